@@ -1,0 +1,35 @@
+# The two commands of the README: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: play test deps build build-asan bench sim format clean
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+play: build
+	./build/release/kwimbo $(ARGS)
+
+sim: build
+	./build/release/kwimbo sim $(ARGS)
+
+test: build build-asan
+	ctest --preset release -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j $(JOBS)
+
+bench: build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
