@@ -38,10 +38,14 @@ bool ParseColorTag(std::string_view s, size_t i, size_t& end, std::string_view& 
 
 const char* ToString(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Exception:
+        return "exception";
     }
     return "?";
 }
@@ -71,7 +75,8 @@ std::string Log::MarkupToAnsi(std::string_view s) {
         std::string_view hex;
         if (s[i] == '<' && ParseColorTag(s, i, end, hex)) {
             unsigned r = 255, g = 255, b = 255;
-            if (hex.size() >= 7 && hex[0] == '#') std::sscanf(std::string(hex.substr(1, 6)).c_str(), "%2x%2x%2x", &r, &g, &b);
+            if (hex.size() >= 7 && hex[0] == '#')
+                std::sscanf(std::string(hex.substr(1, 6)).c_str(), "%2x%2x%2x", &r, &g, &b);
             char buf[32];
             std::snprintf(buf, sizeof buf, "\033[38;2;%u;%u;%um", r, g, b);
             out += buf;
@@ -91,7 +96,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(st.mutex);
     if (st.console) {
         FILE* f = level == LogLevel::Info ? stdout : stderr;
-        const char* prefix = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
+        const char* prefix =
+            level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
         std::string text = isatty(fileno(f)) ? MarkupToAnsi(message) : StripMarkup(message);
         std::fprintf(f, "%s%s\n", prefix, text.c_str());
         std::fflush(f);
@@ -102,14 +108,23 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
     if (!st.sinks.empty()) {
         LogLine line{level, std::string(message)};
-        for (auto& [id, sink] : st.sinks) sink->Write(line);
+        for (auto& [id, sink] : st.sinks)
+            sink->Write(line);
     }
 }
 
-void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
-void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
-void Log::Exception(std::string_view m) { Write(LogLevel::Exception, m); }
+void Log::Info(std::string_view m) {
+    Write(LogLevel::Info, m);
+}
+void Log::Warning(std::string_view m) {
+    Write(LogLevel::Warning, m);
+}
+void Log::Error(std::string_view m) {
+    Write(LogLevel::Error, m);
+}
+void Log::Exception(std::string_view m) {
+    Write(LogLevel::Exception, m);
+}
 
 int Log::AddSink(std::unique_ptr<LogSink> sink) {
     LogState& st = State();
@@ -174,13 +189,17 @@ void CaptureSink::Write(const LogLine& line) {
 LogCapture::LogCapture() : _state(std::make_shared<State>()) {
     _sinkId = Log::AddSink(std::make_unique<CaptureSink>(_state));
 }
-LogCapture::~LogCapture() { Log::RemoveSink(_sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(_sinkId);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(_state->mutex);
     return _state->lines;
 }
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(_state->mutex);
     for (auto& l : _state->lines)

@@ -66,8 +66,9 @@ public:
     size_t Count(std::string_view text) const;
     void Clear();
 
-private:
     struct State;
+
+private:
     std::shared_ptr<State> _state;
     int _sinkId = -1;
 };

@@ -23,8 +23,12 @@ std::string& RootStorage() {
 }
 } // namespace
 
-void Resources::SetRoot(std::string root) { RootStorage() = std::move(root); }
-const std::string& Resources::Root() { return RootStorage(); }
+void Resources::SetRoot(std::string root) {
+    RootStorage() = std::move(root);
+}
+const std::string& Resources::Root() {
+    return RootStorage();
+}
 
 std::string Resources::Resolve(std::string_view path) {
     namespace fs = std::filesystem;

@@ -20,9 +20,9 @@ struct Matrix4x4 {
     float at(int row, int col) const { return m[col * 4 + row]; }
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
-    Vector3 MultiplyPoint(Vector3 p) const;      ///< with perspective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const;   ///< affine
-    Vector3 MultiplyVector(Vector3 v) const;     ///< rotation and scale only
+    Vector3 MultiplyPoint(Vector3 p) const;    ///< with perspective divide
+    Vector3 MultiplyPoint3x4(Vector3 p) const; ///< affine
+    Vector3 MultiplyVector(Vector3 v) const;   ///< rotation and scale only
     Matrix4x4 inverse() const;
     Matrix4x4 transpose() const;
 };

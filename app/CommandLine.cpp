@@ -1,0 +1,45 @@
+#include "app/CommandLine.h"
+
+#include "engine/core/Log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+
+namespace kwimbo {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kwimbo";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/kwimbo";
+    return ".kwimbo";
+}
+
+int ParseCommandLine(int argc, char** argv, Options& o) {
+    CLI::App app{"Kwimbo: pull back, let go, roll to the goal first."};
+    app.set_version_flag("--version", std::string("kwimbo ") + KWIMBO_VERSION);
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder for the saved data and the log (default: $XDG_DATA_HOME/kwimbo)");
+    app.add_option("--device", o.device, "Screen profile: phone, notched-phone, tablet or desktop")
+        ->check(CLI::IsMember({"phone", "notched-phone", "tablet", "desktop"}));
+    app.add_option("--seed", o.seed, "Seed for every random draw, for repeatable runs");
+    app.add_option("--locale", o.locale, "Device locale for number and date text (en-US, de-DE, ...)");
+    auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
+    sim->add_option("--games", o.games, "Number of games")->check(CLI::PositiveNumber);
+    sim->add_flag("--json", o.json, "Print one machine-readable summary");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "kwimbo: %s\nRun 'kwimbo --help' for the options.\n", e.what());
+        return 2;
+    }
+    o.sim = sim->parsed();
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    return -1;
+}
+
+} // namespace kwimbo

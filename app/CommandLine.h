@@ -1,0 +1,29 @@
+#pragma once
+/// The `kwimbo` command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kwimbo {
+
+struct Options {
+    std::string dataDir; ///< where the store and the log live
+    std::string device = "desktop";
+    std::optional<uint32_t> seed;
+    std::string locale = "en-US";
+    bool sim = false; ///< headless games on the simulated clock
+    int games = 1;
+    bool json = false;
+};
+
+/// Fills `options`; returns -1 to go on, or the exit status to end with (0 for --help and
+/// --version, 2 for a bad flag or value, with the reason printed).
+int ParseCommandLine(int argc, char** argv, Options& options);
+
+/// Runs the game as the options say; returns the exit status.
+int Run(const Options& options);
+
+/// The default data folder: $XDG_DATA_HOME/kwimbo, else ~/.local/share/kwimbo.
+std::string DefaultDataDir();
+
+} // namespace kwimbo
