@@ -1,0 +1,122 @@
+// Raising a hub event against the plain alternative: a loop over a std::vector of
+// std::function wrapping the same handlers. Also counts heap allocations per raise (expected 0).
+#include "game/core/EventsManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+// --- allocation counting: every global operator new of this program goes through here ---------
+
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct Sink {
+    unsigned long long ticks = 0;
+    void Tick() { benchmark::DoNotOptimize(++ticks); }
+};
+
+Sink g_sinks[8];
+
+void ReportAllocations(benchmark::State& state, unsigned long long before) {
+    const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocs_per_raise"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+// The hub's own path: EventsManager::OnUpdate raised through CastUpdate.
+void BM_HubRaise(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i)
+        EventsManager::OnUpdate.Subscribe(&g_sinks[i], &Sink::Tick);
+    EventsManager::CastUpdate(); // warm-up
+    const auto before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state)
+        EventsManager::CastUpdate();
+    ReportAllocations(state, before);
+    for (int i = 0; i < n; ++i)
+        EventsManager::OnUpdate.Unsubscribe(&g_sinks[i], &Sink::Tick);
+}
+
+void BM_StdFunctionLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::function<void()>> handlers;
+    for (int i = 0; i < n; ++i)
+        handlers.emplace_back([sink = &g_sinks[i]] { sink->Tick(); });
+    benchmark::DoNotOptimize(handlers.data());
+    const auto before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        for (const auto& h : handlers)
+            h();
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+
+BENCHMARK(BM_HubRaise)->Arg(0)->Arg(1)->Arg(8);
+BENCHMARK(BM_StdFunctionLoop)->Arg(0)->Arg(1)->Arg(8);
+
+/// Prints the usual table, then hub time / plain time for each subscriber count.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                _nsPerRaise[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-12s %12s %14s %8s\n", "subscribers", "hub ns", "std::function", "ratio");
+        for (const char* n : {"0", "1", "8"}) {
+            const double hub = _nsPerRaise["BM_HubRaise/" + std::string(n)];
+            const double plain = _nsPerRaise["BM_StdFunctionLoop/" + std::string(n)];
+            std::printf("%-12s %12.2f %14.2f %8.2f\n", n, hub, plain, plain > 0 ? hub / plain : 0.0);
+        }
+    }
+
+private:
+    std::map<std::string, double> _nsPerRaise;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
