@@ -1,5 +1,6 @@
 #include "engine/app/Harness.h"
 
+#include "engine/app/StoreAutosave.h"
 #include "engine/core/Random.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -23,6 +24,7 @@ Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
     _store = KeyValueStore::Open(_dataDir + "/prefs.sqlite3");
     PlayerPrefs::Bind(_store.get());
     _world = std::make_unique<World>(_clock);
+    _world->AddSystem<StoreAutosave>();
 }
 
 Harness::~Harness() {
