@@ -1,0 +1,169 @@
+// Saving one changed key of the key-value store, with 10 and with 10,000 keys stored, against a
+// bare SQLite connection (same table, same pragmas) doing the same single-row upsert in one
+// transaction. The cost of a save must not grow with the number of keys stored.
+#include "engine/storage/KeyValueStore.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kwimbo-bench-store-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
+    bool Ok() const { return !_path.empty(); }
+    std::string File(const char* name) const { return (_path / name).string(); }
+
+private:
+    std::filesystem::path _path;
+};
+
+void StoreSaveOneChangedKey(benchmark::State& state) {
+    TempFolder folder;
+    auto store = folder.Ok() ? engine::KeyValueStore::Open(folder.File("prefs.sqlite3")) : nullptr;
+    if (!store) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    const int keys = static_cast<int>(state.range(0));
+    for (int i = 0; i < keys; ++i)
+        store->SetInt("key" + std::to_string(i), i);
+    if (!store->Save()) {
+        state.SkipWithError("first save failed");
+        return;
+    }
+    int value = keys;
+    for (auto _ : state) {
+        store->SetInt("key0", ++value);
+        if (!store->Save()) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+}
+
+// The same work on the plain library: prepared statements kept, one row upserted per transaction.
+void SqliteUpsertOneRow(benchmark::State& state) {
+    TempFolder folder;
+    sqlite3* db = nullptr;
+    if (!folder.Ok() || sqlite3_open(folder.File("bare.sqlite3").c_str(), &db) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+                 "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value NOT NULL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE "
+                       "SET kind = excluded.kind, value = excluded.value",
+                       -1, &upsert, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    const auto run = [](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
+    const auto put = [&](const std::string& key, int value) {
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 2, "int", 3, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 3, value);
+        return run(upsert);
+    };
+
+    const int keys = static_cast<int>(state.range(0));
+    bool ok = run(begin);
+    for (int i = 0; i < keys && ok; ++i)
+        ok = put("key" + std::to_string(i), i);
+    ok = ok && run(commit);
+    const std::string key0 = "key0";
+    int value = keys;
+    for (auto _ : state) {
+        if (!ok || !run(begin) || !put(key0, ++value) || !run(commit)) {
+            state.SkipWithError("upsert failed");
+            break;
+        }
+    }
+    sqlite3_finalize(begin);
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+}
+
+BENCHMARK(StoreSaveOneChangedKey)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteUpsertOneRow)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per save (the median when repeated) to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool plain = run.run_type == Run::RT_Iteration;
+            if (plain && !_times.contains(run.run_name.str()))
+                _times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                _times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+    }
+    void PrintRatio(const char* label, const std::string& over, const std::string& under) const {
+        const auto a = _times.find(over), b = _times.find(under);
+        if (a == _times.end() || b == _times.end() || b->second <= 0) return;
+        std::printf("%-44s %6.2f\n", label, a->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> _times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Saves cost tens of microseconds of system calls on a shared machine: repeat, interleave
+    // and compare medians. Flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nratios (time per save)\n");
+    reporter.PrintRatio("store / bare sqlite, 10 keys", "StoreSaveOneChangedKey/10", "SqliteUpsertOneRow/10");
+    reporter.PrintRatio("store / bare sqlite, 10000 keys", "StoreSaveOneChangedKey/10000",
+                        "SqliteUpsertOneRow/10000");
+    reporter.PrintRatio("store, 10000 keys / 10 keys", "StoreSaveOneChangedKey/10000",
+                        "StoreSaveOneChangedKey/10");
+    reporter.PrintRatio("bare sqlite, 10000 keys / 10 keys", "SqliteUpsertOneRow/10000",
+                        "SqliteUpsertOneRow/10");
+    benchmark::Shutdown();
+    return 0;
+}
