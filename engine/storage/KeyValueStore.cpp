@@ -458,6 +458,11 @@ void KeyValueStore::DeleteAll() {
 
 namespace {
 
+// The text stays alive until the statement has run; lengths past SQLite's limit fail here.
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 int Run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -484,25 +489,27 @@ StorageResult KeyValueStore::Save() {
         const std::string& key = node->first;
         const Entry& e = node->second;
         sqlite3_stmt* stmt = e.present ? c.upsert : c.remove;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (e.present) {
-            sqlite3_bind_text(stmt, 2, KindText(e.kind), -1, SQLITE_STATIC);
-            switch (e.kind) {
-            case PrefKind::Int:
-                sqlite3_bind_int(stmt, 3, e.intValue);
-                break;
-            case PrefKind::Float:
-                if (std::isnan(e.floatValue))
-                    sqlite3_bind_text(stmt, 3, NanText.data(), static_cast<int>(NanText.size()),
-                                      SQLITE_STATIC);
-                else
-                    sqlite3_bind_double(stmt, 3, e.floatValue); // exact: every float is a double
-                break;
-            case PrefKind::String:
-                sqlite3_bind_text(stmt, 3, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
-                                  SQLITE_STATIC);
-                break;
+        int rc = BindText(stmt, 1, key);
+        if (e.present && rc == SQLITE_OK) {
+            rc = sqlite3_bind_text(stmt, 2, KindText(e.kind), -1, SQLITE_STATIC);
+            if (rc == SQLITE_OK) {
+                switch (e.kind) {
+                case PrefKind::Int:
+                    rc = sqlite3_bind_int(stmt, 3, e.intValue);
+                    break;
+                case PrefKind::Float:
+                    rc = std::isnan(e.floatValue) ? BindText(stmt, 3, NanText)
+                                                  : sqlite3_bind_double(stmt, 3, e.floatValue); // exact
+                    break;
+                case PrefKind::String:
+                    rc = BindText(stmt, 3, e.stringValue);
+                    break;
+                }
             }
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_clear_bindings(stmt);
+            return FailSave("write");
         }
         if (Run(stmt) != SQLITE_DONE) return FailSave(e.present ? "write" : "delete");
     }
