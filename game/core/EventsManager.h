@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -87,6 +88,11 @@ public:
 
     /// One event slot: an immutable, ordered list of handlers, or nothing when empty.
     /// Lives for the whole run; never cleared as a whole.
+    ///
+    /// The slot is one atomic word: the address of the current list, whose lowest bit a raise
+    /// sets for the few instructions it takes to count itself as a holder of that list. A list
+    /// is freed by whoever drops its last holder (the slot, a raise, or a change in progress),
+    /// so a raise keeps the list it started with even if the slot is replaced meanwhile.
     template <class... Args> class Event {
     public:
         using HandlerType = Handler<Args...>;
@@ -94,24 +100,20 @@ public:
         constexpr Event() noexcept = default;
         Event(const Event&) = delete;
         Event& operator=(const Event&) = delete;
+        ~Event() { Release(reinterpret_cast<List*>(_slot.load(std::memory_order_acquire) & ~kHeld)); }
 
         /// Appends (object, fn). The same pair may be subscribed more than once; it is then
         /// called once per subscription.
         template <class T, class F> void Subscribe(T* object, F fn) { Subscribe(HandlerType(object, fn)); }
         void Subscribe(void (*fn)(Args...)) { Subscribe(HandlerType(fn)); }
         void Subscribe(const HandlerType& handler) {
-            std::shared_ptr<const List> current = _slot.load(std::memory_order_acquire);
-            std::shared_ptr<const List> next;
-            do {
-                auto list = std::make_shared<List>();
-                if (current) {
-                    list->reserve(current->size() + 1);
-                    *list = *current;
-                }
-                list->push_back(handler);
-                next = std::move(list);
-            } while (!_slot.compare_exchange_weak(current, next, std::memory_order_acq_rel,
-                                                  std::memory_order_acquire));
+            Replace([&](const List* current) {
+                auto next = std::make_unique<List>();
+                next->items.reserve((current ? current->items.size() : 0) + 1);
+                if (current) next->items = current->items;
+                next->items.push_back(handler);
+                return Change{true, std::move(next)};
+            });
         }
 
         /// Removes the last subscription equal to (object, fn); nothing if there is none.
@@ -120,45 +122,102 @@ public:
         }
         void Unsubscribe(void (*fn)(Args...)) { Unsubscribe(HandlerType(fn)); }
         void Unsubscribe(const HandlerType& handler) {
-            std::shared_ptr<const List> current = _slot.load(std::memory_order_acquire);
-            std::shared_ptr<const List> next;
-            do {
-                if (!current) return;
-                std::size_t i = current->size();
-                while (i > 0 && !((*current)[i - 1] == handler))
+            Replace([&](const List* current) {
+                if (!current) return Change{false, nullptr};
+                const auto& items = current->items;
+                std::size_t i = items.size();
+                while (i > 0 && !(items[i - 1] == handler))
                     --i;
-                if (i == 0) return;
-                next.reset();
-                if (current->size() > 1) {
-                    auto list = std::make_shared<List>();
-                    list->reserve(current->size() - 1);
-                    list->insert(list->end(), current->begin(), current->begin() + (i - 1));
-                    list->insert(list->end(), current->begin() + i, current->end());
-                    next = std::move(list);
-                }
-            } while (!_slot.compare_exchange_weak(current, next, std::memory_order_acq_rel,
-                                                  std::memory_order_acquire));
+                if (i == 0) return Change{false, nullptr};
+                if (items.size() == 1) return Change{true, nullptr}; // the slot becomes empty
+                auto next = std::make_unique<List>();
+                next->items.reserve(items.size() - 1);
+                next->items.insert(next->items.end(), items.begin(), items.begin() + (i - 1));
+                next->items.insert(next->items.end(), items.begin() + i, items.end());
+                return Change{true, std::move(next)};
+            });
         }
 
         /// Calls every subscription of the list held now, in order. Game code raises through
         /// EventsManager's Cast operations.
         void Raise(Args... args) const {
-            // The local copy keeps the list alive even if it is replaced during the raise.
-            const std::shared_ptr<const List> list = _slot.load(std::memory_order_acquire);
-            if (!list) return;
-            for (const HandlerType& h : *list)
+            const Hold held(Acquire());
+            if (!held.list) return;
+            for (const HandlerType& h : held.list->items)
                 h(args...);
         }
 
         /// Number of subscriptions now; for diagnostics and tests.
         std::size_t Count() const {
-            const auto list = _slot.load(std::memory_order_acquire);
-            return list ? list->size() : 0;
+            const Hold held(Acquire());
+            return held.list ? held.list->items.size() : 0;
         }
 
     private:
-        using List = std::vector<HandlerType>;
-        std::atomic<std::shared_ptr<const List>> _slot;
+        struct List {
+            std::atomic<std::size_t> holders{1}; // the slot's own hold
+            std::vector<HandlerType> items;
+        };
+        struct Change {
+            bool changed;
+            std::unique_ptr<List> next; // null: the slot becomes empty
+        };
+        /// Drops one hold on a list when it goes out of scope (also when a handler throws).
+        struct Hold {
+            explicit Hold(List* l) noexcept : list(l) {}
+            ~Hold() { Release(list); }
+            Hold(const Hold&) = delete;
+            Hold& operator=(const Hold&) = delete;
+            List* list;
+        };
+        static constexpr std::uintptr_t kHeld = 1;
+
+        /// Takes a hold on the current list (null if the slot is empty). Allocates nothing.
+        List* Acquire() const noexcept {
+            std::uintptr_t word = _slot.load(std::memory_order_acquire);
+            for (;;) {
+                if (word == 0) return nullptr;
+                word &= ~kHeld;
+                if (_slot.compare_exchange_weak(word, word | kHeld, std::memory_order_acquire,
+                                                std::memory_order_acquire))
+                    break;
+            }
+            List* list = reinterpret_cast<List*>(word);
+            list->holders.fetch_add(1, std::memory_order_relaxed);
+            _slot.store(word, std::memory_order_release);
+            return list;
+        }
+        static void Release(List* list) noexcept {
+            if (list && list->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete list;
+        }
+
+        /// The compare-and-swap loop: builds the next list from the one last read and installs
+        /// it only if the slot still holds that list; otherwise reads again and rebuilds.
+        template <class Build> void Replace(Build build) {
+            for (;;) {
+                const Hold current(Acquire());
+                Change change = build(current.list);
+                if (!change.changed) return;
+                const auto seen = reinterpret_cast<std::uintptr_t>(current.list);
+                const auto next = reinterpret_cast<std::uintptr_t>(change.next.get());
+                std::uintptr_t expected = seen;
+                // A raise taking its hold sets the low bit for a moment: wait that out, but
+                // rebuild if another change got in first. Holding `current` rules out a new
+                // list reusing its address meanwhile.
+                while (!_slot.compare_exchange_weak(expected, next, std::memory_order_acq_rel,
+                                                    std::memory_order_relaxed)) {
+                    if ((expected & ~kHeld) != seen) break;
+                    expected = seen;
+                }
+                if (expected == seen) {
+                    change.next.release(); // now the slot's
+                    Release(current.list); // the slot's hold on the old list
+                    return;
+                }
+            }
+        }
+
+        mutable std::atomic<std::uintptr_t> _slot{0};
     };
 
     /// Callback shapes.

@@ -223,6 +223,7 @@ TEST(EventsManagerEvent, FreeAndConstHandlers) {
         mutable int seen = 0;
         void Read(int v) const { seen = v; }
     };
+    freeCalls = 0;
     EventsManager::ActionEventInt e;
     const Reader reader;
     e.Subscribe(&FreeHandler);
