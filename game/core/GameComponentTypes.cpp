@@ -1,0 +1,21 @@
+#include "game/core/GameComponentTypes.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/core/LevelStage.h"
+#include "game/opponents/KwimboAIController.h"
+
+namespace Pobbin::Game {
+
+void RegisterGameComponentTypes() {
+    static const bool registered = [] {
+        engine::ComponentRegistry::Register<LevelStage>("LevelStage")
+            .Field("kwimboSpawns", &LevelStage::kwimboSpawns)
+            .Field("objectives", &LevelStage::objectives)
+            .Field("cameraObjectives", &LevelStage::cameraObjectives);
+        engine::ComponentRegistry::Register<Kwimbo::KwimboAIController>("KwimboAIController");
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace Pobbin::Game

@@ -1,0 +1,26 @@
+#pragma once
+/// The full-screen curtain: covers the screen, runs a callback while it is covered, and
+/// uncovers it again. This is the part the match director uses; drawing the curtain's image
+/// completes it.
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+#include <functional>
+
+namespace Pobbin::Game::UI {
+
+class PanelFade : public engine::Component {
+public:
+    /// The curtain's opacity, 0 (clear) to 1 (covered).
+    float alpha = 0;
+
+    /// Fades to covered over `duration` game seconds, calls `finishFade` (if any), then fades
+    /// to clear over the same time. A fade already running is not stopped.
+    void DoFade(float duration, std::function<void()> finishFade = {});
+
+private:
+    engine::Routine FadeRoutine(float duration, std::function<void()> finishFade);
+    engine::Routine FadeTo(float target, float duration);
+};
+
+} // namespace Pobbin::Game::UI

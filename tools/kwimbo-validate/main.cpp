@@ -1,0 +1,27 @@
+// kwimbo-validate [CONTENT_DIR]: checks authored content against the limits the game relies
+// on and prints each violation with its file and field. Exit status 1 if any was found.
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "game/core/ContentValidator.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::fprintf(stderr, "usage: %s [CONTENT_DIR]\n", argv[0]);
+        return 2;
+    }
+    if (argc == 2) engine::Resources::SetRoot(argv[1]);
+    engine::Log::SetConsoleEnabled(false); // the violations below say it all
+    const auto violations = Pobbin::Game::ValidateContent();
+    for (const auto& v : violations)
+        std::printf("%s\n", Pobbin::Game::ToString(v).c_str());
+    if (!violations.empty()) {
+        std::printf("%zu violation%s in %s\n", violations.size(), violations.size() == 1 ? "" : "s",
+                    engine::Resources::Root().c_str());
+        return 1;
+    }
+    std::printf("content OK: %s\n", engine::Resources::Root().c_str());
+    return 0;
+}
