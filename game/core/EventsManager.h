@@ -100,7 +100,8 @@ public:
         constexpr Event() noexcept = default;
         Event(const Event&) = delete;
         Event& operator=(const Event&) = delete;
-        ~Event() { Release(reinterpret_cast<List*>(_slot.load(std::memory_order_acquire) & ~kHeld)); }
+        // Leaves the slot empty, so a subscriber torn down later at exit finds nothing to remove.
+        ~Event() { Release(reinterpret_cast<List*>(_slot.exchange(0, std::memory_order_acq_rel) & ~kHeld)); }
 
         /// Appends (object, fn). The same pair may be subscribed more than once; it is then
         /// called once per subscription.
