@@ -49,7 +49,7 @@ template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : _handle(object ? static_cast<const Object*>(object)->handle() : ObjectHandle{}) {}
+    Ref(T* object) : _handle(object ? object->handle() : ObjectHandle{}) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}

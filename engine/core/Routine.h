@@ -89,7 +89,7 @@ template <class Self> struct WaitBase {
 
 /// Resume on the next frame.
 struct NextFrame : detail::WaitBase<NextFrame> {
-    RoutineWait Describe() const { return {RoutineWait::Kind::NextFrame}; }
+    RoutineWait Describe() const { return {RoutineWait::Kind::NextFrame, 0, {}, {}}; }
 };
 /// Resume after `seconds` of game time (stops while the time scale is 0).
 struct WaitForSeconds : detail::WaitBase<WaitForSeconds> {

@@ -5,16 +5,16 @@
 
 #include <filesystem>
 
-using testsupport::Run;
+using testsupport::RunProcess;
 
 namespace {
 
 TEST(CommandLine, HelpAndVersionExitZero) {
-    auto help = Run({KWIMBO_BINARY, "--help"});
+    auto help = RunProcess({KWIMBO_BINARY, "--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--data-dir", "--device", "--seed", "sim"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
-    auto version = Run({KWIMBO_BINARY, "--version"});
+    auto version = RunProcess({KWIMBO_BINARY, "--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("kwimbo "), std::string::npos);
 }
@@ -26,7 +26,7 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
         {KWIMBO_BINARY, "sim", "--games", "0"},
     };
     for (const auto& argv : cases) {
-        auto r = Run(argv);
+        auto r = RunProcess(argv);
         EXPECT_EQ(r.exitCode, 2) << argv.back();
         EXPECT_NE(r.err.find("kwimbo:"), std::string::npos) << r.err;
     }
@@ -35,7 +35,7 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
 TEST(CommandLine, WritesItsLogIntoTheDataFolder) {
     testsupport::TempDir dir;
     auto r =
-        Run({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
+        RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path + "/data/kwimbo.log"));
 }

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace testsupport {
 
-ProcessResult Run(const std::vector<std::string>& args, double timeoutSeconds) {
+ProcessResult RunProcess(const std::vector<std::string>& args, double timeoutSeconds) {
     ProcessResult r;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return r;

@@ -12,7 +12,7 @@ struct ProcessResult {
 };
 
 /// Runs `argv` (no shell), waiting at most `timeoutSeconds`; kills it after that.
-ProcessResult Run(const std::vector<std::string>& argv, double timeoutSeconds = 60);
+ProcessResult RunProcess(const std::vector<std::string>& argv, double timeoutSeconds = 60);
 
 /// A fresh temporary folder, removed by the destructor.
 struct TempDir {
