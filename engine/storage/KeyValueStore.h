@@ -33,7 +33,9 @@ public:
 
     /// Opens (creating its folder and file if needed) the store at `path`. A file that is not a
     /// readable store (not a database, corrupt, another layout) is moved aside to
-    /// `path + ".corrupt-YYYYMMDD-HHMMSS"` with a logged warning and a fresh store starts.
+    /// `path + ".corrupt-YYYYMMDD-HHMMSS"` (local time) with a logged warning and a fresh store
+    /// starts. A row whose value does not fit its kind is skipped with a warning and left in
+    /// the file.
     /// Returns null, with an error logged and the file untouched, if the file cannot be opened
     /// at all (no permission, locked by another process, folder not creatable).
     static std::unique_ptr<KeyValueStore> Open(const std::string& path);
@@ -54,6 +56,7 @@ public:
     bool TryGetKind(std::string_view key, PrefKind& kind) const;
 
     /// Stores `value` under `key`, replacing any value of any kind. In memory until Save.
+    /// Floats are kept bit for bit (NaN comes back as a NaN).
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
