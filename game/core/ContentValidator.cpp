@@ -38,13 +38,15 @@ public:
 
     /// Loads a template, instantiates it in a scratch world and hands its root to `inspect`.
     template <class F>
-    void Template(const std::string& resourcePath, const std::string& usedBy, F&& inspect) {
+    /// A failure is reported at the place that names the template (`usedInFile`, `usedBy`).
+    void Template(const std::string& resourcePath, const std::string& usedInFile, const std::string& usedBy,
+                  F&& inspect) {
+        if (std::string file = engine::Resources::Resolve(resourcePath); !file.empty()) tried_.insert(file);
         engine::TemplateLoadResult loaded = engine::Template::Load(resourcePath);
         if (!loaded) {
-            Add(FileOf(resourcePath), usedBy, loaded.error);
+            Add(usedInFile, usedBy, loaded.error);
             return;
         }
-        loaded_.insert(loaded.value->source());
         engine::SimulatedClock clock;
         engine::World world(clock);
         engine::GameObject& root = loaded.value->Instantiate(nullptr);
@@ -59,7 +61,7 @@ public:
         if (!fs::is_directory(dir, ec)) return;
         for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-            if (loaded_.count(entry.path().string())) continue;
+            if (tried_.count(entry.path().string())) continue;
             const fs::path rel = fs::relative(entry.path(), engine::Resources::Root(), ec);
             std::string resourcePath = (rel.parent_path() / rel.stem()).generic_string();
             engine::TemplateLoadResult loaded = engine::Template::Load(resourcePath);
@@ -68,7 +70,7 @@ public:
     }
 
 private:
-    std::set<std::string> loaded_;
+    std::set<std::string> tried_; ///< template files already checked
 };
 
 } // namespace
@@ -137,7 +139,7 @@ std::vector<ContentViolation> ValidateContent() {
             c.Add(levelsFile, field + ".forcedTimeLimit", "must be from 0 to the level's timeLimit");
         if (level.coupsEarned < 0) c.Add(levelsFile, field + ".coupsEarned", "must not be negative");
         c.Template(
-            "Levels/" + level.levelName, field + ".levelName",
+            "Levels/" + level.levelName, levelsFile, field + ".levelName",
             [&](const std::string& file, engine::GameObject& root) {
                 const LevelStage* stage = root.GetComponent<LevelStage>();
                 if (!stage) {
@@ -158,7 +160,7 @@ std::vector<ContentViolation> ValidateContent() {
 
     // --- the opponent template ----------------------------------------------------------------
     if (opponents > 0)
-        c.Template(AIManager::kDefaultKwimboTemplate, "AIManager.kwimboTemplate",
+        c.Template(AIManager::kDefaultKwimboTemplate, "opponent template", "AIManager.kwimboTemplate",
                    [&](const std::string& file, engine::GameObject& root) {
                        if (!root.GetComponent<Kwimbo::KwimboAIController>())
                            c.Add(file, "root", "has no KwimboAIController component");
