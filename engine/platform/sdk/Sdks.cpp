@@ -1,0 +1,408 @@
+#include "engine/platform/sdk/Sdks.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/platform/DeviceSettings.h"
+#include "engine/platform/sdk/AppIdentity.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#ifndef KWIMBO_PRODUCT_VERSION
+#define KWIMBO_PRODUCT_VERSION "0.1.0"
+#endif
+
+namespace engine::sdk {
+
+// --- secrets ---------------------------------------------------------------------------------
+
+std::string MaskSecret(std::string_view secret) {
+    if (secret.size() <= 8) return std::string(secret.size(), '*');
+    std::string masked(secret.size() - 4, '*');
+    masked.append(secret.substr(secret.size() - 4));
+    return masked;
+}
+
+// --- application identity ----------------------------------------------------------------------
+
+namespace {
+std::mutex g_identityMutex;
+std::string g_productName = "Kwimbo";
+std::string g_version = KWIMBO_PRODUCT_VERSION;
+} // namespace
+
+std::string AppIdentity::productName() {
+    std::lock_guard lock(g_identityMutex);
+    return g_productName;
+}
+std::string AppIdentity::version() {
+    std::lock_guard lock(g_identityMutex);
+    return g_version;
+}
+void AppIdentity::Set(std::string_view productName, std::string_view version) {
+    std::lock_guard lock(g_identityMutex);
+    g_productName = productName;
+    g_version = version;
+}
+
+// --- main-thread callbacks ---------------------------------------------------------------------
+
+namespace {
+
+std::mutex g_queueMutex;
+std::vector<std::function<void()>> g_pending;
+
+class MainThreadQueueSystem final : public WorldSystem {
+public:
+    void PostUpdate() override { MainThreadQueue::Drain(); }
+};
+
+} // namespace
+
+void MainThreadQueue::Post(std::function<void()> fn) {
+    std::lock_guard lock(g_queueMutex);
+    g_pending.push_back(std::move(fn));
+}
+
+void MainThreadQueue::AttachToCurrentWorld() {
+    if (World* world = World::CurrentOrNull()) world->GetOrAddSystem<MainThreadQueueSystem>();
+}
+
+void MainThreadQueue::Drain() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(g_queueMutex);
+        if (g_pending.empty()) return;
+        ready.swap(g_pending);
+    }
+    for (auto& fn : ready)
+        fn(); // may post again: those run at the next drain
+}
+
+void MainThreadQueue::Discard() {
+    std::lock_guard lock(g_queueMutex);
+    g_pending.clear();
+}
+
+void DeliverToListener(std::string_view objectName,
+                       void (*deliver)(AppsFlyerConversionListener&, std::string_view),
+                       std::string_view text) {
+    World* world = World::CurrentOrNull();
+    if (!world) return;
+    GameObject* object = world->Find(objectName);
+    if (!object) return;
+    if (auto* listener = object->GetComponent<AppsFlyerConversionListener>()) deliver(*listener, text);
+}
+
+// --- desktop implementations -------------------------------------------------------------------
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+DesktopSdkOptions g_desktopOptions;
+
+/// One service's record of calls: DATA_DIR/analytics/<service>.jsonl, one line a call.
+class CallFile {
+public:
+    explicit CallFile(const char* service) : _service(service) {}
+    ~CallFile() { Close(); }
+
+    void Write(const Json& line) {
+        if (!Open()) return;
+        const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+        std::fwrite(text.data(), 1, text.size(), _file);
+        std::fputc('\n', _file);
+        std::fflush(_file);
+    }
+    void Close() {
+        if (_file) std::fclose(_file);
+        _file = nullptr;
+        _failed = false;
+    }
+
+private:
+    bool Open() {
+        if (_file) return true;
+        if (_failed || g_desktopOptions.dataDir.empty()) return false;
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(g_desktopOptions.dataDir) / "analytics";
+        std::filesystem::create_directories(dir, ec);
+        const std::filesystem::path path = dir / (std::string(_service) + ".jsonl");
+        _file = std::fopen(path.c_str(), "ab");
+        if (!_file) {
+            _failed = true;
+            Log::Warning("Cannot write the record of " + std::string(_service) + " calls to " +
+                         path.string());
+        }
+        return _file != nullptr;
+    }
+
+    const char* _service;
+    std::FILE* _file = nullptr;
+    bool _failed = false;
+};
+
+Json ToJson(const Value& value) {
+    switch (value.index()) {
+    case 0:
+        return nullptr;
+    case 1:
+        return std::get<bool>(value);
+    case 2:
+        return std::get<std::int32_t>(value);
+    case 3:
+        return std::get<std::int64_t>(value);
+    case 4:
+        return static_cast<double>(std::get<float>(value));
+    case 5:
+        return std::get<double>(value);
+    default:
+        return std::get<std::string>(value);
+    }
+}
+
+Json ToJson(const ValueMap& map) {
+    Json object = Json::object();
+    for (const auto& e : map)
+        object[e.key] = ToJson(e.value);
+    return object;
+}
+
+Json Call(std::string_view name) {
+    Json line = Json::object();
+    line["call"] = std::string(name);
+    return line;
+}
+
+class DesktopAmplitude final : public AmplitudeSdk {
+public:
+    void SetLogging(bool enabled) override {
+        Json j = Call("setLogging");
+        j["enabled"] = enabled;
+        _file.Write(j);
+    }
+    void Init(std::string_view apiKey) override {
+        Json j = Call("init");
+        j["apiKey"] = MaskSecret(apiKey);
+        _file.Write(j);
+    }
+    void SetUserId(std::string_view userId) override {
+        Json j = Call("setUserId");
+        j["userId"] = std::string(userId);
+        _file.Write(j);
+    }
+    void SetTrackingOptions(std::span<const TrackingOption> options) override {
+        Json j = Call("setTrackingOptions");
+        Json o = Json::object();
+        for (const auto& option : options)
+            o[std::string(option.name)] = option.value;
+        j["options"] = std::move(o);
+        _file.Write(j);
+    }
+    void ClearUserProperties() override { _file.Write(Call("clearUserProperties")); }
+    void SetUserProperties(const ValueMap& properties) override {
+        Json j = Call("setUserProperties");
+        j["properties"] = ToJson(properties);
+        _file.Write(j);
+    }
+    void LogEvent(std::string_view eventName, const ValueMap& properties) override {
+        Json j = Call("logEvent");
+        j["event"] = std::string(eventName);
+        j["properties"] = ToJson(properties);
+        _file.Write(j);
+    }
+    void UploadEvents() override { _file.Write(Call("uploadEvents")); }
+    void LogRevenue(std::string_view productId, int quantity, double price) override {
+        Json j = Call("logRevenue");
+        j["productId"] = std::string(productId);
+        j["quantity"] = quantity;
+        j["price"] = price;
+        _file.Write(j);
+    }
+    CallFile _file{"amplitude"};
+};
+
+class DesktopAppsFlyer final : public AppsFlyerSdk {
+public:
+    void SetIsDebug(bool enabled) override {
+        Json j = Call("setIsDebug");
+        j["enabled"] = enabled;
+        _file.Write(j);
+    }
+    void InitSDK(std::string_view devKey, std::string_view callbackObjectName) override {
+        _callbackObject = callbackObjectName;
+        Json j = Call("initSDK");
+        j["devKey"] = MaskSecret(devKey);
+        j["callbackObject"] = _callbackObject;
+        _file.Write(j);
+    }
+    void StartSDK() override {
+        Json j = Call("startSDK");
+        _file.Write(j);
+        std::string data;
+        std::string failure;
+        switch (g_desktopOptions.attribution) {
+        case DesktopAttribution::Never:
+            return;
+        case DesktopAttribution::Organic:
+            data = R"({"af_status":"Organic","af_message":"organic install","is_first_launch":true})";
+            break;
+        case DesktopAttribution::File: {
+            std::ifstream in(g_desktopOptions.attributionFile, std::ios::binary);
+            if (!in) {
+                failure = "cannot read " + g_desktopOptions.attributionFile;
+                break;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            data = text.str();
+            break;
+        }
+        }
+        MainThreadQueue::AttachToCurrentWorld();
+        std::string object = _callbackObject;
+        if (!failure.empty()) {
+            MainThreadQueue::Post([object, failure] {
+                DeliverToListener(
+                    object,
+                    [](AppsFlyerConversionListener& l, std::string_view t) { l.onConversionDataFail(t); },
+                    failure);
+            });
+            return;
+        }
+        MainThreadQueue::Post([object, data] {
+            DeliverToListener(
+                object,
+                [](AppsFlyerConversionListener& l, std::string_view t) { l.onConversionDataSuccess(t); },
+                data);
+        });
+    }
+    std::string GetAppsFlyerId() override {
+        const auto deviceId = DeviceSettings::GetSecureString(DeviceSettings::kAndroidId);
+        return "desktop-" + deviceId.value_or(std::string("unknown"));
+    }
+    void SendEvent(std::string_view eventName, const TextMap& eventValues) override {
+        Json j = Call("sendEvent");
+        j["event"] = std::string(eventName);
+        Json values = Json::object();
+        for (const auto& e : eventValues)
+            values[e.key] = e.value;
+        j["values"] = std::move(values);
+        _file.Write(j);
+    }
+    std::string _callbackObject;
+    CallFile _file{"appsflyer"};
+};
+
+class DesktopFirebase final : public FirebaseSdk {
+public:
+    void CheckAndFixDependenciesAsync(FirebaseDependencyCallback done) override {
+        _file.Write(Call("checkAndFixDependencies"));
+        MainThreadQueue::AttachToCurrentWorld();
+        MainThreadQueue::Post([done = std::move(done)] { done(0, "Available"); });
+    }
+    void LogEvent(std::string_view eventName, std::span<const FirebaseParameter> parameters) override {
+        Json j = Call("logEvent");
+        j["event"] = std::string(eventName);
+        Json p = Json::object();
+        for (const auto& parameter : parameters)
+            p[parameter.name] = parameter.isNumber ? Json(parameter.number) : Json(parameter.text);
+        j["parameters"] = std::move(p);
+        _file.Write(j);
+    }
+    CallFile _file{"firebase"};
+};
+
+class DesktopFacebook final : public FacebookSdk {
+public:
+    void Init(std::string_view appId, const FacebookInitOptions& options) override {
+        Json j = Call("init");
+        j["appId"] = std::string(appId);
+        Json o = Json::object();
+        o["clientToken"] =
+            options.clientToken.empty() ? Json(nullptr) : Json(MaskSecret(options.clientToken));
+        o["cookie"] = options.cookie;
+        o["logging"] = options.logging;
+        o["status"] = options.status;
+        o["xfbml"] = options.xfbml;
+        o["frictionlessRequests"] = options.frictionlessRequests;
+        o["authResponse"] = options.authResponse.empty() ? Json(nullptr) : Json("<set>");
+        o["javascriptSDKLocale"] = options.javascriptSDKLocale;
+        o["onHideUnity"] = static_cast<bool>(options.onHideUnity);
+        o["onInitComplete"] = static_cast<bool>(options.onInitComplete);
+        j["options"] = std::move(o);
+        _file.Write(j);
+        if (options.onInitComplete) {
+            MainThreadQueue::AttachToCurrentWorld();
+            MainThreadQueue::Post(options.onInitComplete);
+        }
+    }
+    CallFile _file{"facebook"};
+};
+
+/// A desktop has no advertising id: it answers with none and tracking not allowed.
+class DesktopAdvertisingId final : public AdvertisingIdProvider {
+public:
+    bool RequestAdvertisingIdentifierAsync(AdvertisingIdCallback done) override {
+        MainThreadQueue::AttachToCurrentWorld();
+        MainThreadQueue::Post([done = std::move(done)] { done("", false, ""); });
+        return true;
+    }
+};
+
+struct Desktop {
+    DesktopAmplitude amplitude;
+    DesktopAppsFlyer appsFlyer;
+    DesktopFirebase firebase;
+    DesktopFacebook facebook;
+    DesktopAdvertisingId advertisingId;
+};
+
+Desktop& DesktopSdks() {
+    static Desktop desktop;
+    return desktop;
+}
+
+SdkSet g_installed;
+
+} // namespace
+
+AmplitudeSdk& Sdks::Amplitude() {
+    return g_installed.amplitude ? *g_installed.amplitude : DesktopSdks().amplitude;
+}
+AppsFlyerSdk& Sdks::AppsFlyer() {
+    return g_installed.appsFlyer ? *g_installed.appsFlyer : DesktopSdks().appsFlyer;
+}
+FirebaseSdk& Sdks::Firebase() {
+    return g_installed.firebase ? *g_installed.firebase : DesktopSdks().firebase;
+}
+FacebookSdk& Sdks::Facebook() {
+    return g_installed.facebook ? *g_installed.facebook : DesktopSdks().facebook;
+}
+AdvertisingIdProvider& Sdks::AdvertisingId() {
+    return g_installed.advertisingId ? *g_installed.advertisingId : DesktopSdks().advertisingId;
+}
+
+void Sdks::Use(const SdkSet& set) {
+    g_installed = set;
+}
+
+void Sdks::ConfigureDesktop(const DesktopSdkOptions& options) {
+    Desktop& d = DesktopSdks();
+    d.amplitude._file.Close();
+    d.appsFlyer._file.Close();
+    d.firebase._file.Close();
+    d.facebook._file.Close();
+    g_desktopOptions = options;
+}
+
+} // namespace engine::sdk

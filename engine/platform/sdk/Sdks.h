@@ -1,0 +1,72 @@
+#pragma once
+/// Where the analytics module finds the outside services' SDKs.
+///
+/// By default each is the desktop implementation, which sends nothing and appends every call as
+/// one JSON line to DATA_DIR/analytics/<service>.jsonl (flushed per line), so a person can see
+/// what a device would send. Tests install recording implementations with Use.
+#include "engine/platform/sdk/AdvertisingId.h"
+#include "engine/platform/sdk/AmplitudeSdk.h"
+#include "engine/platform/sdk/AppsFlyerSdk.h"
+#include "engine/platform/sdk/FacebookSdk.h"
+#include "engine/platform/sdk/FirebaseSdk.h"
+
+#include <string>
+
+namespace engine::sdk {
+
+/// Not owned; a null member means the desktop implementation.
+struct SdkSet {
+    AmplitudeSdk* amplitude = nullptr;
+    AppsFlyerSdk* appsFlyer = nullptr;
+    FirebaseSdk* firebase = nullptr;
+    FacebookSdk* facebook = nullptr;
+    AdvertisingIdProvider* advertisingId = nullptr;
+};
+
+/// Where the desktop attribution SDK takes its conversion data from.
+enum class DesktopAttribution {
+    Never,   ///< none is ever delivered (the module's wait times out)
+    Organic, ///< an organic install
+    File,    ///< the text of `attributionFile`, a JSON object of conversion data
+};
+
+struct DesktopSdkOptions {
+    std::string dataDir; ///< empty: the calls are not written anywhere
+    DesktopAttribution attribution = DesktopAttribution::Never;
+    std::string attributionFile;
+};
+
+class Sdks {
+public:
+    Sdks() = delete;
+    static AmplitudeSdk& Amplitude();
+    static AppsFlyerSdk& AppsFlyer();
+    static FirebaseSdk& Firebase();
+    static FacebookSdk& Facebook();
+    static AdvertisingIdProvider& AdvertisingId();
+
+    /// Installs `set`; the objects must outlive their use. Main thread, at start-up or in tests.
+    static void Use(const SdkSet& set);
+    /// Configures the desktop implementations (closing their files so the next call reopens).
+    static void ConfigureDesktop(const DesktopSdkOptions& options);
+};
+
+/// Callbacks that SDKs deliver "later, on the main thread": any thread may Post; the current
+/// world runs them after the next frame's updates.
+class MainThreadQueue {
+public:
+    MainThreadQueue() = delete;
+    static void Post(std::function<void()> fn);
+    /// Makes sure the current world drains the queue each frame. Main thread.
+    static void AttachToCurrentWorld();
+    /// Runs what has been posted so far. Main thread.
+    static void Drain();
+    /// Drops what is pending (for a new world in tests).
+    static void Discard();
+};
+
+/// The secret with all but its last four characters hidden ("****************wxyz"); a text of
+/// eight characters or fewer is hidden entirely. For secrets in logs and records of calls.
+std::string MaskSecret(std::string_view secret);
+
+} // namespace engine::sdk

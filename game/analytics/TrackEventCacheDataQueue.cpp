@@ -1,0 +1,138 @@
+#include "game/analytics/TrackEventCacheDataQueue.h"
+
+#include "game/analytics/AnalyticsDebug.h"
+
+#include "engine/storage/JsonRecord.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace Orvix::Analytics {
+
+namespace {
+
+// The stored form, read once at load; writing goes straight from the records (ToJson).
+struct StoredEvent {
+    std::string eventName;
+    std::vector<std::string> m_eventDataKeys;
+    std::vector<std::string> m_eventDataValues;
+    std::vector<std::string> m_userDataKeys;
+    std::vector<std::string> m_userDataValues;
+    std::int32_t endPoint = 0;
+};
+KWIMBO_RECORD_FIELDS(StoredEvent, eventName, m_eventDataKeys, m_eventDataValues, m_userDataKeys,
+                     m_userDataValues, endPoint)
+KWIMBO_RECORD_FORMER_NAMES(StoredEvent, {"m_eventDataKeys", "eventDataKeys"},
+                           {"m_eventDataValues", "eventDataValues"}, {"m_userDataKeys", "userDataKeys"},
+                           {"m_userDataValues", "userDataValues"})
+
+struct StoredQueue {
+    std::vector<StoredEvent> m_data;
+};
+KWIMBO_RECORD_FIELDS(StoredQueue, m_data)
+
+void AppendList(std::string& out, const std::vector<std::string>& list) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out.push_back(',');
+        engine::json_detail::AppendString(out, list[i]);
+    }
+    out.push_back(']');
+}
+
+} // namespace
+
+TrackEventCacheDataQueue::TrackEventCacheDataQueue() {
+    m_pool.reserve(10);
+}
+
+void TrackEventCacheDataQueue::Enqueue(std::string_view eventName, const ValueMap* eventData,
+                                       const ValueMap* userDataDict, ETrackingEndpoint endPoint) {
+    std::unique_ptr<TrackEventCacheData> record;
+    if (!m_pool.empty()) {
+        record = std::move(m_pool.back());
+        m_pool.pop_back();
+    } else {
+        record = std::make_unique<TrackEventCacheData>();
+    }
+    record->Fill(eventName, eventData, userDataDict, endPoint);
+    m_data.push_back(std::move(record));
+}
+
+TrackEventCacheData& TrackEventCacheDataQueue::Dequeue() {
+    m_pool.push_back(std::move(m_data.front()));
+    m_data.pop_front();
+    return *m_pool.back();
+}
+
+void TrackEventCacheDataQueue::ToJson(std::string& out) const {
+    out.clear();
+    out += R"({"m_data":[)";
+    bool first = true;
+    for (const auto& record : m_data) {
+        if (!first) out.push_back(',');
+        first = false;
+        out += R"({"eventName":)";
+        engine::json_detail::AppendString(out, record->eventName);
+        out += R"(,"m_eventDataKeys":)";
+        AppendList(out, record->m_eventDataKeys);
+        out += R"(,"m_eventDataValues":)";
+        AppendList(out, record->m_eventDataValues);
+        out += R"(,"m_userDataKeys":)";
+        AppendList(out, record->m_userDataKeys);
+        out += R"(,"m_userDataValues":)";
+        AppendList(out, record->m_userDataValues);
+        out += R"(,"endPoint":)";
+        engine::json_detail::AppendInt(out, static_cast<std::int32_t>(record->endPoint));
+        out.push_back('}');
+    }
+    out += "]}";
+}
+
+std::string TrackEventCacheDataQueue::ToJson() const {
+    std::string out;
+    ToJson(out);
+    return out;
+}
+
+void TrackEventCacheDataQueue::Save() {
+    ToJson(m_text);
+    engine::PlayerPrefs::SetString(EVENTS_TO_TRACK_KEY, m_text);
+    // A failed save is logged by the store and retried with the next one: the queue stays.
+    (void)engine::PlayerPrefs::Save();
+}
+
+bool TrackEventCacheDataQueue::FromJson(std::string_view text, std::string& reason) {
+    StoredQueue stored;
+    if (auto r = engine::JsonUtility::FromJsonOverwrite(text, stored); !r) {
+        reason = r.Reason();
+        return false;
+    }
+    m_data.clear();
+    for (StoredEvent& e : stored.m_data) {
+        auto record = std::make_unique<TrackEventCacheData>();
+        record->eventName = std::move(e.eventName);
+        record->m_eventDataKeys = std::move(e.m_eventDataKeys);
+        record->m_eventDataValues = std::move(e.m_eventDataValues);
+        record->m_userDataKeys = std::move(e.m_userDataKeys);
+        record->m_userDataValues = std::move(e.m_userDataValues);
+        record->endPoint = static_cast<ETrackingEndpoint>(e.endPoint);
+        m_data.push_back(std::move(record));
+    }
+    return true;
+}
+
+TrackEventCacheDataQueue TrackEventCacheDataQueue::Load() {
+    TrackEventCacheDataQueue queue;
+    const std::string text = engine::PlayerPrefs::GetString(EVENTS_TO_TRACK_KEY);
+    if (text.empty()) return queue;
+    std::string reason;
+    if (!queue.FromJson(text, reason)) {
+        AnalyticsDebug::LogError("Saved data is corrupted, creating new Queue");
+        // The next save replaces the text: keep the unreadable one beside it for inspection.
+        engine::PlayerPrefs::SetString(CORRUPT_EVENTS_KEY, text);
+        AnalyticsDebug::LogWarning("The unreadable queue (" + reason + ") is kept under " +
+                                   std::string(CORRUPT_EVENTS_KEY));
+    }
+    return queue;
+}
+
+} // namespace Orvix::Analytics

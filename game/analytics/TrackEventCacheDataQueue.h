@@ -1,0 +1,55 @@
+#pragma once
+/// The persisted queue of events waiting for install-attribution data, stored under
+/// "Analytics_Events_To_Track" as compact JSON:
+///   {"m_data":[{"eventName":…,"m_eventDataKeys":[…],"m_eventDataValues":[…],
+///               "m_userDataKeys":[…],"m_userDataValues":[…],"endPoint":0},…]}
+/// Records are pooled: a dequeued record is reused by the next Enqueue.
+#include "game/analytics/TrackEventCacheData.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvix::Analytics {
+
+class TrackEventCacheDataQueue {
+public:
+    static constexpr std::string_view EVENTS_TO_TRACK_KEY = "Analytics_Events_To_Track";
+    /// Where Load keeps stored queue text it could not read, so replacing it loses nothing.
+    static constexpr std::string_view CORRUPT_EVENTS_KEY = "Analytics_Events_To_Track.corrupt";
+
+    TrackEventCacheDataQueue();
+
+    /// Appends a record filled from the arguments (a pooled one if there is one).
+    void Enqueue(std::string_view eventName, const ValueMap* eventData, const ValueMap* userDataDict,
+                 ETrackingEndpoint endPoint);
+    /// Removes and returns the oldest record; valid until the next Enqueue. Only on a non-empty
+    /// queue.
+    TrackEventCacheData& Dequeue();
+    std::size_t Count() const { return m_data.size(); }
+    /// The waiting record at `index` (0 is the oldest).
+    const TrackEventCacheData& At(std::size_t index) const { return *m_data[index]; }
+
+    /// Writes the queue's text under EVENTS_TO_TRACK_KEY and flushes the store to disk (one
+    /// committed transaction). The text is built in a reused buffer.
+    void Save();
+    /// The queue's stored text, into `out` (replacing its content, reusing its capacity).
+    void ToJson(std::string& out) const;
+    std::string ToJson() const;
+
+    /// The stored queue; a new empty one if there is none, or (logged) if the text is corrupt.
+    static TrackEventCacheDataQueue Load();
+    /// Reads a queue from stored text; false (queue untouched) if it cannot be read.
+    bool FromJson(std::string_view text, std::string& reason);
+
+private:
+    // Owned records; a deque of pointers keeps dequeuing O(1) and records' addresses stable.
+    std::deque<std::unique_ptr<TrackEventCacheData>> m_data;
+    std::vector<std::unique_ptr<TrackEventCacheData>> m_pool;
+    std::string m_text; // reused by Save
+};
+
+} // namespace Orvix::Analytics
