@@ -1,0 +1,105 @@
+// Renderer components: registration with the render system and their small behaviours.
+#include "engine/core/World.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
+
+namespace engine {
+
+namespace {
+const std::shared_ptr<Material>& DefaultMaterial(ShaderKind kind) {
+    static const std::shared_ptr<Material> sprite = std::make_shared<Material>(ShaderKind::Sprite, "Sprite");
+    static const std::shared_ptr<Material> shadow =
+        std::make_shared<Material>(ShaderKind::BlobShadow, "BlobShadow");
+    return kind == ShaderKind::BlobShadow ? shadow : sprite;
+}
+BlobShadow::GroundProbe& Probe() {
+    static BlobShadow::GroundProbe probe;
+    return probe;
+}
+} // namespace
+
+// --- Renderer -------------------------------------------------------------------------------
+
+Material* Renderer::material() {
+    if (!sharedMaterial) return nullptr;
+    if (!_ownsMaterial) {
+        sharedMaterial = std::make_shared<Material>(*sharedMaterial);
+        sharedMaterial->name += " (Instance)";
+        _ownsMaterial = true;
+    }
+    return sharedMaterial.get();
+}
+
+void Renderer::OnEnable() {
+    world().GetOrAddSystem<RenderSystem>().Register(*this);
+}
+
+void Renderer::OnDisable() {
+    if (_system) _system->Unregister(*this);
+    _visible = false;
+}
+
+void Renderer::OnDestroy() {
+    if (_system) _system->Unregister(*this);
+}
+
+// --- Camera registration --------------------------------------------------------------------
+
+void Camera::OnEnable() {
+    world().GetOrAddSystem<RenderSystem>().Register(*this);
+}
+
+void Camera::OnDisable() {
+    if (_system) _system->Unregister(*this);
+}
+
+// --- sprite, line, text, shadow -------------------------------------------------------------
+
+SpriteRenderer::SpriteRenderer() : Renderer(Kind::Sprite) {
+    sharedMaterial = DefaultMaterial(ShaderKind::Sprite);
+}
+
+LineRenderer::LineRenderer() : Renderer(Kind::Line) {
+    sharedMaterial = DefaultMaterial(ShaderKind::Sprite);
+}
+
+void LineRenderer::SetPositionCount(int count) {
+    _points.resize(static_cast<size_t>(std::max(count, 0)));
+}
+
+void LineRenderer::SetPosition(int index, Vector3 position) {
+    if (index >= 0 && index < positionCount()) _points[index] = position;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+    return index >= 0 && index < positionCount() ? _points[index] : Vector3{};
+}
+
+void LineRenderer::SetPositions(std::span<const Vector3> points) {
+    _points.assign(points.begin(), points.end());
+}
+
+TextLabel::TextLabel() : Renderer(Kind::Text) {
+    sharedMaterial = DefaultMaterial(ShaderKind::Sprite);
+}
+
+BlobShadow::BlobShadow() : Renderer(Kind::BlobShadow) {
+    sharedMaterial = DefaultMaterial(ShaderKind::BlobShadow);
+    castShadows = false;
+}
+
+void BlobShadow::SetGroundProbe(GroundProbe probe) {
+    Probe() = std::move(probe);
+}
+
+float BlobShadow::GroundHeightUnder(Vector3 from) const {
+    if (Probe())
+        if (std::optional<float> h = Probe()(from)) return *h;
+    return groundHeight;
+}
+
+} // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/render/detail/GpuRelease.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace engine {
+
+Mesh::~Mesh() {
+    detail::ReleaseMesh(_gpu);
+}
+
+Mesh::Mesh(const Mesh& other)
+    : name(other.name), vertices(other.vertices), indices(other.indices), _bounds(other._bounds) {}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other) return *this;
+    name = other.name;
+    vertices = other.vertices;
+    indices = other.indices;
+    _bounds = other._bounds;
+    ++_version;
+    return *this;
+}
+
+void Mesh::MarkChanged() {
+    if (vertices.empty()) {
+        _bounds = {};
+    } else {
+        Vector3 lo = vertices[0].position, hi = lo;
+        for (const Vertex& v : vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+        }
+        _bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
+    RecalculateOutlineNormals();
+    ++_version;
+}
+
+void Mesh::RecalculateNormals() {
+    for (Vertex& v : vertices)
+        v.normal = {};
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Vertex& a = vertices[indices[i]];
+        Vertex& b = vertices[indices[i + 1]];
+        Vertex& c = vertices[indices[i + 2]];
+        const Vector3 n = Vector3::Cross(b.position - a.position, c.position - a.position);
+        a.normal += n;
+        b.normal += n;
+        c.normal += n;
+    }
+    for (Vertex& v : vertices)
+        v.normal = v.normal.normalized();
+}
+
+void Mesh::SetColor(Color color) {
+    for (Vertex& v : vertices)
+        v.color = color;
+}
+
+void Mesh::Append(const Mesh& other, Vector3 offset) {
+    const uint32_t base = static_cast<uint32_t>(vertices.size());
+    for (Vertex v : other.vertices) {
+        v.position += offset;
+        vertices.push_back(v);
+    }
+    for (uint32_t i : other.indices)
+        indices.push_back(base + i);
+}
+
+// Vertices at the same place (hard edges split them) share one averaged normal, so the outline
+// hull grows without gaps at the corners of boxes and ramps.
+void Mesh::RecalculateOutlineNormals() {
+    struct Key {
+        int32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
+                   (static_cast<size_t>(k.z) * 83492791u);
+        }
+    };
+    auto keyOf = [](Vector3 p) {
+        constexpr float q = 1e4f;
+        return Key{static_cast<int32_t>(std::lround(p.x * q)), static_cast<int32_t>(std::lround(p.y * q)),
+                   static_cast<int32_t>(std::lround(p.z * q))};
+    };
+    std::unordered_map<Key, Vector3, KeyHash> sums;
+    sums.reserve(vertices.size());
+    for (const Vertex& v : vertices)
+        sums[keyOf(v.position)] += v.normal;
+    for (Vertex& v : vertices) {
+        Vector3 n = sums[keyOf(v.position)].normalized();
+        v.outlineNormal = n.sqrMagnitude() > 0 ? n : v.normal;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+/// Triangle meshes: vertices with normals, uvs and colours, and 32-bit indices.
+///
+/// A mesh is plain CPU data; the render backend uploads it on first use and again whenever
+/// `MarkChanged` bumps its version. Meshes are shared between renderers through
+/// `std::shared_ptr<Mesh>`; the GPU copy is released with the mesh.
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// One vertex as the shaders read it.
+struct Vertex {
+    Vector3 position;             ///< metres, in the mesh's local space
+    Vector3 normal;               ///< unit, pointing out of the surface
+    Vector2 uv;                   ///< texture coordinates, 0..1
+    Color color = Color::white(); ///< multiplied with the material colour
+    Vector3 outlineNormal;        ///< smoothed normal the outline hull grows along (no cracks at hard edges)
+};
+
+/// Axis-aligned box: centre and half extents, metres.
+struct Bounds {
+    Vector3 center;
+    Vector3 extents;
+    /// Radius of the sphere around the box, for culling.
+    float radius() const { return extents.magnitude(); }
+};
+
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string name) : name(std::move(name)) {}
+    ~Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
+    std::string name;
+    /// Front faces wind so that Cross(b - a, c - a) points along the outward normal (the
+    /// left-handed convention: clockwise as seen from outside).
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+
+    /// Recomputes `bounds()` and the outline normals and bumps the version: call after editing.
+    void MarkChanged();
+    /// Per-vertex normals from the triangles (flat where vertices are not shared).
+    void RecalculateNormals();
+    /// Sets every vertex colour.
+    void SetColor(Color color);
+    /// Appends `other` moved by `offset` (its vertices copied, indices shifted).
+    void Append(const Mesh& other, Vector3 offset = {});
+
+    const Bounds& bounds() const { return _bounds; }
+    size_t triangleCount() const { return indices.size() / 3; }
+    /// Increases on every MarkChanged; the backend re-uploads when it differs from its copy.
+    uint32_t version() const { return _version; }
+
+    /// Backend bookkeeping (opaque slot of the GPU copy); not for game code.
+    struct GpuSlot {
+        uint32_t id = 0;
+        uint32_t epoch = 0;
+        uint32_t version = 0;
+    };
+    GpuSlot& gpuSlot() const { return _gpu; }
+
+private:
+    void RecalculateOutlineNormals();
+    Bounds _bounds;
+    uint32_t _version = 1;
+    mutable GpuSlot _gpu;
+};
+
+} // namespace engine

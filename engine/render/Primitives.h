@@ -1,0 +1,38 @@
+#pragma once
+/// Procedural meshes for levels and creatures. Every mesh has outward normals, uvs and white
+/// vertex colours unless stated, centred as documented; sizes in metres.
+#include "engine/render/Mesh.h"
+
+#include <memory>
+#include <span>
+
+namespace engine::Primitives {
+
+/// Box centred on the origin with the given full size.
+std::shared_ptr<Mesh> Box(Vector3 size = Vector3::one());
+/// Wedge rising along +Z: bottom face on y = 0 from z = -length/2 to +length/2, the top
+/// slope climbing from height 0 at -Z to `height` at +Z.
+std::shared_ptr<Mesh> Ramp(float width = 2, float length = 4, float height = 1);
+/// Upright cylinder centred on the origin, capped.
+std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
+/// UV sphere centred on the origin.
+std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+/// Upright capsule centred on the origin: `height` is the full height including both caps.
+std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 24, int rings = 8);
+/// Flat quad on y = 0 facing up, centred, `size` along X and Z, split into `divisions` cells a side.
+std::shared_ptr<Mesh> Plane(Vector2 size = {10, 10}, int divisions = 1);
+/// Quad in the XY plane facing -Z (towards a camera looking along +Z), centred.
+std::shared_ptr<Mesh> Quad(Vector2 size = {1, 1});
+/// Soft, slightly pear-shaped creature body of the given radius, resting on y = 0
+/// (centre at y = radius), facing +Z.
+std::shared_ptr<Mesh> CreatureBody(float radius = 0.5f);
+/// The creature's two eyes (white with dark pupils and a highlight, as vertex colours) placed
+/// on the front of a CreatureBody of the same radius.
+std::shared_ptr<Mesh> CreatureEyes(float radius = 0.5f);
+/// A round tube swept through `points` (a smooth curve through them), e.g. a curved rail.
+std::shared_ptr<Mesh> Rail(std::span<const Vector3> points, float tubeRadius = 0.08f, int sides = 8,
+                           int samplesPerSegment = 8);
+/// Water surface: a plane on y = 0 with enough cells for the vertex waves.
+std::shared_ptr<Mesh> WaterPlane(Vector2 size = {40, 40}, int divisions = 64);
+
+} // namespace engine::Primitives

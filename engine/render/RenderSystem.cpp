@@ -1,0 +1,656 @@
+// The render system: gathers cameras and renderers, resolves their properties, builds dynamic
+// geometry (sprites, lines, text, shadows), sorts the draws and runs them on the backend.
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/Window.h"
+#include "engine/render/detail/Frame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+using detail::DrawPass;
+using detail::Program;
+
+struct RenderSystem::Impl {
+    std::unique_ptr<detail::Backend> backend = std::make_unique<detail::NullBackend>();
+    Window* window = nullptr;
+    detail::FrameData frame;
+    std::vector<Camera*> cameraOrder;
+    detail::StateTracker tracker;
+    bool drewFrame = false;
+
+    struct Ids {
+        int color = PropertyToID("_Color"), color2 = PropertyToID("_Color2"),
+            variant = PropertyToID("_ColVariantValue"), strength = PropertyToID("_Strength"),
+            glowColor = PropertyToID("_GlowColor"), outlineColor = PropertyToID("_OutlineColor"),
+            outline = PropertyToID("_Outline"), secondOutline = PropertyToID("_SecondOutline"),
+            deepColor = PropertyToID("_DeepColor"), shade = PropertyToID("_ShadeCol"),
+            dark = PropertyToID("_DarkColor"), top = PropertyToID("_TopColor"),
+            outline2 = PropertyToID("_OutlineCol2"), bright = PropertyToID("_BrightColor"),
+            width1 = PropertyToID("_GeneralWidth"), width2 = PropertyToID("_GeneralWidth2"),
+            brightness = PropertyToID("_Brightness");
+    } ids;
+
+    void Build(RenderSystem& rs);
+    void BuildCamera(RenderSystem& rs, Camera& cam);
+    void Execute(RenderStats& stats);
+};
+
+namespace {
+
+// Block first, then the material, then the fallback.
+const ShaderValue* Lookup(int id, const MaterialPropertyBlock& block, const Material& m) {
+    if (const ShaderValue* v = block.Find(id)) return v;
+    return m.Find(id);
+}
+Color ColorOf(int id, const MaterialPropertyBlock& b, const Material& m, Color fallback) {
+    const ShaderValue* v = Lookup(id, b, m);
+    return v ? v->value : fallback;
+}
+float FloatOf(int id, const MaterialPropertyBlock& b, const Material& m, float fallback) {
+    const ShaderValue* v = Lookup(id, b, m);
+    return v ? v->value.r : fallback;
+}
+Color GlobalColor(int id) {
+    return Shader::GetGlobal(id).value;
+}
+float GlobalFloat(int id) {
+    return Shader::GetGlobal(id).value.r;
+}
+
+Program ProgramOf(ShaderKind k) {
+    switch (k) {
+    case ShaderKind::Toon:
+        return Program::Toon;
+    case ShaderKind::Unlit:
+        return Program::Unlit;
+    case ShaderKind::Water:
+        return Program::Water;
+    case ShaderKind::Sprite:
+        return Program::Sprite;
+    case ShaderKind::BlobShadow:
+        return Program::BlobShadow;
+    case ShaderKind::Sky:
+        return Program::Unlit;
+    }
+    return Program::Unlit;
+}
+
+float MaxScale(const Matrix4x4& m) {
+    const float sx = Vector3(m.at(0, 0), m.at(1, 0), m.at(2, 0)).magnitude();
+    const float sy = Vector3(m.at(0, 1), m.at(1, 1), m.at(2, 1)).magnitude();
+    const float sz = Vector3(m.at(0, 2), m.at(1, 2), m.at(2, 2)).magnitude();
+    return std::max({sx, sy, sz});
+}
+
+struct Frustum {
+    float tanY, tanX, nearZ, farZ;
+    // Sphere in view space against the five planes (the far plane is generous).
+    bool Visible(Vector3 c, float r) const {
+        if (c.z + r < nearZ || c.z - r > farZ) return false;
+        const float cy = 1.0f / std::sqrt(1 + tanY * tanY), cx = 1.0f / std::sqrt(1 + tanX * tanX);
+        if ((std::fabs(c.y) - c.z * tanY) * cy > r) return false;
+        if ((std::fabs(c.x) - c.z * tanX) * cx > r) return false;
+        return true;
+    }
+};
+
+void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 uv0, Vector2 uv1,
+              Color col, Vector3 normal) {
+    const uint32_t base = static_cast<uint32_t>(f.dynamicVertices.size());
+    const Vector3 ps[4] = {a, b, c, d};
+    const Vector2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
+    for (int i = 0; i < 4; ++i) {
+        Vertex v;
+        v.position = ps[i];
+        v.normal = normal;
+        v.uv = uvs[i];
+        v.color = col;
+        v.outlineNormal = normal;
+        f.dynamicVertices.push_back(v);
+    }
+    f.dynamicIndices.insert(f.dynamicIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+} // namespace
+
+// --- frame building -------------------------------------------------------------------------
+
+void RenderSystem::Impl::Build(RenderSystem& rs) {
+    detail::FrameData& f = frame;
+    f.width = std::max(Screen::width(), 1);
+    f.height = std::max(Screen::height(), 1);
+    f.cameras.clear();
+    f.passes.clear();
+    f.dynamicVertices.clear();
+    f.dynamicIndices.clear();
+    auto& g = f.globals;
+    g.shade = GlobalColor(ids.shade);
+    g.dark = GlobalColor(ids.dark);
+    g.top = GlobalColor(ids.top);
+    g.outline2 = GlobalColor(ids.outline2);
+    g.bright = GlobalColor(ids.bright);
+    g.width1 = GlobalFloat(ids.width1);
+    g.width2 = GlobalFloat(ids.width2);
+    g.brightness = GlobalFloat(ids.brightness);
+    g.time = Time::time();
+    g.sunDirection = RenderSettings::sunDirection.normalized();
+    g.ambient = RenderSettings::ambient;
+
+    for (Renderer* r : rs._renderers)
+        r->_visible = false;
+    cameraOrder.assign(rs._cameras.begin(), rs._cameras.end());
+    // Insertion sort: stable, allocation-free, and there are only a few cameras.
+    for (size_t i = 1; i < cameraOrder.size(); ++i)
+        for (size_t j = i; j > 0 && cameraOrder[j]->depth < cameraOrder[j - 1]->depth; --j)
+            std::swap(cameraOrder[j], cameraOrder[j - 1]);
+    for (Camera* c : cameraOrder)
+        BuildCamera(rs, *c);
+}
+
+void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
+    detail::FrameData& f = frame;
+    detail::CameraPass cp;
+    cp.view = cam.worldToCameraMatrix();
+    cp.projection = cam.projectionMatrix();
+    cp.position = cam.transform().position();
+    cp.clearColor = cam.backgroundColor;
+    cp.sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
+    cp.firstPass = f.passes.size();
+    const Quaternion camRot = cam.transform().rotation();
+    const Vector3 camRight = camRot * Vector3::right(), camUp = camRot * Vector3::up();
+    const float tanY = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const Frustum frustum{tanY, tanY * cam.aspect(), cam.nearClipPlane, cam.farClipPlane};
+    const auto& g = f.globals;
+
+    auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
+        p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
+        // Opaque: by queue, program, texture, geometry; transparent: back to front.
+        const uint64_t geometry = p.mesh ? (reinterpret_cast<uintptr_t>(p.mesh) >> 4) & 0xFFFFF : 0;
+        const uint64_t tex = p.texture ? (reinterpret_cast<uintptr_t>(p.texture) >> 4) & 0xFFFF : 0;
+        if (!transparent) {
+            const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
+            p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 40) |
+                        (tex << 24) | geometry;
+        } else {
+            const uint32_t order = static_cast<uint32_t>(std::clamp(r.sortingOrder + 32768, 0, 65535));
+            const float d = std::clamp(p.distance, 0.0f, 60000.0f);
+            p.sortKey =
+                (1ull << 63) | (static_cast<uint64_t>(order) << 32) | static_cast<uint64_t>(65535.0f - d);
+        }
+        f.passes.push_back(p);
+    };
+
+    for (Renderer* r : rs._renderers) {
+        if (!r->sharedMaterial) continue;
+        const Material& mat = *r->sharedMaterial;
+        const MaterialPropertyBlock& block = r->_block;
+        const Transform& tr = r->transform();
+        switch (r->_kind) {
+        case Renderer::Kind::Mesh: {
+            const auto& mr = static_cast<const MeshRenderer&>(*r);
+            if (!mr.mesh || mr.mesh->indices.empty()) continue;
+            const Matrix4x4 model = tr.localToWorldMatrix();
+            const Bounds& b = mr.mesh->bounds();
+            const float width = std::max(g.width1, g.width2) * FloatOf(ids.outline, block, mat, 1.0f);
+            const Vector3 c = cp.view.MultiplyPoint3x4(model.MultiplyPoint3x4(b.center));
+            if (!frustum.Visible(c, b.radius() * MaxScale(model) + width)) {
+                ++rs._stats.culledRenderers;
+                continue;
+            }
+            r->_visible = true;
+            DrawPass p;
+            p.mesh = mr.mesh.get();
+            p.texture = mat.mainTexture.get();
+            p.model = model;
+            p.normalMatrix = model.inverse().transpose();
+            p.program = ProgramOf(mat.shader().kind());
+            Color base = ColorOf(ids.color, block, mat, Color::white());
+            if (const ShaderValue* c2 = Lookup(ids.color2, block, mat))
+                base = Color::Lerp(base, c2->value, FloatOf(ids.variant, block, mat, 0.0f));
+            p.uniforms.color = base;
+            p.uniforms.strength = FloatOf(ids.strength, block, mat, 0.0f);
+            p.uniforms.glowColor = ColorOf(ids.glowColor, block, mat, p.uniforms.glowColor);
+            p.uniforms.deepColor = ColorOf(ids.deepColor, block, mat, p.uniforms.deepColor);
+            const bool transparent = mat.shader().transparent();
+            if (transparent) {
+                p.blend = true;
+                p.depthWrite = false;
+            }
+            if (p.program == Program::Toon) {
+                const float outlineScale = FloatOf(ids.outline, block, mat, 1.0f);
+                DrawPass hull = p;
+                hull.program = Program::Outline;
+                hull.cullFront = true;
+                hull.texture = nullptr;
+                if (FloatOf(ids.secondOutline, block, mat, 0.0f) > 0.0f && g.width2 > 0) {
+                    hull.uniforms.outlineWidth = g.width2 * outlineScale;
+                    hull.uniforms.outlineColor = g.outline2;
+                    addPass(hull, *r, false);
+                }
+                if (g.width1 > 0 && outlineScale > 0) {
+                    hull.uniforms.outlineWidth = g.width1 * outlineScale;
+                    hull.uniforms.outlineColor =
+                        ColorOf(ids.outlineColor, block, mat, p.uniforms.outlineColor);
+                    addPass(hull, *r, false);
+                }
+            }
+            p.indexCount = static_cast<uint32_t>(mr.mesh->indices.size());
+            addPass(p, *r, transparent);
+            break;
+        }
+        case Renderer::Kind::Sprite: {
+            const auto& sr = static_cast<const SpriteRenderer&>(*r);
+            if (!sr.sprite || !sr.sprite->texture) continue;
+            const Sprite& s = *sr.sprite;
+            const Vector2 size = s.worldSize();
+            const float x0 = -s.pivot.x * size.x, x1 = x0 + size.x, y0 = -s.pivot.y * size.y,
+                        y1 = y0 + size.y;
+            const float tw = static_cast<float>(s.texture->width()),
+                        th = static_cast<float>(s.texture->height());
+            Vector2 uv0{s.rect.x / tw, s.rect.y / th}, uv1{s.rect.xMax() / tw, s.rect.yMax() / th};
+            if (sr.flipX) std::swap(uv0.x, uv1.x);
+            if (sr.flipY) std::swap(uv0.y, uv1.y);
+            const Vector3 origin = tr.position();
+            Vector3 ax, ay;
+            Vector3 normal;
+            if (sr.billboard) {
+                const Vector3 sc = tr.lossyScale();
+                ax = camRight * sc.x;
+                ay = camUp * sc.y;
+                normal = -(camRot * Vector3::forward());
+            } else {
+                const Matrix4x4 m = tr.localToWorldMatrix();
+                ax = m.MultiplyVector(Vector3::right());
+                ay = m.MultiplyVector(Vector3::up());
+                normal = -m.MultiplyVector(Vector3::forward()).normalized();
+            }
+            const Vector3 c = cp.view.MultiplyPoint3x4(origin);
+            if (!frustum.Visible(c, std::max(size.x * ax.magnitude(), size.y * ay.magnitude()) * 1.5f)) {
+                ++rs._stats.culledRenderers;
+                continue;
+            }
+            r->_visible = true;
+            DrawPass p;
+            p.program = Program::Sprite;
+            p.texture = s.texture.get();
+            p.blend = true;
+            p.depthWrite = false;
+            p.cull = false;
+            p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
+            const Color col = sr.color * ColorOf(ids.color, block, mat, Color::white());
+            PushQuad(f, origin + ax * x0 + ay * y0, origin + ax * x1 + ay * y0, origin + ax * x1 + ay * y1,
+                     origin + ax * x0 + ay * y1, uv0, uv1, col, normal);
+            p.indexCount = 6;
+            p.model = Matrix4x4::TRS(origin, Quaternion::identity(), Vector3::one());
+            addPass(p, *r, true);
+            break;
+        }
+        case Renderer::Kind::Line: {
+            const auto& lr = static_cast<const LineRenderer&>(*r);
+            const auto pts = lr.positions();
+            if (pts.size() < 2) continue;
+            r->_visible = true;
+            const Matrix4x4 m = lr.useWorldSpace ? Matrix4x4::identity() : tr.localToWorldMatrix();
+            DrawPass p;
+            p.program = Program::Sprite;
+            p.texture = mat.mainTexture.get();
+            p.blend = true;
+            p.depthWrite = false;
+            p.cull = false;
+            p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
+            const uint32_t base = static_cast<uint32_t>(f.dynamicVertices.size());
+            const size_t n = pts.size();
+            const Color tint = ColorOf(ids.color, block, mat, Color::white());
+            Vector3 centre;
+            for (size_t i = 0; i < n; ++i) {
+                const Vector3 pw = m.MultiplyPoint3x4(pts[i]);
+                centre += pw;
+                const Vector3 prev = m.MultiplyPoint3x4(pts[i == 0 ? 0 : i - 1]);
+                const Vector3 next = m.MultiplyPoint3x4(pts[std::min(i + 1, n - 1)]);
+                const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+                Vector3 side = Vector3::Cross(next - prev, cp.position - pw).normalized();
+                side *= Mathf::Lerp(lr.startWidth, lr.endWidth, t) * 0.5f;
+                const Color col = Color::Lerp(lr.startColor, lr.endColor, t) * tint;
+                for (int k = 0; k < 2; ++k) {
+                    Vertex v;
+                    v.position = k == 0 ? pw - side : pw + side;
+                    v.uv = {t, static_cast<float>(k)};
+                    v.color = col;
+                    v.normal = v.outlineNormal = Vector3::up();
+                    f.dynamicVertices.push_back(v);
+                }
+                if (i + 1 < n) {
+                    const uint32_t a = base + static_cast<uint32_t>(i) * 2;
+                    f.dynamicIndices.insert(f.dynamicIndices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+                }
+            }
+            p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
+            p.model = Matrix4x4::TRS(centre / static_cast<float>(n), Quaternion::identity(), Vector3::one());
+            addPass(p, *r, true);
+            break;
+        }
+        case Renderer::Kind::Text: {
+            const auto& tl = static_cast<const TextLabel&>(*r);
+            if (tl.text.empty()) continue;
+            const std::shared_ptr<Font> fontRef = tl.font ? tl.font : Font::Default();
+            if (!fontRef) continue;
+            const Font& font = *fontRef;
+            const Vector3 origin = tr.position();
+            const Vector3 c = cp.view.MultiplyPoint3x4(origin);
+            const Vector2 extent = font.MeasureText(tl.text);
+            const float scale = tl.size / std::max(font.lineHeight(), 1.0f);
+            if (!frustum.Visible(c, extent.x * scale)) {
+                ++rs._stats.culledRenderers;
+                continue;
+            }
+            r->_visible = true;
+            Vector3 ax = camRight, ay = camUp, normal = -(camRot * Vector3::forward());
+            if (!tl.faceCamera) {
+                ax = tr.right();
+                ay = tr.up();
+                normal = -tr.forward();
+            }
+            DrawPass p;
+            p.program = Program::Sprite;
+            p.texture = font.texture().get();
+            p.blend = true;
+            p.depthWrite = false;
+            p.cull = false;
+            p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
+            const float o = tl.outlineWidth * font.lineHeight();
+            const int copies = tl.outlineWidth > 0 ? 9 : 1;
+            for (int k = 0; k < copies; ++k) {
+                // Eight offset copies in the outline colour under the text itself.
+                const bool main = k == copies - 1;
+                const float ang = k * Mathf::PI / 4;
+                const float dx = main ? 0 : std::cos(ang) * o, dy = main ? 0 : std::sin(ang) * o;
+                const Color col = main ? tl.color : tl.outlineColor;
+                float penX = -extent.x * 0.5f;
+                float penY = extent.y * 0.5f - font.ascent();
+                float lineStartX = penX;
+                for (size_t i = 0; i < tl.text.size();) {
+                    const char32_t cp32 = Font::NextCodePoint(tl.text, i);
+                    if (cp32 == U'\n') {
+                        penX = lineStartX;
+                        penY -= font.lineHeight();
+                        continue;
+                    }
+                    const Font::Glyph& gl = font.GetGlyph(cp32);
+                    if (gl.x1 > gl.x0) {
+                        auto at = [&](float x, float y) {
+                            return origin + ax * ((x + dx) * scale) + ay * ((y + dy) * scale);
+                        };
+                        PushQuad(f, at(penX + gl.x0, penY + gl.y0), at(penX + gl.x1, penY + gl.y0),
+                                 at(penX + gl.x1, penY + gl.y1), at(penX + gl.x0, penY + gl.y1),
+                                 {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, normal);
+                    }
+                    penX += gl.advance;
+                }
+            }
+            p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
+            p.model = Matrix4x4::TRS(origin, Quaternion::identity(), Vector3::one());
+            if (p.indexCount) addPass(p, *r, true);
+            break;
+        }
+        case Renderer::Kind::BlobShadow: {
+            const auto& bs = static_cast<const BlobShadow&>(*r);
+            const Vector3 pos = tr.position();
+            const float ground = bs.GroundHeightUnder(pos);
+            const float above = std::max(pos.y - ground, 0.0f);
+            const float fade = 1.0f - Mathf::Clamp01(above / std::max(bs.fadeHeight, 1e-3f));
+            if (fade <= 0.0f) continue;
+            const float radius = bs.radius * (0.6f + 0.4f * fade);
+            const Vector3 centre{pos.x, ground + 0.03f, pos.z};
+            if (!frustum.Visible(cp.view.MultiplyPoint3x4(centre), radius)) {
+                ++rs._stats.culledRenderers;
+                continue;
+            }
+            r->_visible = true;
+            Color col = g.shade;
+            col.a *= bs.opacity * fade;
+            DrawPass p;
+            p.program = Program::BlobShadow;
+            p.blend = true;
+            p.depthWrite = false;
+            p.cull = false;
+            p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
+            PushQuad(f, centre + Vector3(-radius, 0, -radius), centre + Vector3(radius, 0, -radius),
+                     centre + Vector3(radius, 0, radius), centre + Vector3(-radius, 0, radius), {0, 0},
+                     {1, 1}, col, Vector3::up());
+            p.indexCount = 6;
+            p.model = Matrix4x4::TRS(centre, Quaternion::identity(), Vector3::one());
+            // Shadows lie on the ground: draw them before other transparent things.
+            p.sortKey = (1ull << 63) |
+                        (static_cast<uint64_t>(std::clamp(r->sortingOrder + 32768 - 1000, 0, 65535)) << 32);
+            p.distance = (centre - cp.position).magnitude();
+            f.passes.push_back(p);
+            break;
+        }
+        }
+    }
+    cp.passCount = f.passes.size() - cp.firstPass;
+    for (size_t i = cp.firstPass; i < f.passes.size(); ++i)
+        f.passes[i].sequence = static_cast<uint32_t>(i);
+    // std::sort with the submission order as tie-break: stable results without stable_sort's buffer.
+    std::sort(f.passes.begin() + static_cast<std::ptrdiff_t>(cp.firstPass), f.passes.end(),
+              [](const DrawPass& a, const DrawPass& b) {
+                  return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.sequence < b.sequence;
+              });
+    f.cameras.push_back(cp);
+}
+
+// --- execution ------------------------------------------------------------------------------
+
+void RenderSystem::Impl::Execute(RenderStats& stats) {
+    detail::Backend& be = *backend;
+    static const int skyGeometry = 0; // stands for the sky's own (empty) vertex array
+    tracker.Reset();
+    be.BeginFrame(frame);
+    for (const detail::CameraPass& cam : frame.cameras) {
+        be.BeginCamera(frame, cam);
+        tracker.depthWrite = 1; // clearing leaves depth writes on
+        bool skyDone = cam.sky == nullptr;
+        auto drawSky = [&] {
+            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky))) be.UseProgram(Program::Sky);
+            if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
+            if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
+            if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
+            tracker.Change(tracker.geometry, static_cast<const void*>(&skyGeometry));
+            be.DrawSky(frame, cam);
+            ++stats.drawCalls;
+            ++stats.triangles;
+            skyDone = true;
+        };
+        for (size_t i = cam.firstPass; i < cam.firstPass + cam.passCount; ++i) {
+            const DrawPass& p = frame.passes[i];
+            // The sky after the opaque surfaces: it only fills what they left uncovered.
+            if (!skyDone && p.blend) drawSky();
+            if (tracker.Change(tracker.program, static_cast<int>(p.program))) be.UseProgram(p.program);
+            const int cull = !p.cull ? 0 : (p.cullFront ? 2 : 1);
+            if (tracker.Change(tracker.cull, cull)) be.SetCull(cull);
+            if (tracker.Change(tracker.blend, p.blend ? 1 : 0)) be.SetBlend(p.blend);
+            if (tracker.Change(tracker.depthWrite, p.depthWrite ? 1 : 0)) be.SetDepthWrite(p.depthWrite);
+            const void* geometry =
+                p.mesh ? static_cast<const void*>(p.mesh) : static_cast<const void*>(&frame);
+            if (tracker.Change(tracker.geometry, geometry)) be.BindGeometry(p.mesh);
+            const void* tex = p.texture ? static_cast<const void*>(p.texture) : nullptr;
+            if (tracker.Change(tracker.texture, tex)) be.BindTexture(p.texture);
+            be.Draw(cam, p);
+            ++stats.drawCalls;
+            stats.triangles += static_cast<int>(p.indexCount / 3);
+        }
+        if (!skyDone) drawSky();
+    }
+    be.EndFrame();
+    stats.stateChanges = tracker.changes;
+}
+
+// --- the system -----------------------------------------------------------------------------
+
+RenderSystem::RenderSystem() : _impl(std::make_unique<Impl>()) {
+    _renderers.reserve(256);
+    _cameras.reserve(8);
+}
+
+RenderSystem::~RenderSystem() {
+    for (Renderer* r : _renderers)
+        r->_system = nullptr;
+    for (Camera* c : _cameras)
+        c->_system = nullptr;
+    _impl->backend.reset();
+}
+
+RenderResult RenderSystem::AttachWindow(Window& window) {
+    std::string error;
+    window.MakeCurrent();
+    auto be = detail::CreateGlBackend(window, error);
+    if (!be) {
+        Log::Error("Renderer: " + error);
+        return {false, error};
+    }
+    _impl->backend = std::move(be);
+    _impl->window = &window;
+    _impl->drewFrame = false;
+    window.RefreshSize();
+    return {true, {}};
+}
+
+void RenderSystem::DetachWindow() {
+    _impl->backend = std::make_unique<detail::NullBackend>();
+    _impl->window = nullptr;
+    _impl->drewFrame = false;
+}
+
+bool RenderSystem::hasGpu() const {
+    return _impl->backend->hasGpu();
+}
+
+void RenderSystem::Register(Renderer& r) {
+    if (r._system == this) return;
+    if (r._system) r._system->Unregister(r);
+    r._system = this;
+    _renderers.push_back(&r);
+}
+
+void RenderSystem::Unregister(Renderer& r) {
+    auto it = std::find(_renderers.begin(), _renderers.end(), &r);
+    if (it != _renderers.end()) _renderers.erase(it);
+    r._system = nullptr;
+}
+
+void RenderSystem::Register(Camera& c) {
+    if (c._system == this) return;
+    if (c._system) c._system->Unregister(c);
+    c._system = this;
+    _cameras.push_back(&c);
+}
+
+void RenderSystem::Unregister(Camera& c) {
+    auto it = std::find(_cameras.begin(), _cameras.end(), &c);
+    if (it != _cameras.end()) _cameras.erase(it);
+    c._system = nullptr;
+}
+
+void RenderSystem::PostLateUpdate() {
+    RenderFrame(_present);
+}
+
+void RenderSystem::RenderFrame(bool present) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const double startSeconds = std::chrono::duration<double>(start.time_since_epoch()).count();
+    RenderStats stats;
+    _stats = stats;
+    if (_impl->window) _impl->window->RefreshSize();
+    _impl->Build(*this);
+    stats.culledRenderers = _stats.culledRenderers;
+    stats.cameras = static_cast<int>(_impl->frame.cameras.size());
+    for (Renderer* r : _renderers)
+        if (r->_visible) ++stats.visibleRenderers;
+    _impl->Execute(stats);
+    if (present && _impl->backend->hasGpu()) _impl->backend->Present();
+    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    _stats = stats;
+    _impl->drewFrame = true;
+    ++_frames;
+    if (_frameLog) {
+        _cpuAccum += stats.cpuMilliseconds;
+        LogFrameTimes(startSeconds);
+    }
+}
+
+void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {
+    _frameLog = enabled;
+    _frameLogInterval = std::max(intervalSeconds, 0.1f);
+    _frameLogStart = _lastFrameStart = -1;
+    _frameSampleCount = 0;
+    _cpuAccum = 0;
+}
+
+// Frame times are measured start to start of the render system's frames, on the real clock.
+void RenderSystem::LogFrameTimes(double now) {
+    if (_lastFrameStart >= 0 && _frameSampleCount < kFrameSamples)
+        _frameTimes[_frameSampleCount++] = static_cast<float>((now - _lastFrameStart) * 1000.0);
+    _lastFrameStart = now;
+    if (_frameLogStart < 0) _frameLogStart = now;
+    if (now - _frameLogStart < _frameLogInterval || _frameSampleCount == 0) return;
+    const int n = _frameSampleCount;
+    std::copy(_frameTimes.begin(), _frameTimes.begin() + n, _sortScratch.begin());
+    std::sort(_sortScratch.begin(), _sortScratch.begin() + n);
+    auto pct = [&](double q) { return _sortScratch[std::min(n - 1, static_cast<int>(q * (n - 1) + 0.5))]; };
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += _frameTimes[i];
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "Frame time: %.1f fps, p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, render CPU %.2f ms "
+        "(%d frames, %d draws, %d state changes)",
+        n * 1000.0 / sum, pct(0.5), pct(0.9), pct(0.99), _sortScratch[n - 1], _cpuAccum / n, n,
+        _stats.drawCalls, _stats.stateChanges);
+    Log::Info(line);
+    _frameSampleCount = 0;
+    _cpuAccum = 0;
+    _frameLogStart = now;
+}
+
+bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!_impl->backend->hasGpu()) return false;
+    if (!_impl->drewFrame) RenderFrame(false);
+    return _impl->backend->ReadPixels(rgba, width, height);
+}
+
+RenderResult RenderSystem::CaptureFrame(const std::string& path) {
+    if (!_impl->backend->hasGpu())
+        return {false, "cannot capture \"" + path + "\": no GL context (the renderer is headless)"};
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadFrame(rgba, w, h) || w <= 0 || h <= 0)
+        return {false, "cannot capture \"" + path + "\": the frame could not be read back"};
+    // Screenshots are opaque whatever alpha the blending left behind.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4))
+        return {false, "cannot write \"" + path + "\""};
+    Log::Info("Screenshot written to " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return {true, {}};
+}
+
+} // namespace engine

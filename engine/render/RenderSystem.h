@@ -1,0 +1,109 @@
+#pragma once
+/// The world's render system: in PostLateUpdate every enabled camera (by depth) draws the sky
+/// and every enabled renderer into an offscreen framebuffer, which is then shown in the window.
+///
+/// Without a window it is the headless twin: it still culls, sorts and counts every draw the
+/// GL path would issue (the same stats), so rendering components behave the same in tests and
+/// in `kwimbo sim`. Renderers and cameras add the headless one to a world that has none; the
+/// app attaches its window once at start-up:
+///
+///   world.GetOrAddSystem<engine::RenderSystem>().AttachWindow(*window);
+///   ...each frame: world.Tick();  // draws and presents
+///   auto shot = renderSystem.CaptureFrame("shot.png");
+#include "engine/core/WorldSystem.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class Window;
+
+/// Counts of the last rendered frame.
+struct RenderStats {
+    int drawCalls = 0;
+    /// Program, vertex array, texture and blend/cull/depth changes.
+    int stateChanges = 0;
+    int triangles = 0;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+    int cameras = 0;
+    /// CPU time spent in the render system for the frame (building and issuing draws), ms.
+    double cpuMilliseconds = 0;
+};
+
+/// Outcome of an operation that can fail for an outside reason; `error` says why.
+struct [[nodiscard]] RenderResult {
+    bool ok = false;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+class RenderSystem final : public WorldSystem {
+public:
+    /// The headless twin (no GL).
+    RenderSystem();
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    /// Draws into `window` from now on (its GL context must be current). Fails, staying
+    /// headless, if the shaders cannot be built; the reason is in the result and the log.
+    RenderResult AttachWindow(Window& window);
+    /// Back to headless; GPU resources are freed.
+    void DetachWindow();
+    bool hasGpu() const;
+
+    void PostLateUpdate() override;
+    /// Draws the current state now (and presents unless `present` is false).
+    void RenderFrame(bool present = true);
+
+    /// Writes the last drawn frame (drawing one if none was) as a PNG of the drawable size.
+    /// Fails without a GL context, or when the file cannot be written.
+    RenderResult CaptureFrame(const std::string& path);
+    /// Reads the last drawn frame as RGBA8, rows top to bottom. Empty without a GL context.
+    bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    /// Whether drawn frames are shown in the window (off for offscreen captures).
+    void SetPresent(bool present) { _present = present; }
+    /// Logs "Frame time: …" (fps and frame-time percentiles) every `intervalSeconds`.
+    void SetFrameTimeLog(bool enabled, float intervalSeconds = 5.0f);
+
+    const RenderStats& stats() const { return _stats; }
+    int frameCount() const { return _frames; }
+
+    // --- registry (used by Renderer and Camera) ------------------------------------------------
+    void Register(Renderer& r);
+    void Unregister(Renderer& r);
+    void Register(Camera& c);
+    void Unregister(Camera& c);
+    const std::vector<Camera*>& cameras() const { return _cameras; }
+    const std::vector<Renderer*>& renderers() const { return _renderers; }
+
+    struct Impl;
+
+private:
+    void LogFrameTimes(double now);
+
+    std::unique_ptr<Impl> _impl;
+    std::vector<Renderer*> _renderers;
+    std::vector<Camera*> _cameras;
+    RenderStats _stats;
+    int _frames = 0;
+    bool _present = true;
+    bool _frameLog = false;
+    float _frameLogInterval = 5.0f;
+    double _frameLogStart = -1, _lastFrameStart = -1;
+    static constexpr int kFrameSamples = 1024;
+    std::array<float, kFrameSamples> _frameTimes{};
+    std::array<float, kFrameSamples> _sortScratch{};
+    int _frameSampleCount = 0;
+    double _cpuAccum = 0;
+};
+
+} // namespace engine

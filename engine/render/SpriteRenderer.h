@@ -1,0 +1,19 @@
+#pragma once
+/// Draws a sprite as a quad in the object's local XY plane (facing -Z), tinted by `color`.
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class SpriteRenderer final : public Renderer {
+public:
+    SpriteRenderer();
+    std::shared_ptr<Sprite> sprite;
+    Color color = Color::white();
+    bool flipX = false;
+    bool flipY = false;
+    /// Turn to face the camera instead of following the transform's rotation.
+    bool billboard = false;
+};
+
+} // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+// Internal: one frame as the render system hands it to a backend. Everything here is already
+// resolved (matrices, property values, dynamic geometry), so backends only issue draws.
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+enum class Program : uint8_t { Toon, Outline, Unlit, Water, Sprite, BlobShadow, Sky, Count };
+
+/// Values one draw reads, resolved from the renderer's block, its material and the globals.
+struct DrawUniforms {
+    Color color{1, 1, 1, 1};
+    Color glowColor{1, 0.95f, 0.7f, 1};
+    Color outlineColor{0.12f, 0.1f, 0.22f, 1};
+    Color deepColor{0.1f, 0.35f, 0.7f, 1};
+    float strength = 0;     ///< glow 0..1
+    float outlineWidth = 0; ///< metres the hull grows
+    float pad0 = 0, pad1 = 0;
+    bool operator==(const DrawUniforms&) const = default;
+};
+
+/// Scene-wide values, the same for every draw of a frame.
+struct FrameGlobals {
+    Color shade, dark, top, outline2, bright;
+    float width1 = 0, width2 = 0, brightness = 1, time = 0;
+    Vector3 sunDirection;
+    float ambient = 0.15f;
+};
+
+struct DrawPass {
+    Program program = Program::Toon;
+    const Mesh* mesh = nullptr;         ///< null: a range of the frame's dynamic geometry
+    const Texture2D* texture = nullptr; ///< null: white
+    uint32_t firstIndex = 0, indexCount = 0;
+    bool blend = false;
+    bool cullFront = false; ///< outline hulls draw their back faces
+    bool cull = true;
+    bool depthWrite = true;
+    Matrix4x4 model;
+    Matrix4x4 normalMatrix;
+    DrawUniforms uniforms;
+    uint64_t sortKey = 0;
+    uint32_t sequence = 0; ///< submission order, the tie-break of the sort
+    float distance = 0;    ///< from the camera, for back-to-front order
+};
+
+struct CameraPass {
+    Matrix4x4 view, projection;
+    Vector3 position;
+    Color clearColor;
+    const Material* sky = nullptr; ///< null: solid clear colour
+    size_t firstPass = 0, passCount = 0;
+};
+
+struct FrameData {
+    int width = 1, height = 1;
+    FrameGlobals globals;
+    std::vector<CameraPass> cameras;
+    std::vector<DrawPass> passes;
+    std::vector<Vertex> dynamicVertices; ///< world space
+    std::vector<uint32_t> dynamicIndices;
+};
+
+/// Counts state changes the way a GL driver would see them; the backends skip redundant ones.
+struct StateTracker {
+    int changes = 0;
+    int program = -1, blend = -1, cull = -1, depthWrite = -1;
+    const void* geometry = reinterpret_cast<const void*>(-1);
+    const void* texture = reinterpret_cast<const void*>(-1);
+    void Reset() { *this = StateTracker{}; }
+    template <class T, class U> bool Change(T& current, U next) {
+        if (current == static_cast<T>(next)) return false;
+        current = static_cast<T>(next);
+        ++changes;
+        return true;
+    }
+};
+
+/// What the render system asks of a GPU (or of nothing, for the headless twin).
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool hasGpu() const = 0;
+    virtual void BeginFrame(const FrameData& frame) = 0;
+    virtual void BeginCamera(const FrameData& frame, const CameraPass& camera) = 0;
+    virtual void UseProgram(Program p) = 0;
+    virtual void SetBlend(bool on) = 0;
+    virtual void SetCull(int mode) = 0; ///< 0 none, 1 back faces, 2 front faces
+    virtual void SetDepthWrite(bool on) = 0;
+    virtual void BindGeometry(const Mesh* mesh) = 0; ///< null: the dynamic buffers
+    virtual void BindTexture(const Texture2D* texture) = 0;
+    virtual void Draw(const CameraPass& camera, const DrawPass& pass) = 0;
+    virtual void DrawSky(const FrameData& frame, const CameraPass& camera) = 0;
+    virtual void EndFrame() = 0;
+    virtual void Present() = 0;
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+};
+
+class NullBackend final : public Backend {
+public:
+    bool hasGpu() const override { return false; }
+    void BeginFrame(const FrameData&) override {}
+    void BeginCamera(const FrameData&, const CameraPass&) override {}
+    void UseProgram(Program) override {}
+    void SetBlend(bool) override {}
+    void SetCull(int) override {}
+    void SetDepthWrite(bool) override {}
+    void BindGeometry(const Mesh*) override {}
+    void BindTexture(const Texture2D*) override {}
+    void Draw(const CameraPass&, const DrawPass&) override {}
+    void DrawSky(const FrameData&, const CameraPass&) override {}
+    void EndFrame() override {}
+    void Present() override {}
+    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+};
+
+/// The OpenGL 3.3 / ES 3 backend; null with `error` set if it cannot start.
+std::unique_ptr<Backend> CreateGlBackend(engine::Window& window, std::string& error);
+
+} // namespace engine::detail

@@ -1,0 +1,501 @@
+// OpenGL 3.3 core / OpenGL ES 3.0 backend: programs, GPU copies of meshes and textures, the
+// offscreen framebuffer every frame is drawn into, and the read-back for screenshots.
+#include "engine/core/Log.h"
+#include "engine/render/Window.h"
+#include "engine/render/detail/Frame.h"
+#include "engine/render/detail/GpuRelease.h"
+#include "engine/render/gl/GlShaders.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <epoxy/gl.h>
+#include <string>
+
+namespace engine::detail {
+
+namespace {
+
+uint32_t g_nextEpoch = 1;
+
+struct ProgramInfo {
+    GLuint id = 0;
+    GLint model = -1, normalMatrix = -1, view = -1, projection = -1, color = -1, glowColor = -1,
+          strength = -1, outlineColor = -1, outlineWidth = -1, deepColor = -1, dark = -1, top = -1,
+          bright = -1, brightness = -1, sun = -1, camera = -1, ambient = -1, time = -1, texture = -1,
+          inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1;
+    uint32_t cameraStamp = 0;
+    DrawUniforms last;
+    bool hasLast = false;
+};
+
+void SetColor(GLint loc, const Color& c) {
+    if (loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+}
+void SetVec3(GLint loc, const Vector3& v) {
+    if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+void SetFloat(GLint loc, float f) {
+    if (loc >= 0) glUniform1f(loc, f);
+}
+void SetMatrix(GLint loc, const Matrix4x4& m) {
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+
+class GlBackend final : public Backend {
+public:
+    explicit GlBackend(Window& window) : _window(window), _es(window.api() == GraphicsApi::OpenGLES3) {}
+
+    ~GlBackend() override {
+        GpuReleaseHooks& h = ReleaseHooks();
+        if (h.backend == this) h = GpuReleaseHooks{};
+        _window.MakeCurrent();
+        for (auto& p : _programs)
+            if (p.id) glDeleteProgram(p.id);
+        for (auto& m : _meshes)
+            if (m.vao) DeleteMesh(m);
+        for (GLuint t : _textures)
+            if (t) glDeleteTextures(1, &t);
+        GLuint vaos[2] = {_dynamicVao, _emptyVao};
+        glDeleteVertexArrays(2, vaos);
+        GLuint bufs[2] = {_dynamicVbo, _dynamicIbo};
+        glDeleteBuffers(2, bufs);
+        DeleteTargets();
+        if (_white) glDeleteTextures(1, &_white);
+    }
+
+    bool Init(std::string& error) {
+        const std::array<std::pair<const char*, const char*>, static_cast<size_t>(Program::Count)> sources{{
+            {glsl::kMeshVertex, glsl::kToonFragment},
+            {glsl::kOutlineVertex, glsl::kOutlineFragment},
+            {glsl::kMeshVertex, glsl::kUnlitFragment},
+            {glsl::kWaterVertex, glsl::kWaterFragment},
+            {glsl::kFlatVertex, glsl::kSpriteFragment},
+            {glsl::kFlatVertex, glsl::kShadowFragment},
+            {glsl::kSkyVertex, glsl::kSkyFragment},
+        }};
+        static const char* names[] = {"toon", "outline", "unlit", "water", "sprite", "blob shadow", "sky"};
+        for (size_t i = 0; i < sources.size(); ++i) {
+            if (!Build(_programs[i], sources[i].first, sources[i].second, error)) {
+                error = std::string("the ") + names[i] + " shader does not build: " + error;
+                return false;
+            }
+        }
+        glGenVertexArrays(1, &_dynamicVao);
+        glGenVertexArrays(1, &_emptyVao);
+        glGenBuffers(1, &_dynamicVbo);
+        glGenBuffers(1, &_dynamicIbo);
+        glBindVertexArray(_dynamicVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynamicIbo);
+        SetupAttributes();
+        glBindVertexArray(0);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &_white);
+        glBindTexture(GL_TEXTURE_2D, _white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        _epoch = g_nextEpoch++;
+        GpuReleaseHooks& h = ReleaseHooks();
+        h.backend = this;
+        h.epoch = _epoch;
+        h.mesh = [](void* b, uint32_t id) { static_cast<GlBackend*>(b)->ReleaseMesh(id); };
+        h.texture = [](void* b, uint32_t id) { static_cast<GlBackend*>(b)->ReleaseTexture(id); };
+        if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+            error = "GL error " + std::to_string(e) + " while starting the renderer";
+            return false;
+        }
+        return true;
+    }
+
+    bool hasGpu() const override { return true; }
+
+    void BeginFrame(const FrameData& frame) override {
+        _window.MakeCurrent();
+        EnsureTargets(frame.width, frame.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glViewport(0, 0, frame.width, frame.height);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Meshes wind clockwise seen from outside (left-handed space with no mirroring).
+        glFrontFace(GL_CW);
+        // Upload the dynamic geometry of all cameras at once (orphaning the old storage).
+        glBindVertexArray(_dynamicVao);
+        const size_t vbytes = frame.dynamicVertices.size() * sizeof(Vertex);
+        const size_t ibytes = frame.dynamicIndices.size() * sizeof(uint32_t);
+        glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+        if (vbytes > _dynamicVboSize) _dynamicVboSize = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynamicVboSize), nullptr, GL_STREAM_DRAW);
+        if (vbytes)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes),
+                            frame.dynamicVertices.data());
+        if (ibytes > _dynamicIboSize) _dynamicIboSize = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynamicIboSize), nullptr,
+                     GL_STREAM_DRAW);
+        if (ibytes)
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
+                            frame.dynamicIndices.data());
+        _globals = &frame.globals;
+        _current = nullptr;
+    }
+
+    void BeginCamera(const FrameData&, const CameraPass& camera) override {
+        ++_cameraStamp;
+        _camera = &camera;
+        glDepthMask(GL_TRUE);
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Re-apply camera uniforms to the program in use.
+        if (_current) ApplyCamera(*_current);
+    }
+
+    void UseProgram(Program p) override {
+        _current = &_programs[static_cast<size_t>(p)];
+        glUseProgram(_current->id);
+        ApplyCamera(*_current);
+    }
+
+    void SetBlend(bool on) override { on ? glEnable(GL_BLEND) : glDisable(GL_BLEND); }
+    void SetCull(int mode) override {
+        if (mode == 0) {
+            glDisable(GL_CULL_FACE);
+            return;
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(mode == 2 ? GL_FRONT : GL_BACK);
+    }
+    void SetDepthWrite(bool on) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+
+    void BindGeometry(const Mesh* mesh) override {
+        if (!mesh) {
+            glBindVertexArray(_dynamicVao);
+            return;
+        }
+        glBindVertexArray(MeshVao(*mesh));
+    }
+
+    void BindTexture(const Texture2D* texture) override {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? TextureId(*texture) : _white);
+    }
+
+    void Draw(const CameraPass&, const DrawPass& pass) override {
+        ProgramInfo& p = *_current;
+        SetMatrix(p.model, pass.model);
+        SetMatrix(p.normalMatrix, pass.normalMatrix);
+        if (!p.hasLast || !(p.last == pass.uniforms)) {
+            const DrawUniforms& u = pass.uniforms;
+            SetColor(p.color, u.color);
+            SetColor(p.glowColor, u.glowColor);
+            SetFloat(p.strength, u.strength);
+            SetColor(p.outlineColor, u.outlineColor);
+            SetFloat(p.outlineWidth, u.outlineWidth);
+            SetColor(p.deepColor, u.deepColor);
+            p.last = u;
+            p.hasLast = true;
+        }
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(pass.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(pass.firstIndex) * sizeof(uint32_t)));
+    }
+
+    void DrawSky(const FrameData&, const CameraPass& camera) override {
+        ProgramInfo& p = *_current;
+        const Matrix4x4 inv = (camera.projection * camera.view).inverse();
+        SetMatrix(p.inverseViewProjection, inv);
+        const Material& m = *camera.sky;
+        SetColor(p.skyBottom, m.GetColor("_SkyBottom"));
+        SetColor(p.skyHorizon, m.GetColor("_SkyHorizon"));
+        SetColor(p.skyTop, m.GetColor("_SkyTop"));
+        glBindVertexArray(_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    void EndFrame() override {
+        glBindVertexArray(0);
+        if (GLenum e = glGetError(); e != GL_NO_ERROR && !_reportedError) {
+            _reportedError = true;
+            Log::Error("Renderer: GL error " + std::to_string(e) + " while drawing a frame");
+        }
+    }
+
+    void Present() override {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const int w = _window.drawableWidth(), h = _window.drawableHeight();
+        glBlitFramebuffer(0, 0, _width, _height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        _window.Present();
+    }
+
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+        if (!_fbo) return false;
+        _window.MakeCurrent();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        width = _width;
+        height = _height;
+        rgba.resize(static_cast<size_t>(_width) * _height * 4);
+        std::vector<uint8_t> raw(rgba.size());
+        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        const size_t row = static_cast<size_t>(_width) * 4;
+        for (int y = 0; y < _height; ++y) // GL rows run bottom to top; images top to bottom
+            std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(_height - 1 - y) * row],
+                        row);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+    };
+
+    bool Compile(GLenum type, const char* body, GLuint& out, std::string& error) {
+        const char* parts[2] = {_es ? glsl::kEsPrefix : glsl::kDesktopPrefix, body};
+        GLuint s = glCreateShader(type);
+        glShaderSource(s, 2, parts, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = log;
+            glDeleteShader(s);
+            return false;
+        }
+        out = s;
+        return true;
+    }
+
+    bool Build(ProgramInfo& p, const char* vs, const char* fs, std::string& error) {
+        GLuint v = 0, f = 0;
+        if (!Compile(GL_VERTEX_SHADER, vs, v, error)) return false;
+        if (!Compile(GL_FRAGMENT_SHADER, fs, f, error)) {
+            glDeleteShader(v);
+            return false;
+        }
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            error = log;
+            return false;
+        }
+        auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.model = loc("uModel");
+        p.normalMatrix = loc("uNormalMatrix");
+        p.view = loc("uView");
+        p.projection = loc("uProjection");
+        p.color = loc("uColor");
+        p.glowColor = loc("uGlowColor");
+        p.strength = loc("uStrength");
+        p.outlineColor = loc("uOutlineColor");
+        p.outlineWidth = loc("uOutlineWidth");
+        p.deepColor = loc("uDeepColor");
+        p.dark = loc("uDarkColor");
+        p.top = loc("uTopColor");
+        p.bright = loc("uBrightColor");
+        p.brightness = loc("uBrightness");
+        p.sun = loc("uSunDirection");
+        p.camera = loc("uCameraPosition");
+        p.ambient = loc("uAmbient");
+        p.time = loc("uTime");
+        p.texture = loc("uTexture");
+        p.inverseViewProjection = loc("uInverseViewProjection");
+        p.skyBottom = loc("uSkyBottom");
+        p.skyHorizon = loc("uSkyHorizon");
+        p.skyTop = loc("uSkyTop");
+        glUseProgram(p.id);
+        if (p.texture >= 0) glUniform1i(p.texture, 0);
+        glUseProgram(0);
+        return true;
+    }
+
+    // Camera and frame-wide values, once per program per camera.
+    void ApplyCamera(ProgramInfo& p) {
+        if (!_camera || p.cameraStamp == _cameraStamp) return;
+        p.cameraStamp = _cameraStamp;
+        SetMatrix(p.view, _camera->view);
+        SetMatrix(p.projection, _camera->projection);
+        SetVec3(p.camera, _camera->position);
+        const FrameGlobals& g = *_globals;
+        SetColor(p.dark, g.dark);
+        SetColor(p.top, g.top);
+        SetColor(p.bright, g.bright);
+        SetFloat(p.brightness, g.brightness);
+        SetVec3(p.sun, g.sunDirection);
+        SetFloat(p.ambient, g.ambient);
+        SetFloat(p.time, g.time);
+    }
+
+    static void SetupAttributes() {
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Vertex, outlineNormal)));
+    }
+
+    GLuint MeshVao(const Mesh& mesh) {
+        Mesh::GpuSlot& slot = mesh.gpuSlot();
+        if (slot.epoch != _epoch || slot.id == 0) {
+            uint32_t id;
+            if (!_freeMeshes.empty()) {
+                id = _freeMeshes.back();
+                _freeMeshes.pop_back();
+            } else {
+                _meshes.emplace_back();
+                id = static_cast<uint32_t>(_meshes.size());
+            }
+            GpuMesh& g = _meshes[id - 1];
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            SetupAttributes();
+            slot = {id, _epoch, 0};
+        }
+        GpuMesh& g = _meshes[slot.id - 1];
+        glBindVertexArray(g.vao);
+        if (slot.version != mesh.version()) {
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                         mesh.vertices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                         GL_STATIC_DRAW);
+            slot.version = mesh.version();
+        }
+        return g.vao;
+    }
+
+    GLuint TextureId(const Texture2D& tex) {
+        Texture2D::GpuSlot& slot = tex.gpuSlot();
+        if (slot.epoch != _epoch || slot.id == 0) {
+            uint32_t id;
+            if (!_freeTextures.empty()) {
+                id = _freeTextures.back();
+                _freeTextures.pop_back();
+            } else {
+                _textures.push_back(0);
+                id = static_cast<uint32_t>(_textures.size());
+            }
+            glGenTextures(1, &_textures[id - 1]);
+            slot = {id, _epoch, 0};
+        }
+        GLuint t = _textures[slot.id - 1];
+        glBindTexture(GL_TEXTURE_2D, t);
+        if (slot.version != tex.version()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         tex.pixels().data());
+            const GLint filter = tex.filterLinear ? GL_LINEAR : GL_NEAREST;
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            slot.version = tex.version();
+        }
+        return t;
+    }
+
+    static void DeleteMesh(GpuMesh& g) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g = {};
+    }
+
+    void ReleaseMesh(uint32_t id) {
+        if (id == 0 || id > _meshes.size() || !_meshes[id - 1].vao) return;
+        DeleteMesh(_meshes[id - 1]);
+        _freeMeshes.push_back(id);
+    }
+
+    void ReleaseTexture(uint32_t id) {
+        if (id == 0 || id > _textures.size() || !_textures[id - 1]) return;
+        glDeleteTextures(1, &_textures[id - 1]);
+        _textures[id - 1] = 0;
+        _freeTextures.push_back(id);
+    }
+
+    void EnsureTargets(int w, int h) {
+        if (_fbo && w == _width && h == _height) return;
+        DeleteTargets();
+        _width = w;
+        _height = h;
+        glGenFramebuffers(1, &_fbo);
+        glGenRenderbuffers(1, &_colorRb);
+        glGenRenderbuffers(1, &_depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, _colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("Renderer: the offscreen framebuffer of " + std::to_string(w) + "x" +
+                       std::to_string(h) + " is incomplete");
+    }
+
+    void DeleteTargets() {
+        if (_fbo) glDeleteFramebuffers(1, &_fbo);
+        if (_colorRb) glDeleteRenderbuffers(1, &_colorRb);
+        if (_depthRb) glDeleteRenderbuffers(1, &_depthRb);
+        _fbo = _colorRb = _depthRb = 0;
+    }
+
+    Window& _window;
+    bool _es;
+    uint32_t _epoch = 0;
+    std::array<ProgramInfo, static_cast<size_t>(Program::Count)> _programs{};
+    std::vector<GpuMesh> _meshes;
+    std::vector<uint32_t> _freeMeshes;
+    std::vector<GLuint> _textures;
+    std::vector<uint32_t> _freeTextures;
+    GLuint _dynamicVao = 0, _emptyVao = 0, _dynamicVbo = 0, _dynamicIbo = 0, _white = 0;
+    size_t _dynamicVboSize = 0, _dynamicIboSize = 0;
+    GLuint _fbo = 0, _colorRb = 0, _depthRb = 0;
+    int _width = 0, _height = 0;
+    ProgramInfo* _current = nullptr;
+    const CameraPass* _camera = nullptr;
+    const FrameGlobals* _globals = nullptr;
+    uint32_t _cameraStamp = 0;
+    bool _reportedError = false;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> CreateGlBackend(Window& window, std::string& error) {
+    auto be = std::make_unique<GlBackend>(window);
+    if (!be->Init(error)) return nullptr;
+    return be;
+}
+
+} // namespace engine::detail

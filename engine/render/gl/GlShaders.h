@@ -1,0 +1,23 @@
+#pragma once
+// Internal: GLSL sources of the built-in programs. Written once for both targets: the backend
+// puts "#version 330 core" (desktop) or "#version 300 es" plus precisions (phones) in front.
+namespace engine::detail::glsl {
+
+extern const char* const kDesktopPrefix;
+extern const char* const kEsPrefix;
+
+extern const char* const kMeshVertex;    // toon, unlit
+extern const char* const kOutlineVertex; // inverted hull
+extern const char* const kWaterVertex;
+extern const char* const kFlatVertex; // sprites, lines, text, shadows (world-space vertices)
+extern const char* const kSkyVertex;
+
+extern const char* const kToonFragment;
+extern const char* const kOutlineFragment;
+extern const char* const kUnlitFragment;
+extern const char* const kWaterFragment;
+extern const char* const kSpriteFragment;
+extern const char* const kShadowFragment;
+extern const char* const kSkyFragment;
+
+} // namespace engine::detail::glsl
