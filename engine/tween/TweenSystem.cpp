@@ -1,0 +1,762 @@
+#include "engine/tween/TweenSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <string>
+
+namespace engine {
+
+using detail::SequenceItem;
+using detail::TweenCold;
+using detail::TweenCore;
+using detail::TweenKind;
+using detail::TweenValue;
+
+namespace {
+
+TweenSettings g_settings;
+TweenSystem* g_cached = nullptr;
+World* g_cachedWorld = nullptr;
+uint32_t g_lastId = 0;
+
+// Ids are unique across every system of the run, so a handle never matches a later tween,
+// not even one of another world.
+uint32_t NextId() {
+    if (++g_lastId == 0) ++g_lastId;
+    return g_lastId;
+}
+
+Vector3 ToVector(const TweenValue& v) {
+    return {v.v[0], v.v[1], v.v[2]};
+}
+TweenValue FromVector(Vector3 p) {
+    return {{p.x, p.y, p.z, 0}};
+}
+Quaternion ToQuaternion(const TweenValue& v) {
+    return {v.v[0], v.v[1], v.v[2], v.v[3]};
+}
+TweenValue FromQuaternion(Quaternion q) {
+    return {{q.x, q.y, q.z, q.w}};
+}
+
+/// The offset of a punch at time `t` of `duration`: a path through waypoints that alternate
+/// around the start, shrinking linearly, each leg eased and longer than the one before.
+Vector3 PunchOffset(const TweenCore& c, float t) {
+    const Vector3 punch = ToVector(c.end);
+    const int n = std::max(2, static_cast<int>(static_cast<float>(c.vibrato) * c.duration));
+    const float strength = punch.magnitude();
+    const float decay = strength / static_cast<float>(n);
+    const float elasticity = std::clamp(c.elasticity, 0.0f, 1.0f);
+    auto waypoint = [&](int j) -> Vector3 {
+        if (j < 0 || j == n - 1) return Vector3::zero();
+        if (j == 0) return punch;
+        const float s = strength - decay * static_cast<float>(j);
+        if (j % 2 != 0) return Vector3::ClampMagnitude(punch, s * elasticity) * -1.0f;
+        return Vector3::ClampMagnitude(punch, s);
+    };
+    // Leg k lasts (k + 1) parts of n (n + 1) / 2.
+    const double total = 0.5 * n * (n + 1);
+    const double w = std::clamp(static_cast<double>(t) / c.duration, 0.0, 1.0) * total;
+    int k = static_cast<int>(std::ceil((std::sqrt(1.0 + 8.0 * w) - 1.0) * 0.5)) - 1;
+    k = std::clamp(k, 0, n - 1);
+    while (k < n - 1 && 0.5 * (k + 1) * (k + 2) < w)
+        ++k;
+    while (k > 0 && 0.5 * k * (k + 1) > w)
+        --k;
+    const float local = static_cast<float>(std::clamp((w - 0.5 * k * (k + 1)) / (k + 1), 0.0, 1.0));
+    const Vector3 from = waypoint(k - 1), to = waypoint(k);
+    const float e = EaseValue(c.ease, local);
+    return from + (to - from) * e;
+}
+
+/// Euler change that reaches `end` from `start` taking the shorter way round on each axis.
+float ShortestDelta(float start, float end) {
+    float d = std::fmod(end - start, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+} // namespace
+
+// --- the system --------------------------------------------------------------------------------
+
+TweenSystem::TweenSystem() {
+    Reserve(static_cast<size_t>(std::max(0, g_settings.capacity)));
+}
+
+TweenSystem::~TweenSystem() {
+    if (g_cached == this) {
+        g_cached = nullptr;
+        g_cachedWorld = nullptr;
+    }
+}
+
+TweenSystem* TweenSystem::Current() {
+    World* w = World::CurrentOrNull();
+    if (!w) return nullptr;
+    if (g_cached && g_cachedWorld == w) return g_cached;
+    g_cached = &w->GetOrAddSystem<TweenSystem>();
+    g_cachedWorld = w;
+    return g_cached;
+}
+
+const TweenSettings& TweenSystem::Settings() {
+    return g_settings;
+}
+
+void TweenSystem::Reserve(size_t count) {
+    while (_slotCount < count) {
+        _chunks.push_back(std::make_unique<Chunk>());
+        const uint32_t first = static_cast<uint32_t>(_slotCount);
+        _slotCount += kChunkSize;
+        // Lowest index on top, so slots fill from the front.
+        for (uint32_t i = kChunkSize; i-- > 0;)
+            _free.push_back(first + i);
+    }
+    if (_free.capacity() < _slotCount) _free.reserve(_slotCount);
+    if (_pending.capacity() < _slotCount) _pending.reserve(_slotCount);
+    if (_active.capacity() < _slotCount) _active.reserve(_slotCount);
+}
+
+void TweenSystem::PostUpdate() {
+    Step(Time::deltaTime(), Time::unscaledDeltaTime());
+}
+
+void TweenSystem::Step(float dt, float unscaledDt) {
+    ++_depth;
+    const size_t n = _active.size(); // tweens made by callbacks below first move next time
+    for (size_t k = 0; k < n; ++k) {
+        const ActiveEntry e = _active[k];
+        const TweenCore& c = Core(e.index);
+        if (c.id != e.id || c.killed || c.sequenced) continue;
+        const float d = c.updateType == UpdateType::Unscaled ? unscaledDt : dt;
+        try {
+            Advance(e.index, d);
+        } catch (const std::exception& ex) {
+            Fail(e.index, ex.what());
+        } catch (...) {
+            Fail(e.index, "unknown exception");
+        }
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < _active.size(); ++k) {
+        const ActiveEntry e = _active[k];
+        const TweenCore& c = Core(e.index);
+        if (c.id == e.id && !c.killed && !c.sequenced) _active[kept++] = e;
+    }
+    _active.resize(kept);
+    if (--_depth == 0) ReleasePending();
+}
+
+int TweenSystem::ActiveCount() const {
+    int n = 0;
+    for (const ActiveEntry& e : _active) {
+        const TweenCore& c = Core(e.index);
+        if (c.id == e.id && !c.killed && !c.sequenced) ++n;
+    }
+    return n;
+}
+
+void TweenSystem::Log(int level, std::string_view message) const {
+    const LogBehaviour b = g_settings.logBehaviour;
+    if (level == 0 && b != LogBehaviour::Verbose) return;
+    if (level == 1 && b == LogBehaviour::ErrorsOnly) return;
+    std::string line = "Tween: ";
+    line += message;
+    if (level == 0)
+        engine::Log::Info(line);
+    else if (level == 1)
+        engine::Log::Warning(line);
+    else
+        engine::Log::Error(line);
+}
+
+// --- handles -----------------------------------------------------------------------------------
+
+TweenCore* TweenSystem::Resolve(Tween t) {
+    if (t._id == 0 || t._index >= _slotCount) return nullptr;
+    TweenCore& c = Core(t._index);
+    return c.id == t._id && !c.killed ? &c : nullptr;
+}
+
+bool TweenSystem::IsActive(Tween t) const {
+    if (t._id == 0 || t._index >= _slotCount) return false;
+    const TweenCore& c = Core(t._index);
+    return c.id == t._id && !c.killed;
+}
+
+TweenCore* TweenSystem::Configurable(Tween t, const char* what) {
+    TweenCore* c = Resolve(t);
+    if (!c && t._id != 0) Log(0, std::string(what) + " ignored: the tween has ended");
+    return c;
+}
+
+// --- life --------------------------------------------------------------------------------------
+
+Tween TweenSystem::Make(TweenKind kind, float duration) {
+    if (_free.empty()) Reserve(_slotCount + kChunkSize);
+    const uint32_t i = _free.back();
+    _free.pop_back();
+    TweenCore& c = Core(i);
+    c = TweenCore{};
+    c.id = NextId();
+    c.kind = kind;
+    c.duration = duration > 0 ? duration : 0; // also NaN
+    if (kind == TweenKind::Sequence) c.ease = Ease::Linear;
+    _active.push_back({i, c.id});
+    return Tween(i, c.id);
+}
+
+void TweenSystem::MarkKilled(uint32_t i) {
+    TweenCore& c = Core(i);
+    if (c.killed) return;
+    c.killed = true;
+    _pending.push_back(i);
+    if (c.kind != TweenKind::Sequence) return;
+    for (const SequenceItem& it : Cold(i).items)
+        if (it.id != 0 && Core(it.index).id == it.id) MarkKilled(it.index);
+}
+
+void TweenSystem::ReleasePending() {
+    // Destroying a callback may run destructors of what it captured; they may kill more.
+    ++_depth;
+    for (size_t k = 0; k < _pending.size(); ++k) {
+        const uint32_t i = _pending[k];
+        TweenCold& cold = Cold(i);
+        cold.getFloat = nullptr;
+        cold.setFloat = nullptr;
+        cold.getVector = nullptr;
+        cold.setVector = nullptr;
+        cold.getColor = nullptr;
+        cold.setColor = nullptr;
+        cold.onStart = nullptr;
+        cold.onUpdate = nullptr;
+        cold.onComplete = nullptr;
+        cold.onKill = nullptr;
+        cold.items.clear();
+        Core(i).id = 0;
+        Core(i).transform = nullptr;
+        _free.push_back(i);
+    }
+    _pending.clear();
+    --_depth;
+}
+
+void TweenSystem::Kill(uint32_t i, bool complete) {
+    TweenCore& c = Core(i);
+    if (c.killed) return;
+    ++_depth;
+    if (complete && c.loops >= 0 && !c.complete) {
+        try {
+            Goto(i, static_cast<double>(c.duration) * c.loops, Mode::Goto);
+        } catch (const std::exception& ex) {
+            Fail(i, ex.what());
+        } catch (...) {
+            Fail(i, "unknown exception");
+        }
+    }
+    if (!c.killed) {
+        MarkKilled(i);
+        Fire(i, Cold(i).onKill);
+    }
+    if (--_depth == 0) ReleasePending();
+}
+
+void TweenSystem::Complete(uint32_t i) {
+    TweenCore& c = Core(i);
+    if (c.killed || c.loops < 0) return;
+    Kill(i, true);
+}
+
+void TweenSystem::TargetLost(uint32_t i) {
+    const uint32_t root = Root(i);
+    Log(g_settings.safeMode ? 0 : 1, "a tween was killed because its target was destroyed");
+    Kill(root, false);
+}
+
+void TweenSystem::Fail(uint32_t i, std::string_view what) {
+    engine::Log::Exception(std::string("Tween failed and was killed: ") + std::string(what));
+    MarkKilled(Root(i));
+}
+
+uint32_t TweenSystem::Root(uint32_t i) {
+    while (Core(i).parent != UINT32_MAX)
+        i = Core(i).parent;
+    return i;
+}
+
+int TweenSystem::KillAll(const ObjectHandle* target, bool complete) {
+    int count = 0;
+    ++_depth;
+    const size_t n = _active.size();
+    for (size_t k = 0; k < n; ++k) {
+        const ActiveEntry e = _active[k];
+        const TweenCore& c = Core(e.index);
+        if (c.id != e.id || c.killed || c.sequenced) continue;
+        if (target && !(c.target == *target)) continue;
+        Kill(e.index, complete);
+        ++count;
+    }
+    if (--_depth == 0) ReleasePending();
+    return count;
+}
+
+bool TweenSystem::Fire(uint32_t i, std::function<void()>& callback) {
+    if (!callback) return Core(i).killed;
+    // Run a moved-out copy: the callback may replace itself or end its tween while it runs.
+    std::function<void()> fn = std::move(callback);
+    callback = nullptr;
+    ++_depth;
+    try {
+        fn();
+    } catch (const std::exception& ex) {
+        Fail(i, ex.what());
+    } catch (...) {
+        Fail(i, "unknown exception");
+    }
+    --_depth;
+    if (!callback) callback = std::move(fn);
+    return Core(i).killed;
+}
+
+// --- playing -----------------------------------------------------------------------------------
+
+void TweenSystem::Advance(uint32_t i, float dt) {
+    TweenCore& c = Core(i);
+    if (!(dt > 0)) dt = 0;
+    if (!c.delayComplete) {
+        c.elapsedDelay += dt;
+        if (c.elapsedDelay < c.delay) return;
+        dt = c.elapsedDelay - c.delay; // the rest of the frame goes to the tween
+        c.elapsedDelay = c.delay;
+        c.delayComplete = true;
+    } else if (dt == 0 && c.startupDone) {
+        return;
+    }
+    if (Goto(i, c.fullPosition + dt, Mode::Update)) return;
+    if (c.complete) Kill(i, false);
+}
+
+bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
+    TweenCore& c = Core(i);
+    if (c.killed) return true;
+    if (c.target.index != 0 && !ObjectRegistry::Resolve(c.target)) {
+        TargetLost(i);
+        return true;
+    }
+    if (!c.startupDone && Startup(i)) return true;
+    if (mode == Mode::Update && !c.playedOnce) {
+        c.playedOnce = true;
+        if (Fire(i, Cold(i).onStart)) return true;
+    }
+
+    const float prevPos = c.position;
+    const int prevLoops = c.completedLoops;
+    const bool wasComplete = c.complete;
+    if (c.duration <= 0) {
+        const bool atStart = backwards && toFull <= 0;
+        c.fullPosition = 0;
+        c.position = 0;
+        c.complete = !atStart;
+        c.completedLoops = atStart ? 0 : c.loops;
+    } else {
+        const double full =
+            c.loops < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(c.duration) * c.loops;
+        if (!(toFull > 0)) toFull = 0;
+        if (toFull >= full) {
+            c.fullPosition = full;
+            c.completedLoops = c.loops;
+            c.position = c.duration;
+            c.complete = true;
+        } else {
+            int loops = static_cast<int>(std::floor(toFull / c.duration));
+            float pos = static_cast<float>(toFull - static_cast<double>(loops) * c.duration);
+            if (pos >= c.duration) {
+                pos = 0;
+                ++loops;
+            }
+            c.fullPosition = toFull;
+            c.completedLoops = loops;
+            c.position = pos < 0 ? 0 : pos;
+            c.complete = false;
+        }
+    }
+
+    if (c.kind == TweenKind::Sequence) {
+        if (ApplySequence(i, prevPos, prevLoops, mode)) return true;
+    } else {
+        ApplyValue(i);
+    }
+    if (mode == Mode::Update && Cold(i).onUpdate && Fire(i, Cold(i).onUpdate)) return true;
+    if (c.complete && !wasComplete && Cold(i).onComplete && Fire(i, Cold(i).onComplete)) return true;
+    return c.killed;
+}
+
+bool TweenSystem::Startup(uint32_t i) {
+    TweenCore& c = Core(i);
+    TweenCold& k = Cold(i);
+    c.startupDone = true;
+    if (c.loops < 0 && c.duration <= 0) c.loops = 1; // an endless loop of nothing would never end
+    Transform* tr = c.transform;
+    auto finish = [&](int channels) {
+        for (int j = 0; j < channels; ++j) {
+            if (c.relative) c.end.v[j] += c.start.v[j];
+            c.change.v[j] = c.end.v[j] - c.start.v[j];
+        }
+    };
+    switch (c.kind) {
+    case TweenKind::Float:
+        if (!c.hasFrom) c.start.v[0] = k.getFloat();
+        finish(1);
+        break;
+    case TweenKind::Vector:
+        if (!c.hasFrom) c.start = FromVector(k.getVector());
+        finish(3);
+        break;
+    case TweenKind::Color:
+        if (!c.hasFrom) {
+            const engine::Color col = k.getColor();
+            c.start = {{col.r, col.g, col.b, col.a}};
+        }
+        finish(4);
+        break;
+    case TweenKind::Fade:
+        if (!c.hasFrom) c.start.v[0] = k.getColor().a;
+        finish(1);
+        break;
+    case TweenKind::Position:
+        if (!c.hasFrom) c.start = FromVector(tr->position());
+        finish(3);
+        break;
+    case TweenKind::LocalPosition:
+        if (!c.hasFrom) c.start = FromVector(tr->localPosition());
+        finish(3);
+        break;
+    case TweenKind::LocalAxis: {
+        const Vector3 p = tr->localPosition();
+        if (!c.hasFrom) c.start.v[0] = c.axis == 0 ? p.x : (c.axis == 1 ? p.y : p.z);
+        finish(1);
+        break;
+    }
+    case TweenKind::LocalScale:
+        if (!c.hasFrom) c.start = FromVector(tr->localScale());
+        finish(3);
+        break;
+    case TweenKind::Rotation:
+    case TweenKind::LocalRotation:
+        if (!c.hasFrom)
+            c.start = FromVector(c.kind == TweenKind::Rotation ? tr->eulerAngles() : tr->localEulerAngles());
+        if (c.relative || c.rotateMode == RotateMode::FastBeyond360) {
+            finish(3);
+        } else {
+            for (int j = 0; j < 3; ++j) {
+                c.change.v[j] = ShortestDelta(c.start.v[j], c.end.v[j]);
+                c.end.v[j] = c.start.v[j] + c.change.v[j];
+            }
+        }
+        break;
+    case TweenKind::RotationQuaternion:
+    case TweenKind::LocalRotationQuaternion:
+        if (!c.hasFrom)
+            c.start = FromQuaternion(c.kind == TweenKind::RotationQuaternion ? tr->rotation()
+                                                                             : tr->localRotation());
+        if (c.relative) c.end = FromQuaternion(ToQuaternion(c.start) * ToQuaternion(c.end));
+        break;
+    case TweenKind::PunchPosition:
+        c.start = FromVector(tr->localPosition());
+        break;
+    case TweenKind::PunchRotation:
+        c.start = FromVector(tr->localEulerAngles());
+        c.change = FromQuaternion(tr->localRotation()); // restored exactly at the end
+        break;
+    case TweenKind::PunchScale:
+        c.start = FromVector(tr->localScale());
+        break;
+    case TweenKind::Interval:
+    case TweenKind::Sequence:
+        break;
+    }
+    return c.killed;
+}
+
+void TweenSystem::WriteValue(uint32_t i, const TweenValue& v) {
+    TweenCore& c = Core(i);
+    TweenCold& k = Cold(i);
+    Transform* tr = c.transform;
+    switch (c.kind) {
+    case TweenKind::Float:
+        k.setFloat(v.v[0]);
+        break;
+    case TweenKind::Vector:
+        k.setVector(ToVector(v));
+        break;
+    case TweenKind::Color:
+        k.setColor({v.v[0], v.v[1], v.v[2], v.v[3]});
+        break;
+    case TweenKind::Fade: {
+        engine::Color col = k.getColor();
+        col.a = v.v[0];
+        k.setColor(col);
+        break;
+    }
+    case TweenKind::Position:
+        tr->SetPosition(ToVector(v));
+        break;
+    case TweenKind::LocalPosition:
+    case TweenKind::PunchPosition:
+        tr->SetLocalPosition(ToVector(v));
+        break;
+    case TweenKind::LocalAxis: {
+        Vector3 p = tr->localPosition();
+        (c.axis == 0 ? p.x : (c.axis == 1 ? p.y : p.z)) = v.v[0];
+        tr->SetLocalPosition(p);
+        break;
+    }
+    case TweenKind::LocalScale:
+    case TweenKind::PunchScale:
+        tr->SetLocalScale(ToVector(v));
+        break;
+    case TweenKind::Rotation:
+        tr->SetRotation(Quaternion::Euler(ToVector(v)));
+        break;
+    case TweenKind::LocalRotation:
+    case TweenKind::PunchRotation:
+        tr->SetLocalRotation(Quaternion::Euler(ToVector(v)));
+        break;
+    case TweenKind::RotationQuaternion:
+        tr->SetRotation(ToQuaternion(v));
+        break;
+    case TweenKind::LocalRotationQuaternion:
+        tr->SetLocalRotation(ToQuaternion(v));
+        break;
+    case TweenKind::Interval:
+    case TweenKind::Sequence:
+        break;
+    }
+}
+
+void TweenSystem::ApplyValue(uint32_t i) {
+    TweenCore& c = Core(i);
+    if (c.kind == TweenKind::Interval) return;
+    const int cycle = c.complete ? c.loops - 1 : c.completedLoops;
+    const bool back = c.loopType == LoopType::Yoyo && (cycle & 1) != 0;
+    float t = c.position;
+    float e;
+    if (c.duration <= 0) {
+        e = c.complete && !back ? 1.0f : 0.0f;
+        t = e;
+    } else {
+        if (back) t = c.duration - t;
+        e = EaseValue(c.ease, t / c.duration);
+    }
+
+    switch (c.kind) {
+    case TweenKind::PunchPosition:
+    case TweenKind::PunchScale:
+    case TweenKind::PunchRotation: {
+        const bool atStart = c.duration <= 0 || t <= 0 || t >= c.duration;
+        if (atStart && c.kind == TweenKind::PunchRotation) {
+            c.transform->SetLocalRotation(ToQuaternion(c.change));
+            return;
+        }
+        const Vector3 offset = atStart ? Vector3::zero() : PunchOffset(c, t);
+        WriteValue(i, FromVector(ToVector(c.start) + offset));
+        return;
+    }
+    case TweenKind::RotationQuaternion:
+    case TweenKind::LocalRotationQuaternion:
+        WriteValue(i, e == 1.0f ? c.end
+                                : (e == 0.0f ? c.start
+                                             : FromQuaternion(Quaternion::SlerpUnclamped(
+                                                   ToQuaternion(c.start), ToQuaternion(c.end), e))));
+        return;
+    default:
+        break;
+    }
+    // Land exactly on the end and start values, whatever the rounding of start + change.
+    if (e == 1.0f) {
+        WriteValue(i, c.end);
+    } else if (e == 0.0f) {
+        WriteValue(i, c.start);
+    } else {
+        TweenValue v;
+        for (int j = 0; j < 4; ++j)
+            v.v[j] = c.start.v[j] + c.change.v[j] * e;
+        WriteValue(i, v);
+    }
+}
+
+bool TweenSystem::ApplySequence(uint32_t i, float prevPos, int prevLoops, Mode mode) {
+    TweenCore& c = Core(i);
+    const float dur = c.duration;
+    const bool yoyo = c.loopType == LoopType::Yoyo;
+    auto eased = [&](float p) {
+        return c.ease == Ease::Linear || dur <= 0 ? p : dur * EaseValue(c.ease, p / dur);
+    };
+    const int steps = c.completedLoops - prevLoops;
+    const float newPos = eased(c.position);
+    const bool useInverse = yoyo && !c.complete && (c.completedLoops & 1) != 0;
+    // What sits at 0 runs once as the sequence starts, not again on the next frame.
+    bool fresh = !c.applied;
+    c.applied = true;
+    float from = eased(prevPos);
+    float to = 0;
+    if (steps < 0) {
+        // Rewound by an enclosing sequence: undo everything after the new position.
+        if (newPos <= 0) c.applied = false;
+        return ApplyCycle(i, dur, newPos, Mode::Goto, false);
+    }
+    if (steps > 0) {
+        bool inverse = yoyo && (prevLoops & 1) != 0;
+        for (int s = 0; s < steps; ++s) {
+            if (s == 0) {
+                if (inverse) from = dur - from;
+            } else if (yoyo) {
+                from = to;
+                fresh = false;
+            } else {
+                if (ApplyCycle(i, dur, 0, Mode::Goto, false)) return true;
+                from = 0;
+                fresh = true;
+            }
+            to = inverse ? 0 : dur;
+            if (ApplyCycle(i, from, to, mode, fresh)) return true;
+            if (yoyo) inverse = !inverse;
+        }
+        if (c.complete) return false;
+        from = useInverse ? dur : 0;
+        fresh = false;
+        if (!yoyo) { // a restart rewinds everything, then plays from the top
+            if (ApplyCycle(i, dur, 0, Mode::Goto, false)) return true;
+            fresh = true;
+        }
+    } else if (useInverse) {
+        from = dur - from;
+    }
+    return ApplyCycle(i, from, useInverse ? dur - newPos : newPos, mode, fresh);
+}
+
+bool TweenSystem::ApplyCycle(uint32_t i, float from, float to, Mode mode, bool fresh) {
+    std::vector<SequenceItem>& items = Cold(i).items; // fixed once the sequence has started
+    const size_t n = items.size();
+    if (to >= from) {
+        for (size_t j = 0; j < n; ++j) {
+            SequenceItem& it = items[j];
+            if (it.start > to || it.end < from || (it.end == from && !(fresh && from <= 0))) continue;
+            if (it.id == 0) {
+                if (mode == Mode::Update && Fire(i, it.callback)) return true;
+            } else {
+                const TweenCore& child = Core(it.index);
+                if (child.id != it.id) continue;
+                double go = std::max(0.0, static_cast<double>(to) - it.start);
+                if (to >= it.end) go = std::max(go, static_cast<double>(child.duration) * child.loops);
+                Goto(it.index, go, mode);
+            }
+            if (Core(i).killed) return true;
+        }
+    } else {
+        for (size_t j = n; j-- > 0;) {
+            SequenceItem& it = items[j];
+            if (it.end < to || it.start > from) continue;
+            if (it.id == 0) {
+                if (mode == Mode::Update && Fire(i, it.callback)) return true;
+            } else {
+                const TweenCore& child = Core(it.index);
+                if (child.id != it.id || !child.startupDone) continue;
+                Goto(it.index, static_cast<double>(to) - it.start, mode, true);
+            }
+            if (Core(i).killed) return true;
+        }
+    }
+    return false;
+}
+
+// --- sequences ---------------------------------------------------------------------------------
+
+void TweenSystem::Insert(Sequence s, float at, Tween t) {
+    TweenCore* sc = Resolve(s);
+    if (!sc || sc->kind != TweenKind::Sequence) {
+        Log(0, "adding to a sequence ignored: the sequence has ended");
+        return;
+    }
+    if (sc->startupDone) {
+        Log(1, "adding to a sequence ignored: a sequence cannot change once it has started");
+        return;
+    }
+    TweenCore* tc = Resolve(t);
+    if (!tc) {
+        Log(1, "adding a tween to a sequence ignored: the tween has ended");
+        return;
+    }
+    bool cycle = t._index == s._index;
+    for (uint32_t p = sc->parent; p != UINT32_MAX && !cycle; p = Core(p).parent)
+        cycle = p == t._index;
+    if (cycle || tc->sequenced || tc->startupDone) {
+        Log(1, "adding a tween to a sequence ignored: a tween joins one sequence, before it starts");
+        return;
+    }
+    if (tc->loops < 0) {
+        Log(1, "a tween with endless loops inside a sequence plays its loop once");
+        tc->loops = 1;
+    }
+    tc->sequenced = true;
+    tc->parent = s._index;
+    at = std::max(0.0f, at) + tc->delay; // its delay becomes a gap on the timeline
+    tc->delay = 0;
+    tc->elapsedDelay = 0;
+    tc->delayComplete = true;
+    sc->lastInsertTime = at;
+    const float end = at + tc->duration * static_cast<float>(tc->loops);
+    if (end > sc->duration) sc->duration = end;
+    std::vector<SequenceItem>& items = Cold(s._index).items;
+    auto pos = std::upper_bound(items.begin(), items.end(), at,
+                                [](float v, const SequenceItem& it) { return v < it.start; });
+    items.insert(pos, SequenceItem{t._index, t._id, at, end, {}});
+}
+
+void TweenSystem::InsertCallback(Sequence s, float at, std::function<void()> callback) {
+    TweenCore* sc = Resolve(s);
+    if (!sc || sc->kind != TweenKind::Sequence) {
+        Log(0, "adding to a sequence ignored: the sequence has ended");
+        return;
+    }
+    if (sc->startupDone) {
+        Log(1, "adding to a sequence ignored: a sequence cannot change once it has started");
+        return;
+    }
+    at = std::max(0.0f, at);
+    sc->lastInsertTime = at;
+    if (at > sc->duration) sc->duration = at;
+    std::vector<SequenceItem>& items = Cold(s._index).items;
+    auto pos = std::upper_bound(items.begin(), items.end(), at,
+                                [](float v, const SequenceItem& it) { return v < it.start; });
+    items.insert(pos, SequenceItem{0, 0, at, at, std::move(callback)});
+}
+
+// --- settings ----------------------------------------------------------------------------------
+
+void Tween::Init(const TweenSettings& settings) {
+    g_settings = settings;
+    if (g_settings.capacity < 0) g_settings.capacity = 0;
+    if (g_settings.recycleTweens) {
+        g_settings.recycleTweens = false;
+        engine::Log::Warning("Tween: recycling is not offered; every tween keeps its own handle");
+    }
+    if (TweenSystem* s = TweenSystem::Current()) s->Reserve(static_cast<size_t>(g_settings.capacity));
+    static constexpr const char* kLog[] = {"errors only", "default", "verbose"};
+    if (g_settings.logBehaviour == LogBehaviour::Verbose)
+        engine::Log::Info(std::string("Tween: initialised (recycling off, safe mode ") +
+                          (g_settings.safeMode ? "on" : "off") + ", logging " +
+                          kLog[static_cast<int>(g_settings.logBehaviour)] + ", capacity " +
+                          std::to_string(g_settings.capacity) + ")");
+}
+
+} // namespace engine

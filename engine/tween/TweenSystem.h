@@ -1,0 +1,204 @@
+#pragma once
+/// The world's tweening system: owns every tween of the world and steps them after Update.
+///
+/// Tweens live in a pool of slots that are reused; a slot's callbacks are allocated when the
+/// tween is made and freed when it ends, and a frame's update allocates nothing. Tweens are
+/// updated in the order they were made; tweens made during an update (by a callback) first
+/// move on the next one. Kills during an update only mark a slot; slots are recycled when no
+/// update or callback is running, so a callback may kill or make tweens freely.
+///
+/// Game code goes through Tween and Sequence; the system is reached directly only to step it
+/// by hand (benchmarks) or to count tweens (tests).
+#include "engine/core/WorldSystem.h"
+#include "engine/tween/Sequence.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Transform;
+
+namespace detail {
+
+enum class TweenKind : uint8_t {
+    Float,
+    Vector,
+    Color,
+    Fade,
+    Interval,
+    Position,
+    LocalPosition,
+    LocalAxis,
+    Rotation,
+    LocalRotation,
+    RotationQuaternion,
+    LocalRotationQuaternion,
+    LocalScale,
+    PunchPosition,
+    PunchRotation,
+    PunchScale,
+    Sequence,
+};
+
+/// Up to four floats: a float, a vector, a quaternion or a colour.
+struct TweenValue {
+    float v[4] = {0, 0, 0, 0};
+};
+
+/// The per-frame state of one tween: plain data, walked by the update.
+struct TweenCore {
+    uint32_t id = 0; ///< 0: free slot
+    TweenKind kind = TweenKind::Interval;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    UpdateType updateType = UpdateType::Normal;
+    RotateMode rotateMode = RotateMode::Fast;
+    uint8_t axis = 0;
+    bool relative = false;
+    bool hasFrom = false;
+    bool startupDone = false;
+    bool playedOnce = false;
+    bool delayComplete = false;
+    bool complete = false;
+    bool killed = false;
+    bool sequenced = false;
+    bool applied = false; ///< sequences: has played from its start
+    int loops = 1;        ///< -1: forever
+    int completedLoops = 0;
+    int vibrato = 10;
+    float elasticity = 1;
+    float duration = 0;
+    float delay = 0;
+    float elapsedDelay = 0;
+    float position = 0;       ///< within the current loop
+    double fullPosition = 0;  ///< since the start, all loops
+    float lastInsertTime = 0; ///< sequences: where Join inserts
+    uint32_t parent = UINT32_MAX;
+    TweenValue start, end, change;
+    ObjectHandle target;
+    Transform* transform = nullptr; ///< valid while `target` resolves
+};
+
+/// One entry of a sequence's timeline: a tween (id != 0) or a callback.
+struct SequenceItem {
+    uint32_t index = 0;
+    uint32_t id = 0;
+    float start = 0, end = 0;
+    std::function<void()> callback;
+};
+
+/// The parts of a tween made once and read rarely.
+struct TweenCold {
+    std::function<float()> getFloat;
+    std::function<void(float)> setFloat;
+    std::function<Vector3()> getVector;
+    std::function<void(Vector3)> setVector;
+    std::function<engine::Color()> getColor;
+    std::function<void(engine::Color)> setColor;
+    std::function<void()> onStart, onUpdate, onComplete, onKill;
+    std::vector<SequenceItem> items;
+};
+
+} // namespace detail
+
+class TweenSystem final : public WorldSystem {
+public:
+    TweenSystem();
+    ~TweenSystem() override;
+    TweenSystem(const TweenSystem&) = delete;
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    /// The current world's system, added on first use; nullptr when no world is running.
+    static TweenSystem* Current();
+    /// The settings every system uses (Tween::Init changes them).
+    static const TweenSettings& Settings();
+
+    void PostUpdate() override;
+    /// Advances every running tween by `dt` seconds (game-time tweens) or `unscaledDt`
+    /// (unscaled ones). PostUpdate calls it with the frame's times.
+    void Step(float dt, float unscaledDt);
+    /// Tweens and sequences running on their own (not counting those inside sequences).
+    int ActiveCount() const;
+    /// Slots in the pool, used or free.
+    size_t Capacity() const { return _slotCount; }
+    /// Makes room for `count` tweens without growing during play.
+    void Reserve(size_t count);
+
+private:
+    friend class Tween;
+    friend class Sequence;
+
+    static constexpr uint32_t kChunkBits = 8;
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    struct Chunk {
+        detail::TweenCore core[kChunkSize];
+        detail::TweenCold cold[kChunkSize];
+    };
+    struct ActiveEntry {
+        uint32_t index;
+        uint32_t id;
+    };
+    enum class Mode : uint8_t {
+        Update, ///< a frame's advance: callbacks run
+        Goto,   ///< a jump (complete, rewind): OnStart, OnUpdate and sequence callbacks do not run
+    };
+
+    detail::TweenCore& Core(uint32_t i) { return _chunks[i >> kChunkBits]->core[i & (kChunkSize - 1)]; }
+    detail::TweenCold& Cold(uint32_t i) { return _chunks[i >> kChunkBits]->cold[i & (kChunkSize - 1)]; }
+    const detail::TweenCore& Core(uint32_t i) const {
+        return _chunks[i >> kChunkBits]->core[i & (kChunkSize - 1)];
+    }
+
+    // handles
+    detail::TweenCore* Resolve(Tween t);
+    bool IsActive(Tween t) const;
+    /// The tween's core if it may still be configured (alive, not started); else logs and null.
+    detail::TweenCore* Configurable(Tween t, const char* what);
+
+    static detail::TweenCore* ConfigurableNow(Tween t, const char* what);
+    void SetFrom(Tween t, detail::TweenValue from, int channels);
+    void SetPunch(Tween t, int vibrato, float elasticity);
+
+    // life
+    Tween Make(detail::TweenKind kind, float duration);
+    static Tween NewTransformTween(const char* what, detail::TweenKind kind, Transform& transform,
+                                   detail::TweenValue end, float duration);
+    static Tween NewPunch(const char* what, detail::TweenKind kind, Transform& transform, Vector3 punch,
+                          float duration, int vibrato, float elasticity);
+    Tween MakeTransform(detail::TweenKind kind, Transform& transform, detail::TweenValue end, float duration);
+    void Kill(uint32_t i, bool complete);
+    void Complete(uint32_t i);
+    void MarkKilled(uint32_t i);
+    void ReleasePending();
+    void TargetLost(uint32_t i);
+    void Fail(uint32_t i, std::string_view what);
+    int KillAll(const ObjectHandle* target, bool complete);
+
+    // playing
+    void Advance(uint32_t i, float dt);
+    bool Goto(uint32_t i, double toFull, Mode mode, bool backwards = false);
+    bool Startup(uint32_t i);
+    void ApplyValue(uint32_t i);
+    void WriteValue(uint32_t i, const detail::TweenValue& v);
+    bool ApplySequence(uint32_t i, float prevPos, int prevLoops, Mode mode);
+    bool ApplyCycle(uint32_t i, float from, float to, Mode mode, bool fresh);
+    bool Fire(uint32_t i, std::function<void()>& callback);
+    uint32_t Root(uint32_t i);
+
+    // sequences
+    void Insert(Sequence s, float at, Tween t);
+    void InsertCallback(Sequence s, float at, std::function<void()> callback);
+
+    void Log(int level, std::string_view message) const;
+
+    std::vector<std::unique_ptr<Chunk>> _chunks;
+    size_t _slotCount = 0;
+    std::vector<uint32_t> _free;
+    std::vector<uint32_t> _pending; ///< killed, recycled once no update or callback runs
+    std::vector<ActiveEntry> _active;
+    int _depth = 0; ///< updates and callbacks under way
+};
+
+} // namespace engine
