@@ -1,0 +1,111 @@
+#pragma once
+/// Inside the physics module only: the Bullet objects behind colliders and the world.
+/// Never include this from a public header.
+#include "engine/core/Handle.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// Bullet is coordinate-agnostic and uses the same quaternion convention (x, y, z, w with the
+// Hamilton product), so values carry over unchanged in our left-handed frame.
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+enum class Motion : uint8_t { Static, Kinematic, Dynamic };
+
+/// The simulated side of one collider; owned by the collider, alive as long as it is.
+struct Body {
+    Collider* collider = nullptr;
+    PhysicsWorld* world = nullptr; ///< set while in the world
+    uint32_t serial = 0;           ///< order of first entry into the world; orders contact pairs
+    Motion motion = Motion::Static;
+    bool inWorld = false;
+    bool trigger = false;
+    int layer = 0;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::vector<btScalar> meshVertices; ///< scaled copy the mesh shape points into
+    std::vector<int> meshIndices;
+    std::unique_ptr<btRigidBody> body;
+
+    Vector3 scale = Vector3::one();  ///< world scale the shape was built with
+    btVector3 centerOffset{0, 0, 0}; ///< scaled collider centre in the object's frame
+
+    Vector3 syncedPosition; ///< transform world pose as last written or taken over
+    Quaternion syncedRotation;
+    btTransform previousPose = btTransform::getIdentity(); ///< body pose before the last step
+    btTransform target = btTransform::getIdentity();
+    bool hasTarget = false;   ///< a MovePosition/MoveRotation waits for the next step
+    bool writeTarget = false; ///< the step consumed a target: write it to the transform
+    btVector3 velocityBeforeStep{0, 0, 0};
+    Rigidbody* attached = nullptr; ///< the body's Rigidbody while in the world, else nullptr
+
+    static Body* Of(const btCollisionObject* o) {
+        return o ? static_cast<Body*>(o->getUserPointer()) : nullptr;
+    }
+    Rigidbody* rigidbody() const { return inWorld ? attached : nullptr; }
+    bool interpolates() const;
+};
+
+/// The body pose for an object at (position, rotation): the shape's centre is the body origin.
+inline btTransform PoseOf(const Body& b, Vector3 position, Quaternion rotation) {
+    btTransform t(ToBt(rotation), ToBt(position));
+    t.setOrigin(t(b.centerOffset));
+    return t;
+}
+
+/// The object's world pose for body pose `t`.
+inline void ObjectPose(const Body& b, const btTransform& t, Vector3& position, Quaternion& rotation) {
+    position = FromBt(t.getOrigin() - t.getBasis() * b.centerOffset);
+    rotation = FromBt(t.getRotation());
+}
+
+enum class EventKind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+/// A touching pair, lower serial first.
+struct Pair {
+    uint64_t key = 0;
+    Body* a = nullptr;
+    Body* b = nullptr;
+    const btPersistentManifold* manifold = nullptr; ///< valid during the scan only
+    bool trigger = false;
+};
+
+/// One callback waiting to be delivered, with everything it reports copied in.
+struct ContactEvent {
+    EventKind kind;
+    uint64_t key = 0;
+    Ref<Collider> a, b;
+    Vector3 relativeVelocity; ///< b's velocity minus a's
+    Vector3 impulseOnA;
+    int contactCount = 0;
+    ContactPoint contacts[Collision::MaxContacts]; ///< seen from a
+    bool cancelled = false;
+};
+
+inline uint64_t PairKey(const Body& a, const Body& b) {
+    return (uint64_t(a.serial) << 32) | b.serial;
+}
+
+} // namespace engine::physics_detail
