@@ -1,0 +1,62 @@
+#include "app/Session.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/DesktopNotificationService.h"
+#include "engine/platform/Screen.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PlayerPrefs.h"
+
+#include <filesystem>
+
+namespace kwimbo {
+
+std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& clock, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + o.dataDir + ": " + ec.message();
+        return nullptr;
+    }
+    if (!engine::Log::OpenFile(o.dataDir + "/kwimbo.log")) {
+        error = "cannot write the log " + o.dataDir + "/kwimbo.log";
+        return nullptr;
+    }
+    engine::Log::Info(std::string("Kwimbo ") + KWIMBO_VERSION + ", data folder " + o.dataDir);
+    if (o.seed) engine::Random::InitState(*o.seed);
+    if (auto r = engine::Screen::UseProfile(o.device); !r) {
+        error = r.error;
+        return nullptr;
+    }
+
+    auto s = std::unique_ptr<Session>(new Session());
+    const std::string storePath = o.dataDir + "/prefs.sqlite3";
+    s->_store = engine::KeyValueStore::Open(storePath);
+    if (!s->_store) {
+        error = "cannot open the saved data " + storePath + " (see the log)";
+        return nullptr;
+    }
+    engine::PlayerPrefs::Bind(s->_store.get());
+    engine::DesktopNotificationOptions notify;
+    notify.path = storePath;
+    notify.desktopPopups = !o.sim;
+    s->_notifications = engine::DesktopNotificationService::Open(notify, clock);
+    if (s->_notifications)
+        engine::NotificationService::Bind(s->_notifications.get());
+    else
+        engine::Log::Warning("Local notifications are off: their table could not be opened (see above)");
+    return s;
+}
+
+Session::~Session() {
+    if (_notifications) engine::NotificationService::Bind(nullptr);
+    _notifications.reset();
+    if (_store) {
+        if (auto r = _store->Save(); !r) engine::Log::Error("Saving on exit failed: " + r.Reason());
+        engine::PlayerPrefs::Bind(nullptr);
+    }
+    _store.reset();
+    engine::Log::CloseFile();
+}
+
+} // namespace kwimbo
