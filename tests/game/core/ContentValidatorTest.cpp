@@ -1,0 +1,84 @@
+#include "game/core/ContentValidator.h"
+
+#include "engine/app/Harness.h"
+#include "engine/core/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Pobbin::Game::ContentViolation;
+using Pobbin::Game::ValidateContent;
+
+TEST(ContentValidatorTest, TheShippedContentHasNoViolation) {
+    const auto violations = ValidateContent();
+    for (const auto& v : violations)
+        ADD_FAILURE() << Pobbin::Game::ToString(v);
+}
+
+class BrokenContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        _saved = engine::Resources::Root();
+        _root = fs::path(h.dataDir()) / "content";
+        fs::copy(_saved, _root, fs::copy_options::recursive);
+        engine::Resources::SetRoot(_root.string());
+    }
+    void TearDown() override { engine::Resources::SetRoot(_saved); }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(_root / rel) << text; }
+    /// True if some violation is in a file ending with `file` and names `field` and `text`.
+    static bool Has(const std::vector<ContentViolation>& vs, const std::string& file,
+                    const std::string& field, const std::string& text) {
+        for (const auto& v : vs)
+            if (v.file.ends_with(file) && v.field == field && v.message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    engine::Harness h;
+    std::string _saved;
+    std::filesystem::path _root;
+};
+
+TEST_F(BrokenContent, EachViolationNamesItsFileAndField) {
+    Write("GameplayParams.json", R"({"maxRoundsPerGame": 4, "endRoundPoints": [10, 7], "playersIcons": [],
+        "playersSkins": ["a", "b", "c", "d"], "aiNames": ["A", "B"], "bigTrampolineThreshold": 80,
+        "aiConfigurations": [{"aiName": "x"}, {"aiName": "x"}, {"aiName": "x"}], "cameraDistanse": 3})");
+    Write("LevelProgression.json", R"({"levels": [
+        {"levelName": "Tutorial", "timeLimit": 30, "forcedTimeLimit": 5},
+        {"levelName": "Level1", "timeLimit": 30, "forcedTimeLimit": 50},
+        {"levelName": "Gone", "timeLimit": 30, "forcedTimeLimit": 5}]})");
+    Write("Levels/Level1.json", R"({"name": "Level1", "components": [{"type": "LevelStage",
+        "fields": {"kwimboSpawns": ["A"]}}], "children": [{"name": "A"}]})");
+    Write("Levels/Stray.json", R"({"name": "Stray", "components": [{"type": "Unknown"}]})");
+    const auto vs = ValidateContent();
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "endRoundPoints", "needs at least 4")) << vs.size();
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "playersIcons", "needs at least 4"));
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "aiNames", "needs at least 3"));
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "bigTrampolineThreshold", "outside [10"));
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "(top): cameraDistanse", "unknown field"));
+    EXPECT_TRUE(Has(vs, "LevelProgression.json", "levels[1].forcedTimeLimit", "timeLimit"));
+    EXPECT_TRUE(Has(vs, "LevelProgression.json", "levels[2].levelName", "\"Levels/Gone\" not found"));
+    EXPECT_TRUE(Has(vs, "Levels/Level1.json", "LevelStage.kwimboSpawns", "needs 4"));
+    EXPECT_TRUE(Has(vs, "Levels/Level1.json", "LevelStage.cameraObjectives", "at least one"));
+    EXPECT_TRUE(Has(vs, "Levels/Stray.json", "", "unknown component type \"Unknown\""));
+    EXPECT_EQ(vs.size(), 10u);
+    for (const auto& v : vs)
+        EXPECT_FALSE(v.file.empty());
+}
+
+TEST_F(BrokenContent, TooFewLevelsAndAMalformedAsset) {
+    Write("LevelProgression.json",
+          R"({"levels": [{"levelName": "Tutorial", "timeLimit": 30, "forcedTimeLimit": 5}]})");
+    Write("GameplayParams.json", "{\"maxRoundsPerGame\": 4,,}");
+    const auto vs = ValidateContent();
+    EXPECT_TRUE(Has(vs, "LevelProgression.json", "levels", "needs at least 2"));
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "", "GameplayParams.json: "));
+    EXPECT_TRUE(Has(vs, "GameplayParams.json", "playersIcons", "needs at least 1"));
+}
+
+} // namespace
