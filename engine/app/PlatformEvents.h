@@ -1,0 +1,35 @@
+#pragma once
+/// The window's event pump for the play loop: pointer input from the mouse and touch screen in
+/// pixels (origin bottom-left, y up), resizes, pause/resume and quit requests.
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+class Window;
+
+/// Receives pointer input. Mouse is pointer id -1; fingers keep SDL's finger ids (0, 1, ...).
+class PointerSink {
+public:
+    virtual ~PointerSink() = default;
+    virtual void PointerDown(int pointerId, Vector2 position) = 0;
+    virtual void PointerMove(int pointerId, Vector2 position) = 0;
+    virtual void PointerUp(int pointerId, Vector2 position) = 0;
+};
+
+struct PlatformEventResult {
+    bool quit = false;         ///< the window was closed or the system asked to quit
+    bool pauseChanged = false; ///< the app went to or came back from the background
+    bool paused = false;       ///< the new state when pauseChanged
+    bool resized = false;
+};
+
+/// Drains the pending events of `window`, reporting pointers to `sink` (may be null).
+PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink);
+
+/// Converts a touch position given as fractions of the window (0..1, origin top-left, as SDL
+/// reports fingers) to drawable pixels with the origin at the bottom-left and y up.
+Vector2 TouchToPixels(float nx, float ny, int drawableWidth, int drawableHeight);
+/// Converts a mouse position in window points (origin top-left) to drawable pixels.
+Vector2 MouseToPixels(int x, int y, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+
+} // namespace engine
