@@ -8,6 +8,7 @@
 #include "engine/platform/Md5.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/Tween.h"
 #include "game/common/TorvikUtils.h"
 #include "game/core/EventsManager.h"
 #include "game/core/PlayerPrefsX.h"
@@ -91,8 +92,11 @@ void GameManager::LateUpdate() {
 
 void GameManager::LoadData() {
     currentLanguage = "en-US";
-    // Tweening library set-up (recycling off, safe mode off, verbose logging) belongs here
-    // once engine/tween offers its initialisation call.
+    engine::TweenSettings tweens;
+    tweens.recycleTweens = false;
+    tweens.safeMode = false;
+    tweens.logBehaviour = engine::LogBehaviour::Verbose;
+    engine::Tween::Init(tweens);
 }
 
 void GameManager::ActiveLanguage() {

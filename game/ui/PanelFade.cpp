@@ -1,31 +1,19 @@
 #include "game/ui/PanelFade.h"
 
-#include "engine/core/Time.h"
-
-#include <algorithm>
+#include "engine/tween/Tween.h"
 
 namespace Pobbin::Game::UI {
 
 void PanelFade::DoFade(float duration, std::function<void()> finishFade) {
-    StartCoroutine(FadeRoutine(duration, std::move(finishFade)));
-}
-
-engine::Routine PanelFade::FadeRoutine(float duration, std::function<void()> finishFade) {
-    co_await FadeTo(1.0f, duration);
-    if (finishFade) finishFade();
-    co_await FadeTo(0.0f, duration);
-}
-
-engine::Routine PanelFade::FadeTo(float target, float duration) {
-    const float from = alpha;
-    float elapsed = 0;
-    while (elapsed < duration) {
-        co_await engine::NextFrame{};
-        elapsed += engine::Time::deltaTime();
-        const float t = std::min(elapsed / duration, 1.0f);
-        alpha = from + (target - from) * (t * (2.0f - t)); // the tweens' default out-quad ease
-    }
-    alpha = target;
+    // Tied to this panel: a destroyed curtain ends its tweens and never calls back.
+    auto get = [this] { return alpha; };
+    auto set = [this](float a) { alpha = a; };
+    engine::Tween::Float(get, set, 1.0f, duration)
+        .SetTarget(*this)
+        .OnComplete([this, get, set, duration, finish = std::move(finishFade)] {
+            if (finish) finish();
+            engine::Tween::Float(get, set, 0.0f, duration).SetTarget(*this);
+        });
 }
 
 } // namespace Pobbin::Game::UI

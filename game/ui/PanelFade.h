@@ -3,7 +3,6 @@
 /// uncovers it again. This is the part the match director uses; drawing the curtain's image
 /// completes it.
 #include "engine/core/Component.h"
-#include "engine/core/Routine.h"
 
 #include <functional>
 
@@ -14,13 +13,9 @@ public:
     /// The curtain's opacity, 0 (clear) to 1 (covered).
     float alpha = 0;
 
-    /// Fades to covered over `duration` game seconds, calls `finishFade` (if any), then fades
+    /// Tweens to covered over `duration` game seconds, calls `finishFade` (if any), then tweens
     /// to clear over the same time. A fade already running is not stopped.
     void DoFade(float duration, std::function<void()> finishFade = {});
-
-private:
-    engine::Routine FadeRoutine(float duration, std::function<void()> finishFade);
-    engine::Routine FadeTo(float target, float duration);
 };
 
 } // namespace Pobbin::Game::UI

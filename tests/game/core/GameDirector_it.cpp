@@ -119,6 +119,13 @@ TEST_F(GameDirectorGame, AWholeGameScoresByRankAndTimeAndPaysTheLastLevelsCoins)
     }
 
     // --- round 2: a first arrival below the forced limit leaves the timer; all arrive ----------
+    // The next level is set up behind the curtain, after 1 s of fading, which then clears.
+    const double ended = h.clock().RealSeconds();
+    ASSERT_TRUE(h.StepUntil([&] { return d.GameState() == State::CountDown; }, 2.0f));
+    EXPECT_NEAR(h.clock().RealSeconds() - ended, 1.0, 0.05);
+    EXPECT_FLOAT_EQ(scene.fade->alpha, 1.0f);
+    h.StepSeconds(1.05f);
+    EXPECT_FLOAT_EQ(scene.fade->alpha, 0.0f);
     PlayUntilGame(d);
     EXPECT_EQ(d.CurrentRound(), 2);
     EXPECT_EQ(scene.hud->levelText, "Round 2/4");

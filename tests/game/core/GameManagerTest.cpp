@@ -30,6 +30,7 @@ TEST_F(GameManagerTest, SettingsReadFromAnEmptyStoreAreOnAndOnlyExactlyOneIsOn) 
     EXPECT_EQ(m.ftueStep, 0);
     EXPECT_EQ(m.currentLanguage, "en-US");
     EXPECT_EQ(GameManager::Instance(), &m);
+    EXPECT_TRUE(h.log().Contains("Tween: initialised (recycling off, safe mode off, logging verbose"));
 
     engine::PlayerPrefs::SetFloat("SOUND_ACTIVE", 0.5f);
     engine::PlayerPrefs::SetFloat("MUSIC_ACTIVE", 1.0f);
