@@ -491,7 +491,10 @@ void PhysicsWorld::Forget(Collider& collider) {
 void PhysicsWorld::Rebuild(Collider& collider) {
     Body* b = collider._body.get();
     if (!b || !b->inWorld) return;
-    // Keep the body's own pose and motion across the rebuild.
+    // Keep the body's own pose and motion across the rebuild, unless game code has moved the
+    // transform since the last step (then the new transform pose is taken, as a teleport).
+    Transform& t = collider.transform();
+    const bool movedByGame = t.position() != b->syncedPosition || t.rotation() != b->syncedRotation;
     const btTransform pose = b->body->getWorldTransform();
     const btVector3 v = b->body->getLinearVelocity(), av = b->body->getAngularVelocity();
     const Motion before = b->motion;
@@ -505,7 +508,7 @@ void PhysicsWorld::Rebuild(Collider& collider) {
     _impl->bodies.pop_back();
     _impl->bodies.insert(
         _impl->bodies.begin() + static_cast<std::ptrdiff_t>(std::min(index, _impl->bodies.size())), b);
-    if (before != Motion::Static && b->motion != Motion::Static) {
+    if (before != Motion::Static && b->motion != Motion::Static && !movedByGame) {
         Vector3 p;
         Quaternion q;
         ObjectPose(*b, pose, p, q);
@@ -513,11 +516,11 @@ void PhysicsWorld::Rebuild(Collider& collider) {
         b->body->setWorldTransform(again);
         b->body->setInterpolationWorldTransform(again);
         b->previousPose = again;
-        if (before == Motion::Dynamic && b->motion == Motion::Dynamic) {
-            b->body->setLinearVelocity(v);
-            b->body->setAngularVelocity(av);
-        }
         _impl->dynamics.updateSingleAabb(b->body.get());
+    }
+    if (before == Motion::Dynamic && b->motion == Motion::Dynamic) {
+        b->body->setLinearVelocity(v);
+        b->body->setAngularVelocity(av);
     }
 }
 
@@ -560,15 +563,14 @@ void PhysicsWorld::SyncTransforms(bool restoreInterpolated, float moveSeconds) {
         }
         Transform& t = go.transform();
         if (!t.hasChanged) continue;
+        if (!(t.lossyScale() == b.scale)) {
+            Rebuild(c); // the shape is rebuilt at the new scale
+            continue;
+        }
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (p == b.syncedPosition && q == b.syncedRotation) continue;
         // Moved by game code (or carried by a moving parent) since we last wrote it.
-        const Vector3 s = t.lossyScale();
-        if (!(s == b.scale)) {
-            Rebuild(c);
-            continue;
-        }
         b.syncedPosition = p;
         b.syncedRotation = q;
         const btTransform pose = PoseOf(b, p, q);
@@ -830,7 +832,7 @@ namespace {
 /// The shared filter of every query: live collider, layer mask, triggers.
 bool QueryAccepts(const Body* b, int layerMask, bool hitTriggers) {
     if (!b || !b->inWorld) return false;
-    if (((layerMask >> b->layer) & 1) == 0) return false;
+    if (((static_cast<uint32_t>(layerMask) >> b->layer) & 1u) == 0) return false;
     return hitTriggers || !b->trigger;
 }
 

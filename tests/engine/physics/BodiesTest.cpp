@@ -157,6 +157,26 @@ TEST_F(PhysicsFixture, GameCodeMovesOfABodyAreTeleportsThatKeepItsVelocity) {
     EXPECT_NEAR(ball.transform().position().x, -4.98f, 1e-4f);
 }
 
+TEST_F(PhysicsFixture, PlacingARestingBodyAndReleasingItInOneFrameStartsFromThePlacement) {
+    // As a respawn does: move the kinematic body's transform, then make it dynamic.
+    Box("Ground", {0, 0, 0});
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0});
+    Body(ball).SetIsKinematic(true);
+    Frames(3);
+    ball.transform().SetPosition({4, 2, 1});
+    Body(ball).SetIsKinematic(false);
+    EXPECT_EQ(Body(ball).position(), (Vector3{4, 2, 1}));
+    Frames(1);
+    EXPECT_NEAR(ball.transform().position().x, 4.0f, 1e-4f);
+    EXPECT_LT(ball.transform().position().y, 2.0f);
+    EXPECT_GT(ball.transform().position().y, 1.9f);
+
+    // Scaling the object scales its shape.
+    ball.transform().SetLocalScale({2, 2, 2});
+    Seconds(2.0f);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.03f);
+}
+
 enum class PlatformDrive { Transform, MovePosition };
 
 /// Drives a kinematic body along x at 1 m/s from the physics step, as MovePosition is meant.

@@ -1,0 +1,303 @@
+// One physics step of a level-like scene (51 static boxes, 8 rolling spheres, 8 downward
+// sphere casts as ground probes) through our physics layer, against a bare Bullet world of
+// the same bodies and shapes stepped the same way (one step of 0.02 s, no substeps; probes
+// that leave the caster out in the broad-phase filter). Reports our cost over Bullet's and
+// heap allocations per step after warm-up, counting both operator new and Bullet's allocator.
+#include "engine/physics/Physics.h"
+#include "engine/core/Core.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+// --- allocation counting ----------------------------------------------------------------------
+// Every global operator new and every Bullet allocation of this program goes through here.
+// Aligned blocks come from posix_memalign, which free() releases.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+
+void* CountedAlignedAlloc(size_t size, int alignment) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, static_cast<size_t>(alignment < 16 ? 16 : alignment), size ? size : 1) != 0)
+        return nullptr;
+    return p;
+}
+void CountedAlignedFree(void* p) {
+    std::free(p);
+}
+void* CountedAlloc(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    const size_t a = std::max(static_cast<size_t>(align), sizeof(void*));
+    if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kWarmUp = 300;
+constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
+
+// --- the scene, as data ------------------------------------------------------------------------
+
+struct BoxSpec {
+    engine::Vector3 center, size;
+    engine::Quaternion rotation;
+};
+struct SphereSpec {
+    engine::Vector3 position, velocity;
+};
+
+/// 45 floor tiles, 4 walls and 2 ramps; 8 spheres launched across the floor.
+void Level(std::vector<BoxSpec>& boxes, std::vector<SphereSpec>& spheres) {
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 5; ++j)
+            boxes.push_back(
+                {{-16.0f + i * 4.0f, -0.5f, -8.0f + j * 4.0f}, {4, 1, 4}, engine::Quaternion::identity()});
+    boxes.push_back({{0, 1, -10.5f}, {36, 2, 1}, engine::Quaternion::identity()});
+    boxes.push_back({{0, 1, 10.5f}, {36, 2, 1}, engine::Quaternion::identity()});
+    boxes.push_back({{-18.5f, 1, 0}, {1, 2, 20}, engine::Quaternion::identity()});
+    boxes.push_back({{18.5f, 1, 0}, {1, 2, 20}, engine::Quaternion::identity()});
+    boxes.push_back({{-6, 0.2f, 4}, {4, 0.4f, 3}, engine::Quaternion::Euler(0, 0, 12)});
+    boxes.push_back({{7, 0.2f, -4}, {4, 0.4f, 3}, engine::Quaternion::Euler(10, 30, 0)});
+    for (int k = 0; k < 8; ++k) {
+        const float a = k * 0.785398f;
+        spheres.push_back({{-12.0f + k * 3.2f, 0.5f, -6.0f + (k % 4) * 4.0f},
+                           {6.0f * std::cos(a), 0.0f, 6.0f * std::sin(a)}});
+    }
+}
+
+// --- our layer --------------------------------------------------------------------------------
+
+struct OurScene {
+    engine::SimulatedClock clock;
+    engine::World world{clock};
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(world);
+    std::vector<engine::GameObject*> balls;
+
+    OurScene() {
+        std::vector<BoxSpec> boxes;
+        std::vector<SphereSpec> spheres;
+        Level(boxes, spheres);
+        for (const BoxSpec& b : boxes) {
+            engine::GameObject& go = world.CreateObject("Box");
+            go.transform().SetPositionAndRotation(b.center, b.rotation);
+            go.AddComponent<engine::BoxCollider>(b.size);
+        }
+        for (const SphereSpec& s : spheres) {
+            engine::GameObject& go = world.CreateObject("Ball");
+            go.transform().SetPosition(s.position);
+            go.AddComponent<engine::SphereCollider>(0.5f);
+            go.AddComponent<engine::Rigidbody>().SetVelocity(s.velocity);
+            balls.push_back(&go);
+        }
+    }
+    int Step() {
+        physics.PreFixedStep(kStep);
+        physics.FixedStep(kStep);
+        int grounded = 0;
+        engine::RaycastHit hit;
+        for (engine::GameObject* b : balls)
+            grounded += physics.SphereCast(b->transform().position(), kProbeRadius, engine::Vector3::down(),
+                                           hit, kProbeLength, engine::LayerMask::AllLayers);
+        return grounded;
+    }
+};
+
+// --- bare Bullet --------------------------------------------------------------------------------
+
+/// The usual closest-hit sweep, leaving the caster out where Bullet picks the candidates.
+struct ProbeCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* self;
+    ProbeCallback(const btVector3& from, const btVector3& to, const btCollisionObject* caster)
+        : ClosestConvexResultCallback(from, to), self(caster) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+};
+
+struct BareScene {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btRigidBody*> balls;
+    btSphereShape probe{kProbeRadius};
+
+    BareScene() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false); // the same setting our layer uses
+        std::vector<BoxSpec> boxes;
+        std::vector<SphereSpec> spheres;
+        Level(boxes, spheres);
+        for (const BoxSpec& b : boxes) {
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
+            info.m_startWorldTransform =
+                btTransform(btQuaternion(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w),
+                            btVector3(b.center.x, b.center.y, b.center.z));
+            info.m_friction = 0.6f;
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(bodies.back().get());
+        }
+        for (const SphereSpec& s : spheres) {
+            shapes.push_back(std::make_unique<btSphereShape>(0.5f));
+            btVector3 inertia;
+            shapes.back()->calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
+            info.m_startWorldTransform =
+                btTransform(btQuaternion::getIdentity(), btVector3(s.position.x, s.position.y, s.position.z));
+            info.m_friction = 0.6f;
+            // Angular drag 0.05 at a 0.02 s step, as our default body has.
+            info.m_angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody* body = bodies.back().get();
+            body->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
+            world.addRigidBody(body);
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            balls.push_back(body);
+        }
+    }
+    ~BareScene() {
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+    int Step() {
+        world.stepSimulation(kStep, 0);
+        int grounded = 0;
+        for (btRigidBody* b : balls) {
+            const btVector3 from = b->getWorldTransform().getOrigin();
+            const btVector3 to = from - btVector3(0, kProbeLength, 0);
+            ProbeCallback cb(from, to, b);
+            world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), cb);
+            grounded += cb.hasHit();
+        }
+        return grounded;
+    }
+};
+
+template <class Scene> void RunStep(benchmark::State& state) {
+    Scene scene;
+    for (int i = 0; i < kWarmUp; ++i)
+        benchmark::DoNotOptimize(scene.Step());
+    const auto before = g_allocations.load(std::memory_order_relaxed);
+    long grounded = 0;
+    for (auto _ : state)
+        grounded += scene.Step();
+    const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["grounded_probes"] =
+        benchmark::Counter(static_cast<double>(grounded) / static_cast<double>(state.iterations()));
+}
+
+void BM_OurPhysicsStep(benchmark::State& state) {
+    RunStep<OurScene>(state);
+}
+void BM_BareBulletStep(benchmark::State& state) {
+    RunStep<BareScene>(state);
+}
+
+// A fixed number of steps, so both simulate the same stretch of the level.
+BENCHMARK(BM_OurPhysicsStep)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareBulletStep)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// Prints the usual table, then our step time over Bullet's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
+                _ns[r.run_name.function_name] = r.GetAdjustedCPUTime();
+                auto it = r.counters.find("allocs_per_step");
+                if (it != r.counters.end()) _allocs[r.run_name.function_name] = it->second.value;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double ours = _ns["BM_OurPhysicsStep"], bare = _ns["BM_BareBulletStep"];
+        std::printf("\nphysics step + 8 probes: ours %.2f us, bare Bullet %.2f us, ratio %.3f (goal < 1.3)\n",
+                    ours / 1000.0, bare / 1000.0, bare > 0 ? ours / bare : 0.0);
+        std::printf("heap allocations per step after warm-up: ours %.3f, bare Bullet %.3f (goal 0)\n",
+                    _allocs["BM_OurPhysicsStep"], _allocs["BM_BareBulletStep"]);
+    }
+
+private:
+    std::map<std::string, double> _ns;
+    std::map<std::string, double> _allocs;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(&CountedAlloc, &std::free);
+    btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
