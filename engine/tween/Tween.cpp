@@ -37,7 +37,7 @@ Tween Tween::Float(std::function<float()> getter, std::function<void(float)> set
     Tween t = s->Make(TweenKind::Float, duration);
     s->Core(t._index).end.v[0] = to;
     s->Cold(t._index).getFloat = std::move(getter);
-    s->Cold(t._index).setFloat = std::move(setter);
+    s->Core(t._index).setFloat = std::move(setter);
     return t;
 }
 
@@ -113,6 +113,7 @@ Tween TweenSystem::MakeTransform(TweenKind kind, Transform& transform, detail::T
     c.end = end;
     c.transform = &transform;
     c.target = transform.gameObject().handle();
+    c.hasTarget = true;
     return t;
 }
 
@@ -260,6 +261,7 @@ Tween Tween::SetTarget(ObjectHandle target) const {
             return *this;
         }
         c->target = target;
+        c->hasTarget = target.index != 0;
     }
     return *this;
 }
@@ -347,7 +349,10 @@ Tween Tween::OnStart(std::function<void()> callback) const {
 
 Tween Tween::OnUpdate(std::function<void()> callback) const {
     if (TweenSystem* s = TweenSystem::Current())
-        if (s->Configurable(*this, "OnUpdate")) s->Cold(_index).onUpdate = std::move(callback);
+        if (TweenCore* c = s->Configurable(*this, "OnUpdate")) {
+            c->hasOnUpdate = static_cast<bool>(callback);
+            s->Cold(_index).onUpdate = std::move(callback);
+        }
     return *this;
 }
 

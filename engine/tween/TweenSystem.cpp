@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/tween/EaseCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ Vector3 PunchOffset(const TweenCore& c, float t) {
         --k;
     const float local = static_cast<float>(std::clamp((w - 0.5 * k * (k + 1)) / (k + 1), 0.0, 1.0));
     const Vector3 from = waypoint(k - 1), to = waypoint(k);
-    const float e = EaseValue(c.ease, local);
+    const float e = detail::EaseCurve(c.ease, local);
     return from + (to - from) * e;
 }
 
@@ -219,6 +220,7 @@ void TweenSystem::MarkKilled(uint32_t i) {
     TweenCore& c = Core(i);
     if (c.killed) return;
     c.killed = true;
+    c.running = false;
     _pending.push_back(i);
     if (c.kind != TweenKind::Sequence) return;
     for (const SequenceItem& it : Cold(i).items)
@@ -232,7 +234,7 @@ void TweenSystem::ReleasePending() {
         const uint32_t i = _pending[k];
         TweenCold& cold = Cold(i);
         cold.getFloat = nullptr;
-        cold.setFloat = nullptr;
+        Core(i).setFloat = nullptr;
         cold.getVector = nullptr;
         cold.setVector = nullptr;
         cold.getColor = nullptr;
@@ -332,6 +334,26 @@ bool TweenSystem::Fire(uint32_t i, std::function<void()>& callback) {
 void TweenSystem::Advance(uint32_t i, float dt) {
     TweenCore& c = Core(i);
     if (!(dt > 0)) dt = 0;
+    if (c.running) {
+        // The common case: a started tween moving within its current loop.
+        const float pos = c.position + dt;
+        if (pos < c.duration && dt > 0) {
+            if (c.hasTarget && !ObjectRegistry::Resolve(c.target)) {
+                TargetLost(i);
+                return;
+            }
+            c.position = pos;
+            if (c.kind == TweenKind::Float) {
+                const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
+                const float e = detail::EaseCurve(c.ease, (back ? c.duration - pos : pos) / c.duration);
+                c.setFloat(c.start.v[0] + c.change.v[0] * e);
+            } else {
+                ApplyValue(i);
+            }
+            if (c.hasOnUpdate) Fire(i, Cold(i).onUpdate);
+            return;
+        }
+    }
     if (!c.delayComplete) {
         c.elapsedDelay += dt;
         if (c.elapsedDelay < c.delay) return;
@@ -341,14 +363,15 @@ void TweenSystem::Advance(uint32_t i, float dt) {
     } else if (dt == 0 && c.startupDone) {
         return;
     }
-    if (Goto(i, c.fullPosition + dt, Mode::Update)) return;
+    const double full = static_cast<double>(c.completedLoops) * c.duration + c.position;
+    if (Goto(i, full + dt, Mode::Update)) return;
     if (c.complete) Kill(i, false);
 }
 
 bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
     TweenCore& c = Core(i);
     if (c.killed) return true;
-    if (c.target.index != 0 && !ObjectRegistry::Resolve(c.target)) {
+    if (c.hasTarget && !ObjectRegistry::Resolve(c.target)) {
         TargetLost(i);
         return true;
     }
@@ -363,7 +386,6 @@ bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
     const bool wasComplete = c.complete;
     if (c.duration <= 0) {
         const bool atStart = backwards && toFull <= 0;
-        c.fullPosition = 0;
         c.position = 0;
         c.complete = !atStart;
         c.completedLoops = atStart ? 0 : c.loops;
@@ -371,31 +393,35 @@ bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
         const double full =
             c.loops < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(c.duration) * c.loops;
         if (!(toFull > 0)) toFull = 0;
-        if (toFull >= full) {
-            c.fullPosition = full;
+        int loops = 0;
+        float pos = 0;
+        if (toFull < full) {
+            loops = static_cast<int>(std::floor(toFull / c.duration));
+            pos = static_cast<float>(toFull - static_cast<double>(loops) * c.duration);
+            if (pos >= c.duration) { // rounding put us on the next loop's start
+                pos = 0;
+                ++loops;
+            }
+            if (pos < 0) pos = 0;
+        }
+        if (toFull >= full || (c.loops >= 0 && loops >= c.loops)) {
             c.completedLoops = c.loops;
             c.position = c.duration;
             c.complete = true;
         } else {
-            int loops = static_cast<int>(std::floor(toFull / c.duration));
-            float pos = static_cast<float>(toFull - static_cast<double>(loops) * c.duration);
-            if (pos >= c.duration) {
-                pos = 0;
-                ++loops;
-            }
-            c.fullPosition = toFull;
             c.completedLoops = loops;
-            c.position = pos < 0 ? 0 : pos;
+            c.position = pos;
             c.complete = false;
         }
     }
 
+    c.running = !c.complete && !c.sequenced && c.playedOnce && c.kind != TweenKind::Sequence;
     if (c.kind == TweenKind::Sequence) {
         if (ApplySequence(i, prevPos, prevLoops, mode)) return true;
     } else {
         ApplyValue(i);
     }
-    if (mode == Mode::Update && Cold(i).onUpdate && Fire(i, Cold(i).onUpdate)) return true;
+    if (mode == Mode::Update && c.hasOnUpdate && Fire(i, Cold(i).onUpdate)) return true;
     if (c.complete && !wasComplete && Cold(i).onComplete && Fire(i, Cold(i).onComplete)) return true;
     return c.killed;
 }
@@ -493,7 +519,7 @@ void TweenSystem::WriteValue(uint32_t i, const TweenValue& v) {
     Transform* tr = c.transform;
     switch (c.kind) {
     case TweenKind::Float:
-        k.setFloat(v.v[0]);
+        c.setFloat(v.v[0]);
         break;
     case TweenKind::Vector:
         k.setVector(ToVector(v));
@@ -555,7 +581,7 @@ void TweenSystem::ApplyValue(uint32_t i) {
         t = e;
     } else {
         if (back) t = c.duration - t;
-        e = EaseValue(c.ease, t / c.duration);
+        e = detail::EaseCurve(c.ease, t / c.duration);
     }
 
     switch (c.kind) {
@@ -599,7 +625,7 @@ bool TweenSystem::ApplySequence(uint32_t i, float prevPos, int prevLoops, Mode m
     const float dur = c.duration;
     const bool yoyo = c.loopType == LoopType::Yoyo;
     auto eased = [&](float p) {
-        return c.ease == Ease::Linear || dur <= 0 ? p : dur * EaseValue(c.ease, p / dur);
+        return c.ease == Ease::Linear || dur <= 0 ? p : dur * detail::EaseCurve(c.ease, p / dur);
     };
     const int steps = c.completedLoops - prevLoops;
     const float newPos = eased(c.position);

@@ -47,38 +47,45 @@ struct TweenValue {
     float v[4] = {0, 0, 0, 0};
 };
 
-/// The per-frame state of one tween: plain data, walked by the update.
-struct TweenCore {
+/// The state of one tween. The first cache line holds what a frame's update of a running
+/// tween reads; a float tween's setter follows it.
+struct alignas(64) TweenCore {
+    // --- read every frame ------------------------------------------------------------------
     uint32_t id = 0; ///< 0: free slot
     TweenKind kind = TweenKind::Interval;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     UpdateType updateType = UpdateType::Normal;
+    bool killed = false;
+    bool sequenced = false;
+    bool running = false; ///< started, moving, not a sequence: the update's short path applies
+    bool hasTarget = false;
+    bool hasOnUpdate = false;
+    bool complete = false;
+    bool delayComplete = false;
+    bool startupDone = false;
+    float position = 0; ///< within the current loop
+    float duration = 0;
+    int completedLoops = 0;
+    int loops = 1; ///< -1: forever
+    TweenValue start, change;
+    // --- read on the way ----------------------------------------------------------------------
+    std::function<void(float)> setFloat;
+    ObjectHandle target;
+    Transform* transform = nullptr; ///< valid while `target` resolves
+    float delay = 0;
+    float elapsedDelay = 0;
+    TweenValue end;
+    int vibrato = 10;
+    float elasticity = 1;
+    float lastInsertTime = 0; ///< sequences: where Join inserts
+    uint32_t parent = UINT32_MAX;
     RotateMode rotateMode = RotateMode::Fast;
     uint8_t axis = 0;
     bool relative = false;
     bool hasFrom = false;
-    bool startupDone = false;
     bool playedOnce = false;
-    bool delayComplete = false;
-    bool complete = false;
-    bool killed = false;
-    bool sequenced = false;
     bool applied = false; ///< sequences: has played from its start
-    int loops = 1;        ///< -1: forever
-    int completedLoops = 0;
-    int vibrato = 10;
-    float elasticity = 1;
-    float duration = 0;
-    float delay = 0;
-    float elapsedDelay = 0;
-    float position = 0;       ///< within the current loop
-    double fullPosition = 0;  ///< since the start, all loops
-    float lastInsertTime = 0; ///< sequences: where Join inserts
-    uint32_t parent = UINT32_MAX;
-    TweenValue start, end, change;
-    ObjectHandle target;
-    Transform* transform = nullptr; ///< valid while `target` resolves
 };
 
 /// One entry of a sequence's timeline: a tween (id != 0) or a callback.
@@ -92,7 +99,6 @@ struct SequenceItem {
 /// The parts of a tween made once and read rarely.
 struct TweenCold {
     std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
     std::function<Vector3()> getVector;
     std::function<void(Vector3)> setVector;
     std::function<engine::Color()> getColor;

@@ -94,7 +94,7 @@ TEST_F(PunchTest, RepeatedBumpRestartsFromTheResetScale) {
     punch.Kill();
     bumper.SetLocalScale(Vector3::one());
     punch = Tween::PunchScale(bumper, {0.3f, 0.3f, 0.3f}, 0.15f);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 6; ++i)
         Frame(0.025f);
     EXPECT_FALSE(punch.IsActive());
     EXPECT_EQ(bumper.localScale(), Vector3::one());
