@@ -140,6 +140,19 @@ void TweenSystem::Step(float dt, float unscaledDt) {
         if (c.id != e.id || c.killed || c.sequenced) continue;
         const float d = c.updateType == UpdateType::Unscaled ? unscaledDt : dt;
         try {
+            // Most tweens, most frames: a float moving within its loop, nothing else to run.
+            if (c.running && c.kind == TweenKind::Float && !c.hasTarget && !c.hasOnUpdate && d > 0) {
+                TweenCore& f = Core(e.index);
+                const float pos = f.position + d;
+                if (pos < f.duration) {
+                    f.position = pos;
+                    const bool back = f.loopType == LoopType::Yoyo && (f.completedLoops & 1) != 0;
+                    const float ease =
+                        detail::EaseCurve(f.ease, (back ? f.duration - pos : pos) / f.duration);
+                    f.setFloat(f.start.v[0] + f.change.v[0] * ease);
+                    continue;
+                }
+            }
             Advance(e.index, d);
         } catch (const std::exception& ex) {
             Fail(e.index, ex.what());
