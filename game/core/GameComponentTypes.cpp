@@ -1,6 +1,7 @@
 #include "game/core/GameComponentTypes.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/characters/PlayerController.h"
 #include "game/core/LevelStage.h"
 #include "game/opponents/KwimboAIController.h"
 
@@ -13,6 +14,7 @@ void RegisterGameComponentTypes() {
             .Field("objectives", &LevelStage::objectives)
             .Field("cameraObjectives", &LevelStage::cameraObjectives);
         engine::ComponentRegistry::Register<Kwimbo::KwimboAIController>("KwimboAIController");
+        engine::ComponentRegistry::Register<Kwimbo::PlayerController>("PlayerController");
         return true;
     }();
     (void)registered;

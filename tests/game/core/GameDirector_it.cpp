@@ -276,6 +276,14 @@ TEST_F(GameDirectorGame, RepeatLevelKeepsArrivalsAndAOneLevelGameEndsAfterItsRou
     StoreFinishedTutorialProfile(50);
     MatchScene scene(h.world());
     GameDirector& d = *scene.director;
+    // A second director removes itself and never listens to the hub.
+    const size_t listeners = EventsManager::OnPlayerReachGoal.Count();
+    h.world().CreateObject("Duplicate").AddComponent<GameDirector>();
+    h.Step();
+    EXPECT_EQ(GameDirector::instance, &d);
+    EXPECT_EQ(EventsManager::OnPlayerReachGoal.Count(), listeners);
+    EXPECT_EQ(h.world().FindObjectOfType<GameDirector>(), &d);
+
     d.StartGameAtLevel(3);
     EXPECT_EQ(d.gameLevels(), (std::vector<int>{3}));
     ASSERT_EQ(d.roundScore().size(), 4u);
