@@ -2,6 +2,7 @@
 /// Inside the physics module only: the Bullet objects behind colliders and the world.
 /// Never include this from a public header.
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Collider.h"
@@ -54,6 +55,9 @@ struct Body {
 
     Vector3 syncedPosition; ///< transform world pose as last written or taken over
     Quaternion syncedRotation;
+    Vector3 syncedLocalPosition; ///< and its local pose then, to tell own moves from a parent's
+    Quaternion syncedLocalRotation;
+    const Transform* syncedParent = nullptr;
     btTransform previousPose = btTransform::getIdentity(); ///< body pose before the last step
     btTransform target = btTransform::getIdentity();
     bool hasTarget = false;   ///< a MovePosition/MoveRotation waits for the next step
@@ -67,6 +71,15 @@ struct Body {
     Rigidbody* rigidbody() const { return inWorld ? attached : nullptr; }
     bool interpolates() const;
 };
+
+/// Notes the transform's pose as the one the simulation last agreed with.
+inline void Remember(Body& b, const Transform& t) {
+    b.syncedPosition = t.position();
+    b.syncedRotation = t.rotation();
+    b.syncedLocalPosition = t.localPosition();
+    b.syncedLocalRotation = t.localRotation();
+    b.syncedParent = t.parent();
+}
 
 /// The body pose for an object at (position, rotation): the shape's centre is the body origin.
 inline btTransform PoseOf(const Body& b, Vector3 position, Quaternion rotation) {

@@ -373,8 +373,7 @@ void PhysicsWorld::Add(Collider& collider) {
 
     Transform& t = collider.transform();
     BuildShape(b, collider, t.lossyScale(), b.motion == Motion::Dynamic || b.trigger);
-    b.syncedPosition = t.position();
-    b.syncedRotation = t.rotation();
+    Remember(b, t);
     const btTransform pose = PoseOf(b, b.syncedPosition, b.syncedRotation);
 
     const btScalar mass = b.motion == Motion::Dynamic ? btScalar(std::max(rb->mass(), 1e-6f)) : btScalar(0);
@@ -537,8 +536,7 @@ void PhysicsWorld::Teleport(Collider& collider) {
     Body* b = collider._body.get();
     if (!b || !b->inWorld) return;
     Transform& t = collider.transform();
-    b->syncedPosition = t.position();
-    b->syncedRotation = t.rotation();
+    Remember(*b, t);
     const btTransform pose = PoseOf(*b, b->syncedPosition, b->syncedRotation);
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
@@ -548,6 +546,19 @@ void PhysicsWorld::Teleport(Collider& collider) {
 }
 
 static void WriteBack(Body& b, const btTransform& pose);
+
+/// True when only an ancestor moved the transform and one of the moving ancestors is a
+/// kinematic body in the world.
+static bool MovedByKinematicAncestor(const Body& b, const Transform& t) {
+    if (t.parent() != b.syncedParent || !(t.localPosition() == b.syncedLocalPosition) ||
+        !(t.localRotation() == b.syncedLocalRotation))
+        return false;
+    for (const Transform* a = t.parent(); a; a = a->parent())
+        for (const auto& c : a->gameObject().components())
+            if (const auto* col = dynamic_cast<const Collider*>(c.get()))
+                if (const Rigidbody* rb = col->attachedRigidbody(); rb && rb->isKinematic()) return true;
+    return false;
+}
 
 // --- stepping ----------------------------------------------------------------------------------
 
@@ -570,9 +581,11 @@ void PhysicsWorld::SyncTransforms(bool restoreInterpolated, float moveSeconds) {
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (p == b.syncedPosition && q == b.syncedRotation) continue;
-        // Moved by game code (or carried by a moving parent) since we last wrote it.
-        b.syncedPosition = p;
-        b.syncedRotation = q;
+        // Moved by game code, or carried by a moving parent, since we last wrote it. A dynamic
+        // body under a kinematic body is carried by contact with it instead (friction with its
+        // velocity); following the hierarchy as well would move it twice.
+        if (b.motion == Motion::Dynamic && MovedByKinematicAncestor(b, t)) continue;
+        Remember(b, t);
         const btTransform pose = PoseOf(b, p, q);
         btRigidBody& body = *b.body;
         body.setWorldTransform(pose);
@@ -609,8 +622,7 @@ static void WriteBack(Body& b, const btTransform& pose) {
     ObjectPose(b, pose, p, q);
     Transform& t = b.collider->transform();
     t.SetPositionAndRotation(p, q);
-    b.syncedPosition = t.position();
-    b.syncedRotation = t.rotation();
+    Remember(b, t);
 }
 
 void PhysicsWorld::UseStepLength(float dt) {

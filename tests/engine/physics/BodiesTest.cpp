@@ -177,7 +177,7 @@ TEST_F(PhysicsFixture, PlacingARestingBodyAndReleasingItInOneFrameStartsFromTheP
     EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.03f);
 }
 
-enum class PlatformDrive { Transform, MovePosition };
+enum class PlatformDrive { Transform, MovePosition, TransformWithParentedRiders };
 
 /// Drives a kinematic body along x at 1 m/s from the physics step, as MovePosition is meant.
 class FixedStepMover : public Component {
@@ -190,7 +190,8 @@ public:
 };
 
 TEST_F(PhysicsFixture, KinematicPlatformMovedEachFrameCarriesWhatRestsOnIt) {
-    for (PlatformDrive drive : {PlatformDrive::Transform, PlatformDrive::MovePosition}) {
+    for (PlatformDrive drive : {PlatformDrive::Transform, PlatformDrive::MovePosition,
+                                PlatformDrive::TransformWithParentedRiders}) {
         SCOPED_TRACE(int(drive));
         GameObject& platform = world.CreateObject("Platform");
         platform.transform().SetPosition({0, 0, 0});
@@ -202,6 +203,11 @@ TEST_F(PhysicsFixture, KinematicPlatformMovedEachFrameCarriesWhatRestsOnIt) {
         crate.AddComponent<Rigidbody>();
         GameObject& ball = Ball("Ball", {1.5f, 0.75f, 0});
         Seconds(0.5f, 1.0f / 60);
+        if (drive == PlatformDrive::TransformWithParentedRiders) {
+            // As characters parent themselves to a platform they land on: carried once, not twice.
+            crate.transform().SetParent(&platform.transform());
+            ball.transform().SetParent(&platform.transform());
+        }
         const Vector3 crateStart = crate.transform().position(), ballStart = ball.transform().position();
 
         // 1 m/s along x: a tween-like move of the transform every frame at 60 frames a second,
@@ -210,7 +216,7 @@ TEST_F(PhysicsFixture, KinematicPlatformMovedEachFrameCarriesWhatRestsOnIt) {
         float x = 0;
         for (int i = 0; i < 120; ++i) {
             x += 1.0f / 60;
-            if (drive == PlatformDrive::Transform) platform.transform().SetPosition({x, 0, 0});
+            if (drive != PlatformDrive::MovePosition) platform.transform().SetPosition({x, 0, 0});
             Frames(1, 1.0f / 60);
         }
         EXPECT_NEAR(platform.transform().position().x, 2.0f, 0.03f);

@@ -92,12 +92,13 @@ TEST_F(TriggerFixture, EndingAContactWhileInsideExitsExactlyOnce) {
         ASSERT_EQ(goalLog->Take(), (Calls{"TriggerEnter:Ball"}));
         ASSERT_EQ(ballLog->Take(), (Calls{"TriggerEnter:Goal"}));
         Ref<ContactLog> ballLogRef(ballLog);
+        Ref<GameObject> ballRef(ball);
         c.act(*this);
         Seconds(1.0f);
         EXPECT_EQ(goalLog->Take(), c.goalSees);
         if (ballLogRef) EXPECT_EQ(ballLogRef->Take(), c.ballSees);
         world.Destroy(*goal);
-        if (Ref<GameObject>(ball)) world.Destroy(*ball);
+        if (ballRef) world.Destroy(*ballRef);
         Frames(1);
     }
 }
