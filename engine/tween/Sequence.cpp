@@ -26,7 +26,7 @@ Sequence Sequence::Append(Tween tween) const {
 
 Sequence Sequence::Join(Tween tween) const {
     if (TweenSystem* s = TweenSystem::Current())
-        if (const TweenCore* c = s->Resolve(*this)) s->Insert(*this, c->lastInsertTime, tween);
+        if (const TweenCore* c = s->Resolve(*this)) s->Insert(*this, s->Cold(_index).lastInsertTime, tween);
     return *this;
 }
 
@@ -57,7 +57,7 @@ Sequence Sequence::PrependInterval(float seconds) const {
     }
     if (!(seconds > 0)) return *this;
     c->duration += seconds;
-    c->lastInsertTime += seconds;
+    s->Cold(_index).lastInsertTime += seconds;
     for (detail::SequenceItem& it : s->Cold(_index).items) {
         it.start += seconds;
         it.end += seconds;

@@ -35,7 +35,7 @@ Tween Tween::Float(std::function<float()> getter, std::function<void(float)> set
         return {};
     }
     Tween t = s->Make(TweenKind::Float, duration);
-    s->Core(t._index).end.v[0] = to;
+    s->Cold(t._index).end.v[0] = to;
     s->Cold(t._index).getFloat = std::move(getter);
     s->Core(t._index).setFloat = std::move(setter);
     return t;
@@ -50,7 +50,7 @@ Tween Tween::Vector(std::function<Vector3()> getter, std::function<void(Vector3)
         return {};
     }
     Tween t = s->Make(TweenKind::Vector, duration);
-    s->Core(t._index).end = {{to.x, to.y, to.z, 0}};
+    s->Cold(t._index).end = {{to.x, to.y, to.z, 0}};
     s->Cold(t._index).getVector = std::move(getter);
     s->Cold(t._index).setVector = std::move(setter);
     return t;
@@ -65,7 +65,7 @@ Tween Tween::Color(std::function<engine::Color()> getter, std::function<void(eng
         return {};
     }
     Tween t = s->Make(TweenKind::Color, duration);
-    s->Core(t._index).end = {{to.r, to.g, to.b, to.a}};
+    s->Cold(t._index).end = {{to.r, to.g, to.b, to.a}};
     s->Cold(t._index).getColor = std::move(getter);
     s->Cold(t._index).setColor = std::move(setter);
     return t;
@@ -80,7 +80,7 @@ Tween Tween::Fade(std::function<engine::Color()> getter, std::function<void(engi
         return {};
     }
     Tween t = s->Make(TweenKind::Fade, duration);
-    s->Core(t._index).end.v[0] = to;
+    s->Cold(t._index).end.v[0] = to;
     s->Cold(t._index).getColor = std::move(getter);
     s->Cold(t._index).setColor = std::move(setter);
     return t;
@@ -110,7 +110,7 @@ Tween TweenSystem::MakeTransform(TweenKind kind, Transform& transform, detail::T
                                  float duration) {
     Tween t = Make(kind, duration);
     TweenCore& c = Core(t._index);
-    c.end = end;
+    Cold(t._index).end = end;
     c.transform = &transform;
     c.target = transform.gameObject().handle();
     c.hasTarget = true;
@@ -131,21 +131,21 @@ Tween Tween::LocalMoveAxis(Transform& transform, int axis, float to, float durat
     Tween t = TweenSystem::NewTransformTween("LocalMoveAxis", TweenKind::LocalAxis, transform,
                                              {{to, 0, 0, 0}}, duration);
     if (TweenSystem* s = TweenSystem::Current(); s && t._id)
-        s->Core(t._index).axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
+        s->Cold(t._index).axis = static_cast<uint8_t>(std::clamp(axis, 0, 2));
     return t;
 }
 
 Tween Tween::Rotate(Transform& transform, Vector3 euler, float duration, RotateMode mode) {
     Tween t = TweenSystem::NewTransformTween("Rotate", TweenKind::Rotation, transform,
                                              {{euler.x, euler.y, euler.z, 0}}, duration);
-    if (TweenSystem* s = TweenSystem::Current(); s && t._id) s->Core(t._index).rotateMode = mode;
+    if (TweenSystem* s = TweenSystem::Current(); s && t._id) s->Cold(t._index).rotateMode = mode;
     return t;
 }
 
 Tween Tween::LocalRotate(Transform& transform, Vector3 euler, float duration, RotateMode mode) {
     Tween t = TweenSystem::NewTransformTween("LocalRotate", TweenKind::LocalRotation, transform,
                                              {{euler.x, euler.y, euler.z, 0}}, duration);
-    if (TweenSystem* s = TweenSystem::Current(); s && t._id) s->Core(t._index).rotateMode = mode;
+    if (TweenSystem* s = TweenSystem::Current(); s && t._id) s->Cold(t._index).rotateMode = mode;
     return t;
 }
 
@@ -176,9 +176,9 @@ Tween TweenSystem::NewPunch(const char* what, TweenKind kind, Transform& transfo
 }
 
 void TweenSystem::SetPunch(Tween t, int vibrato, float elasticity) {
-    TweenCore& c = Core(t._index);
-    c.vibrato = std::max(0, vibrato);
-    c.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+    detail::TweenCold& k = Cold(t._index);
+    k.vibrato = std::max(0, vibrato);
+    k.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
 }
 
 Tween Tween::PunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato,

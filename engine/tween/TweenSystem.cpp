@@ -49,12 +49,12 @@ TweenValue FromQuaternion(Quaternion q) {
 
 /// The offset of a punch at time `t` of `duration`: a path through waypoints that alternate
 /// around the start, shrinking linearly, each leg eased and longer than the one before.
-Vector3 PunchOffset(const TweenCore& c, float t) {
-    const Vector3 punch = ToVector(c.end);
-    const int n = std::max(2, static_cast<int>(static_cast<float>(c.vibrato) * c.duration));
+Vector3 PunchOffset(const TweenCore& c, const TweenCold& cold, float t) {
+    const Vector3 punch = ToVector(cold.end);
+    const int n = std::max(2, static_cast<int>(static_cast<float>(cold.vibrato) * c.duration));
     const float strength = punch.magnitude();
     const float decay = strength / static_cast<float>(n);
-    const float elasticity = std::clamp(c.elasticity, 0.0f, 1.0f);
+    const float elasticity = std::clamp(cold.elasticity, 0.0f, 1.0f);
     auto waypoint = [&](int j) -> Vector3 {
         if (j < 0 || j == n - 1) return Vector3::zero();
         if (j == 0) return punch;
@@ -221,6 +221,14 @@ Tween TweenSystem::Make(TweenKind kind, float duration) {
     _free.pop_back();
     TweenCore& c = Core(i);
     c = TweenCore{};
+    TweenCold& k = Cold(i);
+    k.end = {};
+    k.vibrato = 10;
+    k.elasticity = 1;
+    k.lastInsertTime = 0;
+    k.parent = UINT32_MAX;
+    k.rotateMode = RotateMode::Fast;
+    k.axis = 0;
     c.id = NextId();
     c.kind = kind;
     c.duration = duration > 0 ? duration : 0; // also NaN
@@ -303,8 +311,8 @@ void TweenSystem::Fail(uint32_t i, std::string_view what) {
 }
 
 uint32_t TweenSystem::Root(uint32_t i) {
-    while (Core(i).parent != UINT32_MAX)
-        i = Core(i).parent;
+    while (Cold(i).parent != UINT32_MAX)
+        i = Cold(i).parent;
     return i;
 }
 
@@ -447,8 +455,8 @@ bool TweenSystem::Startup(uint32_t i) {
     Transform* tr = c.transform;
     auto finish = [&](int channels) {
         for (int j = 0; j < channels; ++j) {
-            if (c.relative) c.end.v[j] += c.start.v[j];
-            c.change.v[j] = c.end.v[j] - c.start.v[j];
+            if (c.relative) k.end.v[j] += c.start.v[j];
+            c.change.v[j] = k.end.v[j] - c.start.v[j];
         }
     };
     switch (c.kind) {
@@ -481,7 +489,7 @@ bool TweenSystem::Startup(uint32_t i) {
         break;
     case TweenKind::LocalAxis: {
         const Vector3 p = tr->localPosition();
-        if (!c.hasFrom) c.start.v[0] = c.axis == 0 ? p.x : (c.axis == 1 ? p.y : p.z);
+        if (!c.hasFrom) c.start.v[0] = k.axis == 0 ? p.x : (k.axis == 1 ? p.y : p.z);
         finish(1);
         break;
     }
@@ -493,12 +501,12 @@ bool TweenSystem::Startup(uint32_t i) {
     case TweenKind::LocalRotation:
         if (!c.hasFrom)
             c.start = FromVector(c.kind == TweenKind::Rotation ? tr->eulerAngles() : tr->localEulerAngles());
-        if (c.relative || c.rotateMode == RotateMode::FastBeyond360) {
+        if (c.relative || k.rotateMode == RotateMode::FastBeyond360) {
             finish(3);
         } else {
             for (int j = 0; j < 3; ++j) {
-                c.change.v[j] = ShortestDelta(c.start.v[j], c.end.v[j]);
-                c.end.v[j] = c.start.v[j] + c.change.v[j];
+                c.change.v[j] = ShortestDelta(c.start.v[j], k.end.v[j]);
+                k.end.v[j] = c.start.v[j] + c.change.v[j];
             }
         }
         break;
@@ -507,7 +515,7 @@ bool TweenSystem::Startup(uint32_t i) {
         if (!c.hasFrom)
             c.start = FromQuaternion(c.kind == TweenKind::RotationQuaternion ? tr->rotation()
                                                                              : tr->localRotation());
-        if (c.relative) c.end = FromQuaternion(ToQuaternion(c.start) * ToQuaternion(c.end));
+        if (c.relative) k.end = FromQuaternion(ToQuaternion(c.start) * ToQuaternion(k.end));
         break;
     case TweenKind::PunchPosition:
         c.start = FromVector(tr->localPosition());
@@ -555,7 +563,7 @@ void TweenSystem::WriteValue(uint32_t i, const TweenValue& v) {
         break;
     case TweenKind::LocalAxis: {
         Vector3 p = tr->localPosition();
-        (c.axis == 0 ? p.x : (c.axis == 1 ? p.y : p.z)) = v.v[0];
+        (k.axis == 0 ? p.x : (k.axis == 1 ? p.y : p.z)) = v.v[0];
         tr->SetLocalPosition(p);
         break;
     }
@@ -606,23 +614,23 @@ void TweenSystem::ApplyValue(uint32_t i) {
             c.transform->SetLocalRotation(ToQuaternion(c.change));
             return;
         }
-        const Vector3 offset = atStart ? Vector3::zero() : PunchOffset(c, t);
+        const Vector3 offset = atStart ? Vector3::zero() : PunchOffset(c, Cold(i), t);
         WriteValue(i, FromVector(ToVector(c.start) + offset));
         return;
     }
     case TweenKind::RotationQuaternion:
     case TweenKind::LocalRotationQuaternion:
-        WriteValue(i, e == 1.0f ? c.end
+        WriteValue(i, e == 1.0f ? Cold(i).end
                                 : (e == 0.0f ? c.start
                                              : FromQuaternion(Quaternion::SlerpUnclamped(
-                                                   ToQuaternion(c.start), ToQuaternion(c.end), e))));
+                                                   ToQuaternion(c.start), ToQuaternion(Cold(i).end), e))));
         return;
     default:
         break;
     }
     // Land exactly on the end and start values, whatever the rounding of start + change.
     if (e == 1.0f) {
-        WriteValue(i, c.end);
+        WriteValue(i, Cold(i).end);
     } else if (e == 0.0f) {
         WriteValue(i, c.start);
     } else {
@@ -736,7 +744,7 @@ void TweenSystem::Insert(Sequence s, float at, Tween t) {
         return;
     }
     bool cycle = t._index == s._index;
-    for (uint32_t p = sc->parent; p != UINT32_MAX && !cycle; p = Core(p).parent)
+    for (uint32_t p = Cold(s._index).parent; p != UINT32_MAX && !cycle; p = Cold(p).parent)
         cycle = p == t._index;
     if (cycle || tc->sequenced || tc->startupDone) {
         Log(1, "adding a tween to a sequence ignored: a tween joins one sequence, before it starts");
@@ -747,12 +755,12 @@ void TweenSystem::Insert(Sequence s, float at, Tween t) {
         tc->loops = 1;
     }
     tc->sequenced = true;
-    tc->parent = s._index;
+    Cold(t._index).parent = s._index;
     at = std::max(0.0f, at) + tc->delay; // its delay becomes a gap on the timeline
     tc->delay = 0;
     tc->elapsedDelay = 0;
     tc->delayComplete = true;
-    sc->lastInsertTime = at;
+    Cold(s._index).lastInsertTime = at;
     const float end = at + tc->duration * static_cast<float>(tc->loops);
     if (end > sc->duration) sc->duration = end;
     std::vector<SequenceItem>& items = Cold(s._index).items;
@@ -772,7 +780,7 @@ void TweenSystem::InsertCallback(Sequence s, float at, std::function<void()> cal
         return;
     }
     at = std::max(0.0f, at);
-    sc->lastInsertTime = at;
+    Cold(s._index).lastInsertTime = at;
     if (at > sc->duration) sc->duration = at;
     std::vector<SequenceItem>& items = Cold(s._index).items;
     auto pos = std::upper_bound(items.begin(), items.end(), at,

@@ -75,13 +75,6 @@ struct alignas(64) TweenCore {
     Transform* transform = nullptr; ///< valid while `target` resolves
     float delay = 0;
     float elapsedDelay = 0;
-    TweenValue end;
-    int vibrato = 10;
-    float elasticity = 1;
-    float lastInsertTime = 0; ///< sequences: where Join inserts
-    uint32_t parent = UINT32_MAX;
-    RotateMode rotateMode = RotateMode::Fast;
-    uint8_t axis = 0;
     bool relative = false;
     bool hasFrom = false;
     bool playedOnce = false;
@@ -98,6 +91,13 @@ struct SequenceItem {
 
 /// The parts of a tween made once and read rarely.
 struct TweenCold {
+    TweenValue end; ///< as given; made absolute when the tween starts
+    int vibrato = 10;
+    float elasticity = 1;
+    float lastInsertTime = 0;     ///< sequences: where Join inserts
+    uint32_t parent = UINT32_MAX; ///< the sequence holding this tween
+    RotateMode rotateMode = RotateMode::Fast;
+    uint8_t axis = 0;
     std::function<float()> getFloat;
     std::function<Vector3()> getVector;
     std::function<void(Vector3)> setVector;
@@ -106,6 +106,8 @@ struct TweenCold {
     std::function<void()> onStart, onUpdate, onComplete, onKill;
     std::vector<SequenceItem> items;
 };
+
+static_assert(sizeof(TweenCore) == 128, "a tween's state is meant to fill two cache lines");
 
 } // namespace detail
 
