@@ -1,0 +1,194 @@
+// The analytics queue's hot paths while 10, 100 and 1,000 events wait: TrackEvent (enqueue and
+// rewrite the stored queue in one committed save) and one drain step (dequeue, send, rewrite),
+// against the plain libraries doing the same work: nlohmann-json building and dumping the whole
+// queue and one prepared SQLite statement in a transaction, on a store set up like ours.
+#include "game/analytics/AnalyticsModule.h"
+#include "game/analytics/game/GameAnalyticsTracker.h"
+
+#include "engine/app/Harness.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/DeviceSettings.h"
+#include "engine/platform/sdk/Sdks.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace Orvix::Analytics;
+using namespace engine::sdk;
+
+namespace {
+
+// Services that take the calls and keep nothing, so only our side is measured.
+struct NullAmplitude final : AmplitudeSdk {
+    void SetLogging(bool) override {}
+    void Init(std::string_view) override {}
+    void SetUserId(std::string_view) override {}
+    void SetTrackingOptions(std::span<const TrackingOption>) override {}
+    void ClearUserProperties() override {}
+    void SetUserProperties(const ValueMap& p) override { benchmark::DoNotOptimize(p.size()); }
+    void LogEvent(std::string_view, const ValueMap& p) override { benchmark::DoNotOptimize(p.size()); }
+    void UploadEvents() override {}
+    void LogRevenue(std::string_view, int, double) override {}
+};
+struct NullAppsFlyer final : AppsFlyerSdk {
+    void SetIsDebug(bool) override {}
+    void InitSDK(std::string_view, std::string_view) override {}
+    void StartSDK() override {}
+    std::string GetAppsFlyerId() override { return "bench"; }
+    void SendEvent(std::string_view, const TextMap&) override {}
+};
+struct NullFirebase final : FirebaseSdk {
+    void CheckAndFixDependenciesAsync(FirebaseDependencyCallback done) override { done(0, "Available"); }
+    void LogEvent(std::string_view, std::span<const FirebaseParameter>) override {}
+};
+struct NullFacebook final : FacebookSdk {
+    void Init(std::string_view, const FacebookInitOptions&) override {}
+};
+struct ImmediateAdvertisingId final : AdvertisingIdProvider {
+    bool RequestAdvertisingIdentifierAsync(AdvertisingIdCallback done) override {
+        done("", false, "");
+        return true;
+    }
+};
+
+/// A started module whose queue holds `waiting` events, with attribution data present so the
+/// drain may run.
+class QueueBench {
+public:
+    explicit QueueBench(int waiting) {
+        engine::Log::SetConsoleEnabled(false);
+        Sdks::Use({&_amplitude, &_appsFlyer, &_firebase, &_facebook, &_advertisingId});
+        harness = std::make_unique<engine::Harness>();
+        const auto content = std::filesystem::path(harness->dataDir()) / "content";
+        std::filesystem::create_directories(content / "Analytics");
+        std::ofstream(content / "Analytics" / "Settings.json")
+            << R"({"trackers":[{"type":"AnalyticsModuleTracker"},{"type":"GameAnalyticsTracker"}]})";
+        _root = engine::Resources::Root();
+        engine::Resources::SetRoot(content.string());
+        engine::DeviceSettings::SetDataDirectory(harness->dataDir());
+        GameAnalyticsTracker::Register();
+        (void)AnalyticsModule::Initialize();
+        harness->StepFrames(3);
+        module = AnalyticsModule::instance();
+        while (module->eventsToTrack().Count() < static_cast<std::size_t>(waiting))
+            Track();
+        module->UpdateAppsFlyerConversionData(R"({"media_source":"bench"})");
+        while (module->eventsToTrack().Count() > static_cast<std::size_t>(waiting))
+            module->LateUpdate();
+        while (module->eventsToTrack().Count() < static_cast<std::size_t>(waiting))
+            Track();
+    }
+    ~QueueBench() {
+        harness.reset();
+        engine::Resources::SetRoot(_root);
+        Sdks::Use({});
+    }
+    void Track() {
+        data.Clear();
+        (void)data.TryAdd("level", std::int32_t{12});
+        (void)data.TryAdd("stars", std::int32_t{3});
+        (void)data.TryAdd("won", true);
+        module->TrackEvent("game_level_completed", &data);
+    }
+
+    std::unique_ptr<engine::Harness> harness;
+    AnalyticsModule* module = nullptr;
+    ValueMap data;
+
+private:
+    NullAmplitude _amplitude;
+    NullAppsFlyer _appsFlyer;
+    NullFirebase _firebase;
+    NullFacebook _facebook;
+    ImmediateAdvertisingId _advertisingId;
+    std::string _root;
+};
+
+void BM_TrackEvent(benchmark::State& state) {
+    QueueBench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench.Track();
+        state.PauseTiming();
+        bench.module->LateUpdate(); // back to the same number waiting
+        state.ResumeTiming();
+    }
+    state.counters["waiting"] = static_cast<double>(state.range(0));
+}
+
+void BM_DrainStep(benchmark::State& state) {
+    QueueBench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench.module->LateUpdate();
+        state.PauseTiming();
+        bench.Track();
+        state.ResumeTiming();
+    }
+    state.counters["waiting"] = static_cast<double>(state.range(0));
+}
+
+// --- the plain libraries -------------------------------------------------------------------------
+
+nlohmann::ordered_json PlainEvent(const nlohmann::ordered_json& user) {
+    nlohmann::ordered_json e;
+    e["eventName"] = "game_level_completed";
+    e["m_eventDataKeys"] = {"level", "stars", "won"};
+    e["m_eventDataValues"] = {"12", "3", "True"};
+    e["m_userDataKeys"] = user["keys"];
+    e["m_userDataValues"] = user["values"];
+    e["endPoint"] = 0;
+    return e;
+}
+
+/// The same work with the plain libraries: keep the queue as a JSON document, append one event,
+/// dump the whole queue, write it with one prepared statement in one transaction.
+void BM_PlainJsonSqlite(benchmark::State& state) {
+    engine::Harness h; // only for its temporary folder
+    sqlite3* db = nullptr;
+    sqlite3_open((h.dataDir() + "/plain.sqlite3").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'string', ?2)", -1,
+                       &put, nullptr);
+    // A user-data snapshot of the module's size: 18 properties.
+    nlohmann::ordered_json user;
+    for (int i = 0; i < 18; ++i) {
+        user["keys"].push_back("user_property_" + std::to_string(i));
+        user["values"].push_back("value " + std::to_string(i * 7919));
+    }
+    nlohmann::ordered_json queue;
+    queue["m_data"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < state.range(0); ++i)
+        queue["m_data"].push_back(PlainEvent(user));
+    for (auto _ : state) {
+        queue["m_data"].push_back(PlainEvent(user));
+        const std::string text = queue.dump();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(put, 1, "Analytics_Events_To_Track", -1, SQLITE_STATIC);
+        sqlite3_bind_text(put, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        queue["m_data"].erase(0);
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+    state.counters["waiting"] = static_cast<double>(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_TrackEvent)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrainStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
