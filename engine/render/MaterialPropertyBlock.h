@@ -3,7 +3,8 @@
 /// differ (a creature's glow, a podium's colour variant) without copying the material.
 ///
 /// A value type of fixed capacity: setting, copying and clearing never allocate, so a block
-/// can be read from a renderer, changed and written back every frame.
+/// can be read from a renderer, changed and written back every frame. It holds up to
+/// kCapacity distinct properties; setting a further one is ignored.
 #include "engine/math/Color.h"
 #include "engine/render/ShaderProperty.h"
 

@@ -73,8 +73,10 @@ void Mesh::Append(const Mesh& other, Vector3 offset) {
         indices.push_back(base + i);
 }
 
-// Vertices at the same place (hard edges split them) share one averaged normal, so the outline
-// hull grows without gaps at the corners of boxes and ramps.
+// Vertices at the same place (hard edges split them) share one outline direction, so the
+// outline hull grows without gaps at the corners of boxes and ramps. Its length is the miter
+// factor that moves every face meeting there out by the full outline width (capped at 3, so
+// the thin tip of a wedge does not spike).
 void Mesh::RecalculateOutlineNormals() {
     struct Key {
         int32_t x, y, z;
@@ -91,13 +93,26 @@ void Mesh::RecalculateOutlineNormals() {
         return Key{static_cast<int32_t>(std::lround(p.x * q)), static_cast<int32_t>(std::lround(p.y * q)),
                    static_cast<int32_t>(std::lround(p.z * q))};
     };
-    std::unordered_map<Key, Vector3, KeyHash> sums;
-    sums.reserve(vertices.size());
+    struct Group {
+        Vector3 sum;
+        float minDot = 1.0f;
+    };
+    std::unordered_map<Key, Group, KeyHash> groups;
+    groups.reserve(vertices.size());
     for (const Vertex& v : vertices)
-        sums[keyOf(v.position)] += v.normal;
+        groups[keyOf(v.position)].sum += v.normal;
+    for (const Vertex& v : vertices) {
+        Group& g = groups[keyOf(v.position)];
+        g.minDot = std::min(g.minDot, Vector3::Dot(g.sum.normalized(), v.normal));
+    }
     for (Vertex& v : vertices) {
-        Vector3 n = sums[keyOf(v.position)].normalized();
-        v.outlineNormal = n.sqrMagnitude() > 0 ? n : v.normal;
+        const Group& g = groups[keyOf(v.position)];
+        const Vector3 n = g.sum.normalized();
+        if (n.sqrMagnitude() == 0) {
+            v.outlineNormal = v.normal;
+            continue;
+        }
+        v.outlineNormal = n * (1.0f / std::max(g.minDot, 1.0f / 3.0f));
     }
 }
 

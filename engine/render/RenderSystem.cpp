@@ -233,6 +233,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                 p.blend = true;
                 p.depthWrite = false;
             }
+            p.indexCount = static_cast<uint32_t>(mr.mesh->indices.size());
             if (p.program == Program::Toon) {
                 const float outlineScale = FloatOf(ids.outline, block, mat, 1.0f);
                 DrawPass hull = p;
@@ -251,7 +252,6 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                     addPass(hull, *r, false);
                 }
             }
-            p.indexCount = static_cast<uint32_t>(mr.mesh->indices.size());
             addPass(p, *r, transparent);
             break;
         }

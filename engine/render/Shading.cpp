@@ -157,7 +157,11 @@ void RenderSettings::Reset() {
 ShaderValue& MaterialPropertyBlock::Slot(int id) {
     for (int i = 0; i < _count; ++i)
         if (_entries[i].id == id) return _entries[i].value;
-    if (_count == kCapacity) return _entries[kCapacity - 1].value; // full: the last one gives way
+    if (_count == kCapacity) {
+        // Full: the new property is dropped and every stored one stays as it was.
+        static ShaderValue overflow;
+        return overflow;
+    }
     _entries[_count].id = id;
     return _entries[_count++].value;
 }

@@ -32,7 +32,8 @@ const char* const kOutlineVertex = KW_ATTRIBUTES R"(
 uniform float uOutlineWidth;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(uNormalMatrix) * aOutlineNormal);
+    // Direction from the normal matrix, length (the corner miter) from the mesh.
+    vec3 n = normalize(mat3(uNormalMatrix) * aOutlineNormal) * length(aOutlineNormal);
     world.xyz += n * uOutlineWidth;
     gl_Position = uProjection * uView * world;
 }

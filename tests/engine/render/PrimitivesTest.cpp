@@ -1,0 +1,157 @@
+#include "engine/render/Primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <tuple>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Shape {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>()> make;
+    Vector3 inside; ///< a point the outward normals face away from
+    Vector3 boundsMin, boundsMax;
+};
+
+std::vector<Vector3> RailPoints() {
+    return {{0, 0, 0}, {2, 0.5f, 2}, {4, 0, 2}, {6, 1, 0}};
+}
+
+const Shape kShapes[] = {
+    {"box",
+     [] {
+         return Primitives::Box({2, 1, 4});
+     },
+     {0, 0, 0},
+     {-1, -0.5f, -2},
+     {1, 0.5f, 2}},
+    {"ramp", [] { return Primitives::Ramp(2, 4, 1); }, {0, 0.2f, 0.8f}, {-1, 0, -2}, {1, 1, 2}},
+    {"cylinder",
+     [] { return Primitives::Cylinder(0.5f, 2, 16); },
+     {0, 0, 0},
+     {-0.5f, -1, -0.5f},
+     {0.5f, 1, 0.5f}},
+    {"sphere", [] { return Primitives::Sphere(1, 16, 12); }, {0, 0, 0}, {-1, -1, -1}, {1, 1, 1}},
+    {"capsule",
+     [] { return Primitives::Capsule(0.5f, 2, 16, 6); },
+     {0, 0, 0},
+     {-0.5f, -1, -0.5f},
+     {0.5f, 1, 0.5f}},
+    {"creature",
+     [] { return Primitives::CreatureBody(0.5f); },
+     {0, 0.465f, 0},
+     {-0.5175f, 0, -0.5175f},
+     {0.5175f, 0.93f, 0.5175f}},
+};
+
+// Closed convex shapes: every normal is unit and faces out, every triangle winds with its normals
+// (the backend culls by winding, so a flipped triangle would vanish), bounds as documented.
+TEST(PrimitivesTest, ConvexShapesHaveOutwardNormalsMatchingWindingAndDocumentedBounds) {
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(s.name);
+        auto m = s.make();
+        ASSERT_FALSE(m->indices.empty());
+        ASSERT_EQ(m->indices.size() % 3, 0u);
+        for (uint32_t i : m->indices)
+            ASSERT_LT(i, m->vertices.size());
+        for (const Vertex& v : m->vertices) {
+            EXPECT_NEAR(v.normal.magnitude(), 1.0f, 1e-3f);
+            EXPECT_GT(Vector3::Dot(v.normal, v.position - s.inside), 0.0f);
+            // The hull always moves faces outwards, and at most three widths (a wedge's thin tip).
+            EXPECT_GT(Vector3::Dot(v.outlineNormal, v.normal), 0.0f);
+            EXPECT_LE(v.outlineNormal.magnitude(), 3.0f + 1e-3f);
+        }
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            const Vertex& a = m->vertices[m->indices[i]];
+            const Vertex& b = m->vertices[m->indices[i + 1]];
+            const Vertex& c = m->vertices[m->indices[i + 2]];
+            const Vector3 n = Vector3::Cross(b.position - a.position, c.position - a.position);
+            EXPECT_GT(Vector3::Dot(n, a.normal + b.normal + c.normal), 0.0f) << "triangle " << i / 3;
+        }
+        const Bounds& bb = m->bounds();
+        const Vector3 lo = bb.center - bb.extents, hi = bb.center + bb.extents;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(lo[k], s.boundsMin[k], 0.02f) << "axis " << k;
+            EXPECT_NEAR(hi[k], s.boundsMax[k], 0.02f) << "axis " << k;
+        }
+    }
+}
+
+// Hard edges split vertices; the outline hull must still grow as one piece, so vertices at the
+// same place share one outline normal.
+TEST(PrimitivesTest, CoincidentVerticesShareOneOutlineNormal) {
+    auto box = Primitives::Box();
+    std::map<std::tuple<float, float, float>, Vector3> seen;
+    for (const Vertex& v : box->vertices) {
+        auto key = std::make_tuple(v.position.x, v.position.y, v.position.z);
+        auto [it, added] = seen.emplace(key, v.outlineNormal);
+        if (!added) EXPECT_LT((it->second - v.outlineNormal).magnitude(), 1e-5f);
+    }
+    EXPECT_EQ(seen.size(), 8u);
+    // A corner's outline direction points diagonally out, long enough to move each of its three
+    // faces by the full width.
+    const Vector3 corner = seen[std::make_tuple(0.5f, 0.5f, 0.5f)];
+    EXPECT_NEAR(corner.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(corner.z, 1.0f, 1e-3f);
+    for (const Vertex& v : box->vertices)
+        EXPECT_NEAR(Vector3::Dot(v.outlineNormal, v.normal), 1.0f, 1e-4f);
+}
+
+TEST(PrimitivesTest, OpenSurfacesFaceTheirDocumentedSide) {
+    auto plane = Primitives::WaterPlane({10, 6}, 8);
+    EXPECT_EQ(plane->vertices.size(), 81u);
+    for (const Vertex& v : plane->vertices)
+        EXPECT_EQ(v.normal, Vector3::up());
+    const Bounds& b = plane->bounds();
+    EXPECT_FLOAT_EQ(b.extents.x, 5.0f);
+    EXPECT_FLOAT_EQ(b.extents.z, 3.0f);
+    auto quad = Primitives::Quad({2, 1});
+    for (const Vertex& v : quad->vertices)
+        EXPECT_EQ(v.normal, Vector3::back());
+
+    // The rail tube stays at its radius from the curve, which passes through the points.
+    const auto pts = RailPoints();
+    auto rail = Primitives::Rail(pts, 0.1f, 8, 8);
+    for (const Vector3& p : pts) {
+        float nearest = 1e9f;
+        for (const Vertex& v : rail->vertices)
+            nearest = std::min(nearest, (v.position - p).magnitude());
+        EXPECT_NEAR(nearest, 0.1f, 0.01f);
+    }
+    EXPECT_TRUE(Primitives::Rail(std::span<const Vector3>(pts.data(), 1))->indices.empty());
+}
+
+TEST(PrimitivesTest, CreatureEyesSitOnTheFrontOfTheBodyWithDarkPupils) {
+    auto eyes = Primitives::CreatureEyes(0.5f);
+    int dark = 0, light = 0;
+    for (const Vertex& v : eyes->vertices) {
+        EXPECT_GT(v.position.z, 0.2f); // the front, +Z
+        (v.color.r < 0.2f ? dark : light)++;
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(light, dark);
+    EXPECT_NEAR(eyes->bounds().center.x, 0.0f, 1e-3f); // a symmetric pair
+}
+
+TEST(PrimitivesTest, EditingAMeshBumpsItsVersionAndCopiesAreIndependent) {
+    auto box = Primitives::Box();
+    const uint32_t v = box->version();
+    Mesh copy = *box;
+    copy.SetColor(Color::red());
+    copy.MarkChanged();
+    EXPECT_EQ(box->version(), v);
+    EXPECT_EQ(box->vertices[0].color, Color::white());
+    box->Append(*Primitives::Box(), {3, 0, 0});
+    box->MarkChanged();
+    EXPECT_GT(box->version(), v);
+    EXPECT_NEAR(box->bounds().center.x, 1.5f, 1e-5f);
+    EXPECT_EQ(box->triangleCount(), 24u);
+}
+
+} // namespace

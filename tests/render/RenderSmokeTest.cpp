@@ -1,0 +1,241 @@
+// Render smoke tests on a real GL context (Mesa llvmpipe is enough): run with a display, under
+// xvfb-run -a, or with no display at all (hidden windows use SDL's offscreen EGL driver).
+#include "engine/app/Harness.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+#include "tests/support/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+/// The frame as rows top to bottom.
+struct Frame {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    /// Pixel at screen coordinates with the origin bottom-left (the camera's convention).
+    Rgb AtScreen(float x, float y) const {
+        const int xi = std::clamp(static_cast<int>(x), 0, w - 1);
+        const int yi = std::clamp(h - 1 - static_cast<int>(y), 0, h - 1);
+        const uint8_t* p = &px[(static_cast<size_t>(yi) * w + xi) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+class GlScene : public ::testing::TestWithParam<GraphicsApi> {
+protected:
+    void SetUp() override {
+        WindowDesc desc;
+        desc.width = 160;
+        desc.height = 240;
+        desc.hidden = true;
+        desc.highDpi = false;
+        desc.api = GetParam();
+        auto made = Window::Create(desc);
+        ASSERT_TRUE(made) << made.error;
+        window = std::move(made.window);
+        rs = &h.world().AddSystem<RenderSystem>();
+        RenderResult r = rs->AttachWindow(*window);
+        ASSERT_TRUE(r) << r.error;
+        rs->SetPresent(false);
+        RenderSettings::Reset();
+        RenderSettings::skybox = Material::Sky({0.9f, 0.9f, 0.9f}, {0.6f, 0.8f, 1.0f}, {0.1f, 0.3f, 0.9f});
+        RenderSettings::sunDirection = Vector3(0, 0, 1); // from behind the camera: faces fully lit
+        RenderSettings::ambient = 0.0f;
+        GameObject& cam = h.world().CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().SetPosition({0, 0, -6});
+        camera = &cam.AddComponent<Camera>();
+    }
+    void TearDown() override {
+        RenderSettings::Reset();
+        Shader::ResetGlobals();
+    }
+    MeshRenderer& Cube(Vector3 pos, const std::shared_ptr<Material>& m) {
+        GameObject& go = h.world().CreateObject("Cube");
+        go.transform().SetPosition(pos);
+        return go.AddComponent<MeshRenderer>(box, m);
+    }
+    Frame Read() {
+        Frame f;
+        EXPECT_TRUE(rs->ReadFrame(f.px, f.w, f.h));
+        return f;
+    }
+
+    std::unique_ptr<Window> window; // outlives the world's render system
+    Harness h;
+    RenderSystem* rs = nullptr;
+    Camera* camera = nullptr;
+    std::shared_ptr<Mesh> box = Primitives::Box();
+};
+
+// The camera's projection and the GL picture agree, including the bottom-left screen origin:
+// where WorldToScreenPoint puts a cube, the frame shows it.
+TEST_P(GlScene, CubesAppearWhereTheCameraProjectsThemAndTheSkyFillsTheRest) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    Cube({1.2f, 1.8f, 0}, Material::Toon(Color::red()));
+    Cube({-1.0f, -1.5f, 0}, Material::Toon(Color::green()));
+    h.Step();
+    const Frame f = Read();
+    ASSERT_EQ(f.w, 160);
+    ASSERT_EQ(f.h, 240);
+    const Vector3 up = camera->WorldToScreenPoint({1.2f, 1.8f, -0.5f});
+    EXPECT_GT(up.x, 80);
+    EXPECT_GT(up.y, 120);
+    const Rgb red = f.AtScreen(up.x, up.y);
+    EXPECT_GT(red.r, 180);
+    EXPECT_LT(red.g, 90);
+    const Vector3 down = camera->WorldToScreenPoint({-1.0f, -1.5f, -0.5f});
+    const Rgb green = f.AtScreen(down.x, down.y);
+    EXPECT_GT(green.g, 180);
+    EXPECT_LT(green.r, 90);
+    // The sky: bluer towards the top of the frame than at the horizon.
+    const Rgb top = f.AtScreen(5, 235), horizon = f.AtScreen(5, 120);
+    EXPECT_GT(top.b, top.r + 80);
+    EXPECT_GT(horizon.r, top.r + 40);
+}
+
+// Renderers sharing one material differ through their blocks alone; the glow brightens and the
+// global brightness darkens.
+TEST_P(GlScene, PropertyBlocksGlowAndGlobalsChangeThePicture) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    auto shared = Material::Toon(Color(0.5f, 0.5f, 0.5f));
+    MeshRenderer& left = Cube({-1.2f, 0, 0}, shared);
+    MeshRenderer& right = Cube({1.2f, 0, 0}, shared);
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(0.1f, 0.2f, 0.9f));
+    right.SetPropertyBlock(block);
+    h.Step();
+    const Vector3 l = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    const Vector3 r = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+    Frame f = Read();
+    const Rgb grey = f.AtScreen(l.x, l.y), blue = f.AtScreen(r.x, r.y);
+    EXPECT_NEAR(grey.r, grey.b, 12);
+    EXPECT_GT(blue.b, blue.r + 100);
+    EXPECT_EQ(shared->color(), Color(0.5f, 0.5f, 0.5f));
+
+    MaterialPropertyBlock glow;
+    glow.SetFloat("_Strength", 1.0f);
+    left.SetPropertyBlock(glow);
+    h.Step();
+    f = Read();
+    const Rgb glowing = f.AtScreen(l.x, l.y);
+    EXPECT_GT(glowing.r + glowing.g + glowing.b, grey.r + grey.g + grey.b + 60);
+
+    Shader::SetGlobalFloat("_Brightness", 0.5f);
+    h.Step();
+    f = Read();
+    const Rgb dim = f.AtScreen(r.x, r.y);
+    EXPECT_NEAR(dim.g, blue.g / 2, 8); // a channel the full brightness did not saturate
+}
+
+// The outline is a dark ring just outside the silhouette; the second outline, switched on by
+// the block, is a wider ring in "_OutlineCol2".
+TEST_P(GlScene, OutlinesRingTheSilhouette) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.08f);
+    Shader::SetGlobalFloat("_GeneralWidth2", 0.25f);
+    Shader::SetGlobalColor("_OutlineCol2", Color(1, 1, 0));
+    auto mat = Material::Toon(Color::white());
+    mat->SetColor("_OutlineColor", Color::black());
+    MeshRenderer& cube = Cube({0, 0, 0}, mat);
+    h.Step();
+    // Just outside the right face (x = 0.5), inside the 0.08 m outline.
+    const Vector3 edge = camera->WorldToScreenPoint({0.54f, 0, -0.5f});
+    Frame f = Read();
+    Rgb ring = f.AtScreen(edge.x, edge.y);
+    EXPECT_LT(ring.r + ring.g + ring.b, 60);
+    const Vector3 beyond = camera->WorldToScreenPoint({0.68f, 0, -0.5f});
+    Rgb outside = f.AtScreen(beyond.x, beyond.y);
+    EXPECT_GT(outside.b, 150); // sky
+
+    MaterialPropertyBlock block;
+    block.SetFloat("_SecondOutline", 1.0f);
+    cube.SetPropertyBlock(block);
+    h.Step();
+    f = Read();
+    ring = f.AtScreen(edge.x, edge.y);
+    EXPECT_LT(ring.r + ring.g + ring.b, 60); // the first outline stays on top
+    outside = f.AtScreen(beyond.x, beyond.y);
+    EXPECT_GT(outside.r, 200);
+    EXPECT_GT(outside.g, 200);
+    EXPECT_LT(outside.b, 60);
+}
+
+TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
+    Cube({0, 0, 0}, Material::Toon(Color::yellow()));
+    GameObject& label = h.world().CreateObject("Label");
+    label.transform().SetPosition({0, 1.2f, 0});
+    label.AddComponent<TextLabel>().text = "You";
+    h.Step();
+    testsupport::TempDir dir;
+    const std::string path = dir.path + "/frame.png";
+    RenderResult r = rs->CaptureFrame(path);
+    ASSERT_TRUE(r) << r.error;
+    auto png = Texture2D::Load(path);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->width(), 160);
+    EXPECT_EQ(png->height(), 240);
+    // Loaded rows run bottom to top, like screen coordinates.
+    const Vector3 c = camera->WorldToScreenPoint({0, 0, -0.5f});
+    const Color yellow = png->GetPixel(static_cast<int>(c.x), static_cast<int>(c.y));
+    EXPECT_GT(yellow.r, 0.7f);
+    EXPECT_GT(yellow.g, 0.7f);
+    EXPECT_LT(yellow.b, 0.3f);
+    const RenderResult bad = rs->CaptureFrame(dir.path + "/no/such/dir/frame.png");
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3),
+                         [](const auto& info) {
+                             return info.param == GraphicsApi::OpenGL33 ? "GL33" : "GLES3";
+                         });
+
+// The demo program draws the sample level offscreen: the picture has the sky above, the level
+// below and many colours.
+TEST(RenderDemoTest, ScreenshotShowsSkyLevelAndManyColours) {
+    const std::string demo = (std::filesystem::path(KWIMBO_BINARY).parent_path() / "render-demo").string();
+    ASSERT_TRUE(std::filesystem::exists(demo)) << "build the render-demo target first: " << demo;
+    testsupport::TempDir dir;
+    const std::string out = dir.path + "/demo.png";
+    auto run = testsupport::RunProcess(
+        {demo, "--out", out, "--width", "270", "--height", "480", "--at", "0.5"}, 120);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    auto png = Texture2D::Load(out);
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(png->width(), 270);
+    ASSERT_EQ(png->height(), 480);
+    std::set<int> colours;
+    int skyish = 0, grassy = 0, top = 0, bottom = 0;
+    for (int y = 0; y < png->height(); ++y)
+        for (int x = 0; x < png->width(); ++x) {
+            const Color c = png->GetPixel(x, y);
+            colours.insert((static_cast<int>(c.r * 15) << 8) | (static_cast<int>(c.g * 15) << 4) |
+                           static_cast<int>(c.b * 15));
+            if (y > png->height() * 9 / 10) { // the top tenth (rows run bottom to top)
+                ++top;
+                if (c.b > c.r + 0.05f && c.b > 0.7f) ++skyish;
+            }
+            if (y < png->height() / 10) {
+                ++bottom;
+                if (c.g > c.r + 0.15f && c.g > c.b + 0.15f) ++grassy;
+            }
+        }
+    EXPECT_GT(colours.size(), 60u);
+    EXPECT_GT(skyish, top * 9 / 10);
+    EXPECT_GT(grassy, bottom / 2);
+    EXPECT_NE(run.out.find("draws"), std::string::npos);
+}
+
+} // namespace
