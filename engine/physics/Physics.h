@@ -41,8 +41,11 @@ public:
                         int layerMask = LayerMask::DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// First collider touched by a sphere of `radius` swept from `origin` along `direction` for
-    /// at most `maxDistance` metres. Colliders the sphere already overlaps at its start (such as
-    /// the caster's own) are not reported; hit.distance is how far the sphere travelled.
+    /// at most `maxDistance` metres; hit.distance is how far the sphere travelled. A collider
+    /// that contains `origin` (such as the caster's own) is never reported, and is left out
+    /// before any narrow-phase test. A collider the sphere already reaches into at the start
+    /// (the ground under a resting or landing body) is a hit at distance 0 with the normal at
+    /// its nearest point when the sweep moves into it, and no hit when it moves along or away.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = LayerMask::DefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

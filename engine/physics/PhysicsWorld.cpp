@@ -10,6 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,18 +89,24 @@ bool SignedDistance(const btCollisionShape* shape, const btVector3& p, btScalar&
         return true;
     }
     default:
-        return false;
+        if (!shape->isConvex()) return false; // a surface: nothing to be inside of
+        {
+            btGjkEpaSolver2::sResults r;
+            distance = btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(shape),
+                                                       btTransform::getIdentity(), r);
+            normal = r.normal.length2() > 0 ? r.normal : btVector3(0, 1, 0);
+            if (distance > 0 && (p - r.witnesses[0]).length2() > 0)
+                normal = (p - r.witnesses[0]).normalized();
+            return true;
+        }
     }
 }
 
-/// Overlaps shallower than this count as touching, not as starting inside (the depth at which
-/// bodies rest on each other is below it).
-constexpr btScalar kStartInsideTolerance = btScalar(0.01);
+enum class StartState { Clear, Overlapping, Inside, Unknown };
 
-enum class StartState { Clear, Touching, Inside, Unknown };
-
-/// Where a query sphere at world `center` stands relative to the body at the query's start;
-/// for Touching, the contact normal (world) and point are filled in.
+/// Where a query sphere at world `center` stands relative to the body at the query's start:
+/// Inside when the centre is inside the collider (as in the caster's own), Overlapping when
+/// only the sphere reaches into it (with the outward normal and nearest surface point, world).
 StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar radius, btVector3& normal,
                    btVector3& point) {
     const btTransform& t = o.getWorldTransform();
@@ -106,12 +114,11 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     btScalar distance;
     btVector3 n;
     if (!SignedDistance(o.getCollisionShape(), local, distance, n)) return StartState::Unknown;
-    const btScalar gap = distance - radius;
-    if (gap > 0) return StartState::Clear;
-    if (gap < -kStartInsideTolerance) return StartState::Inside;
+    if (distance < 0) return StartState::Inside;
+    if (distance > radius) return StartState::Clear;
     normal = t.getBasis() * n;
-    point = t(local - n * distance); // the surface point nearest the centre
-    return StartState::Touching;
+    point = t(local - n * distance);
+    return StartState::Overlapping;
 }
 
 } // namespace
@@ -892,12 +899,14 @@ struct RayQuery final : btCollisionWorld::ClosestRayResultCallback {
 /// collected as hits at distance 0 without a sweep.
 struct SweepFilter {
     btVector3 origin;
+    btVector3 direction; ///< unit
     btScalar radius;
     int layerMask;
     bool hitTriggers;
-    RaycastHit* touches = nullptr; ///< room for start contacts
+    RaycastHit* touches = nullptr; ///< room for hits at the start
     int touchCapacity = 0;
     mutable int touchCount = 0;
+    mutable btScalar bestFacing = 0; ///< with one slot: keep the start hit met most head-on
 
     bool Accept(btBroadphaseProxy* proxy) const {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -907,9 +916,20 @@ struct SweepFilter {
         switch (StartOf(*o, origin, radius, n, p)) {
         case StartState::Inside:
             return false;
-        case StartState::Touching:
-            if (touchCount < touchCapacity) touches[touchCount++] = MakeHit(*b, p, n, 0.0f);
+        case StartState::Overlapping: {
+            // Already reaching into it: a hit at distance 0 if the sweep moves into it, none if
+            // it moves along or away (a wall beside a ground probe).
+            const btScalar facing = n.dot(direction);
+            if (facing > btScalar(-0.1)) return false;
+            if (touchCount < touchCapacity) {
+                touches[touchCount++] = MakeHit(*b, p, n, 0.0f);
+                if (touchCapacity == 1) bestFacing = facing;
+            } else if (touchCapacity == 1 && facing < bestFacing) {
+                touches[0] = MakeHit(*b, p, n, 0.0f);
+                bestFacing = facing;
+            }
             return false;
+        }
         default:
             return true;
         }
@@ -955,7 +975,7 @@ struct OverlapQuery final : btBroadphaseAabbCallback {
         if (!QueryAccepts(b, layerMask, hitTriggers)) return true;
         btVector3 n, p;
         StartState s = StartOf(*o, center, radius, n, p);
-        if (s == StartState::Unknown) s = ExactOverlap(*o) ? StartState::Inside : StartState::Clear;
+        if (s == StartState::Unknown) s = ExactOverlap(*o) ? StartState::Overlapping : StartState::Clear;
         if (s != StartState::Clear && count < static_cast<int>(out.size())) out[count++] = b->collider;
         return true;
     }
@@ -1004,7 +1024,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     const float length = ReachOf(_impl->broadphase, from, radius, maxDistance);
     const btVector3 to = from + ToBt(dir) * length;
     RaycastHit touch[1];
-    SweepFilter f{from, radius, layerMask, HitsTriggers(triggers), touch, 1};
+    SweepFilter f{from, ToBt(dir), radius, layerMask, HitsTriggers(triggers), touch, 1};
     ClosestSweep q(from, to, f);
     btSphereShape sphere(radius);
     _impl->dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
@@ -1031,8 +1051,13 @@ int PhysicsWorld::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direc
     std::vector<RaycastHit>& hits = _impl->hits;
     hits.clear();
     if (hits.capacity() < _impl->bodies.size()) hits.reserve(_impl->bodies.size());
-    SweepFilter f{
-        from, radius, layerMask, HitsTriggers(triggers), results.data(), static_cast<int>(results.size())};
+    SweepFilter f{from,
+                  ToBt(dir),
+                  radius,
+                  layerMask,
+                  HitsTriggers(triggers),
+                  results.data(),
+                  static_cast<int>(results.size())};
     AllSweep q(f, &hits, length);
     btSphereShape sphere(radius);
     _impl->dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),

@@ -151,3 +151,67 @@ TEST_F(PhysicsFixture, TriangleMeshGroundCarriesABall) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, GroundProbeHoldsThroughAHardLandingOnBoxesAndMeshes) {
+    for (bool mesh : {false, true}) {
+        SCOPED_TRACE(mesh);
+        GameObject* ground = nullptr;
+        if (mesh) {
+            ground = &world.CreateObject("Ground");
+            ground->AddComponent<MeshCollider>().SetMesh(
+                {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
+        } else {
+            ground = &Box("Ground", {0, 0, 0});
+        }
+        GameObject& ball = Ball("Ball", {0, 4, 0});
+        auto& log = ball.AddComponent<ContactLog>();
+        int misses = 0, probes = 0;
+        for (int i = 0; i < 150; ++i) {
+            Frames(1);
+            if (!log.hasEnter) continue; // from touchdown on, sunk in or not, the ground is there
+            RaycastHit hit;
+            ++probes;
+            if (!Physics::SphereCast(ball.transform().position(), 0.5f, Vector3::down(), hit, 1.6f,
+                                     LayerMask::AllLayers) ||
+                hit.collider->gameObject().name != "Ground")
+                ++misses;
+            else
+                EXPECT_GT(hit.normal.y, 0.99f);
+        }
+        EXPECT_GT(probes, 50);
+        EXPECT_EQ(misses, 0);
+        world.Destroy(*ground);
+        world.Destroy(ball);
+        Frames(1);
+    }
+}
+
+TEST_F(PhysicsFixture, StartOverlapsCountOnlyWhenTheSweepMovesIntoThem) {
+    GameObject& ground = Box("Ground", {0, 0, 0});
+    GameObject& wall = world.CreateObject("Wall");
+    wall.transform().SetPosition({1.0f, 2, 0}); // its face at x = 0.4, inside the probe's reach
+    wall.AddComponent<BoxCollider>(Vector3{1.2f, 4, 4});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0.45f, 0}, 0.5f, Vector3::down(), hit, 1.6f));
+    EXPECT_EQ(hit.collider, ground.GetComponent<Collider>());
+    EXPECT_EQ(hit.distance, 0.0f);
+    ASSERT_TRUE(Physics::SphereCast({0, 0.45f, 0}, 0.5f, Vector3::right(), hit, 1.6f));
+    EXPECT_EQ(hit.collider, wall.GetComponent<Collider>());
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 0.4f, 1e-4f);
+    EXPECT_FALSE(Physics::SphereCast({0, 3, 0}, 0.5f, Vector3::left(), hit, 1.6f));
+
+    // A caster whose own collider is a convex hull is left out just the same.
+    GameObject& hull = world.CreateObject("Hull");
+    hull.transform().SetPosition({-3, 1.0f, 0});
+    auto& mesh = hull.AddComponent<MeshCollider>();
+    mesh.SetConvex(true);
+    mesh.SetMesh({{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, 0.5f}}, {});
+    ASSERT_TRUE(Physics::SphereCast({-3, 1.0f, 0}, 0.25f, Vector3::down(), hit, 2.0f));
+    EXPECT_EQ(hit.collider, ground.GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 0.75f, 0.01f);
+}
+
+} // namespace
