@@ -115,13 +115,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                // Adjusted time is in the benchmark's unit (microseconds) per frame.
-                _nsPerTween[r.benchmark_name()] = r.GetAdjustedCPUTime() * 1000.0 / kTweens;
-                auto it = r.counters.find("allocs_per_frame");
-                _allocs[r.benchmark_name()] = it != r.counters.end() ? double(it->second) : -1;
-            }
+        for (const Run& r : runs) {
+            // With --benchmark_repetitions the median stands for the run.
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.error_occurred || !(single || median)) continue;
+            const std::string name = r.run_name.function_name;
+            // Adjusted time is in the benchmark's unit (microseconds) per frame.
+            _nsPerTween[name] = r.GetAdjustedCPUTime() * 1000.0 / kTweens;
+            auto it = r.counters.find("allocs_per_frame");
+            _allocs[name] = it != r.counters.end() ? double(it->second) : -1;
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

@@ -160,13 +160,16 @@ void TweenSystem::Step(float dt, float unscaledDt) {
             Fail(e.index, "unknown exception");
         }
     }
-    size_t kept = 0;
-    for (size_t k = 0; k < _active.size(); ++k) {
-        const ActiveEntry e = _active[k];
-        const TweenCore& c = Core(e.index);
-        if (c.id == e.id && !c.killed && !c.sequenced) _active[kept++] = e;
+    if (_compact) {
+        _compact = false;
+        size_t kept = 0;
+        for (size_t k = 0; k < _active.size(); ++k) {
+            const ActiveEntry e = _active[k];
+            const TweenCore& c = Core(e.index);
+            if (c.id == e.id && !c.killed && !c.sequenced) _active[kept++] = e;
+        }
+        _active.resize(kept);
     }
-    _active.resize(kept);
     if (--_depth == 0) ReleasePending();
 }
 
@@ -243,6 +246,7 @@ void TweenSystem::MarkKilled(uint32_t i) {
     c.killed = true;
     c.running = false;
     _pending.push_back(i);
+    _compact = true;
     if (c.kind != TweenKind::Sequence) return;
     for (const SequenceItem& it : Cold(i).items)
         if (it.id != 0 && Core(it.index).id == it.id) MarkKilled(it.index);
@@ -755,6 +759,7 @@ void TweenSystem::Insert(Sequence s, float at, Tween t) {
         tc->loops = 1;
     }
     tc->sequenced = true;
+    _compact = true;
     Cold(t._index).parent = s._index;
     at = std::max(0.0f, at) + tc->delay; // its delay becomes a gap on the timeline
     tc->delay = 0;

@@ -206,7 +206,8 @@ private:
     std::vector<uint32_t> _free;
     std::vector<uint32_t> _pending; ///< killed, recycled once no update or callback runs
     std::vector<ActiveEntry> _active;
-    int _depth = 0; ///< updates and callbacks under way
+    int _depth = 0;        ///< updates and callbacks under way
+    bool _compact = false; ///< `_active` holds entries of ended or sequenced tweens
 };
 
 } // namespace engine
