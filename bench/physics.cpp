@@ -91,6 +91,8 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr int kWarmUp = 300;
 constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
+/// Bullet multiplies the two frictions; this gives the 0.6 our default materials average to.
+const float kBareFriction = std::sqrt(0.6f);
 
 // --- the scene, as data ------------------------------------------------------------------------
 
@@ -146,9 +148,10 @@ struct OurScene {
             balls.push_back(&go);
         }
     }
-    int Step() {
+    int Step(bool probes) {
         physics.PreFixedStep(kStep);
         physics.FixedStep(kStep);
+        if (!probes) return 0;
         int grounded = 0;
         engine::RaycastHit hit;
         for (engine::GameObject* b : balls)
@@ -193,7 +196,7 @@ struct BareScene {
             info.m_startWorldTransform =
                 btTransform(btQuaternion(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w),
                             btVector3(b.center.x, b.center.y, b.center.z));
-            info.m_friction = 0.6f;
+            info.m_friction = kBareFriction;
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.addRigidBody(bodies.back().get());
         }
@@ -204,7 +207,7 @@ struct BareScene {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
             info.m_startWorldTransform =
                 btTransform(btQuaternion::getIdentity(), btVector3(s.position.x, s.position.y, s.position.z));
-            info.m_friction = 0.6f;
+            info.m_friction = kBareFriction;
             // Angular drag 0.05 at a 0.02 s step, as our default body has.
             info.m_angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
             bodies.push_back(std::make_unique<btRigidBody>(info));
@@ -219,8 +222,9 @@ struct BareScene {
         for (auto& b : bodies)
             world.removeRigidBody(b.get());
     }
-    int Step() {
+    int Step(bool probes) {
         world.stepSimulation(kStep, 0);
+        if (!probes) return 0;
         int grounded = 0;
         for (btRigidBody* b : balls) {
             const btVector3 from = b->getWorldTransform().getOrigin();
@@ -236,12 +240,13 @@ struct BareScene {
 
 template <class Scene> void RunStep(benchmark::State& state) {
     Scene scene;
+    const bool probes = state.range(0) != 0;
     for (int i = 0; i < kWarmUp; ++i)
-        benchmark::DoNotOptimize(scene.Step());
+        benchmark::DoNotOptimize(scene.Step(probes));
     const auto before = g_allocations.load(std::memory_order_relaxed);
     long grounded = 0;
     for (auto _ : state)
-        grounded += scene.Step();
+        grounded += scene.Step(probes);
     const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -256,9 +261,10 @@ void BM_BareBulletStep(benchmark::State& state) {
     RunStep<BareScene>(state);
 }
 
-// A fixed number of steps, so both simulate the same stretch of the level.
-BENCHMARK(BM_OurPhysicsStep)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareBulletStep)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
+// A fixed number of steps, so both simulate the same stretch of the level. Argument 1: with
+// the 8 ground probes (the measure), 0: the step alone.
+BENCHMARK(BM_OurPhysicsStep)->Arg(1)->Arg(0)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareBulletStep)->Arg(1)->Arg(0)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then our step time over Bullet's.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -269,19 +275,25 @@ public:
             if (r.error_occurred) continue;
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
-                _ns[r.run_name.function_name] = r.GetAdjustedCPUTime();
+                const std::string key = r.run_name.function_name + "/" + r.run_name.args;
+                _ns[key] = r.GetAdjustedCPUTime();
                 auto it = r.counters.find("allocs_per_step");
-                if (it != r.counters.end()) _allocs[r.run_name.function_name] = it->second.value;
+                if (it != r.counters.end()) _allocs[key] = it->second.value;
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double ours = _ns["BM_OurPhysicsStep"], bare = _ns["BM_BareBulletStep"];
-        std::printf("\nphysics step + 8 probes: ours %.2f us, bare Bullet %.2f us, ratio %.3f (goal < 1.3)\n",
-                    ours / 1000.0, bare / 1000.0, bare > 0 ? ours / bare : 0.0);
+        std::printf("\n");
+        for (const char* arg : {"1", "0"}) {
+            const double ours = _ns[std::string("BM_OurPhysicsStep/") + arg];
+            const double bare = _ns[std::string("BM_BareBulletStep/") + arg];
+            std::printf("%-24s ours %7.2f us, bare Bullet %7.2f us, ratio %.3f%s\n",
+                        arg[0] == '1' ? "step + 8 ground probes:" : "step alone:", ours / 1000.0, bare / 1000.0,
+                        bare > 0 ? ours / bare : 0.0, arg[0] == '1' ? " (goal < 1.3)" : "");
+        }
         std::printf("heap allocations per step after warm-up: ours %.3f, bare Bullet %.3f (goal 0)\n",
-                    _allocs["BM_OurPhysicsStep"], _allocs["BM_BareBulletStep"]);
+                    _allocs["BM_OurPhysicsStep/1"], _allocs["BM_BareBulletStep/1"]);
     }
 
 private:
