@@ -3,6 +3,7 @@
 #include "PhysicsTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace physics_test;
 
@@ -268,6 +269,73 @@ TEST(PhysicsDeterminism, IdenticalRunsGiveIdenticalPositions) {
         EXPECT_EQ(a[i].z, b[i].z);
     }
     EXPECT_NE(a[0].x, c[0].x);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, EveryShapeComesToRestOnItsExtent) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        float restingHeight; // of the object's origin above the ground
+    };
+    const std::vector<Vector3> cube = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                                       {-0.5f, 0.5f, -0.5f},  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                                       {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
+    const Case cases[] = {
+        {"sphere", [](GameObject& g) { g.AddComponent<SphereCollider>(0.4f); }, 0.4f},
+        {"box",
+         [](GameObject& g) {
+             g.AddComponent<BoxCollider>(Vector3{1, 0.6f, 1});
+         },
+         0.3f},
+        {"capsule upright", [](GameObject& g) { g.AddComponent<CapsuleCollider>(0.3f, 2.0f, 1); }, 1.0f},
+        {"capsule lying", [](GameObject& g) { g.AddComponent<CapsuleCollider>(0.3f, 2.0f, 0); }, 0.3f},
+        {"hull",
+         [&cube](GameObject& g) {
+             auto& m = g.AddComponent<MeshCollider>();
+             m.SetConvex(true);
+             m.SetMesh(cube, {});
+         },
+         0.5f},
+        {"sphere off centre",
+         [](GameObject& g) {
+             g.AddComponent<SphereCollider>(0.5f).SetCenter({0, 0.25f, 0});
+         },
+         0.25f},
+    };
+    GameObject& ground = Box("Ground", {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& go = world.CreateObject(c.name);
+        go.transform().SetPosition({0, 2.5f, 0});
+        c.add(go);
+        auto& rb = go.AddComponent<Rigidbody>();
+        rb.SetConstraints(RigidbodyConstraints::FreezeRotation); // the capsule stays as placed
+        Seconds(2.0f);
+        EXPECT_NEAR(go.transform().position().y, c.restingHeight, 0.03f);
+        EXPECT_LT(rb.velocity().magnitude(), 0.05f);
+        world.Destroy(go);
+        Frames(1);
+    }
+    EXPECT_EQ(physics.colliderCount(), 1u);
+    EXPECT_TRUE(ground.GetComponent<Collider>()->isSimulated());
+}
+
+TEST_F(PhysicsFixture, RemovingTheRigidbodyLeavesStaticGeometry) {
+    Box("Ground", {0, 0, 0});
+    GameObject& first = Ball("First", {0, 3, 0});
+    Frames(10);
+    world.Destroy(*first.GetComponent<Rigidbody>());
+    Frames(1);
+    const float stoppedAt = first.transform().position().y;
+    EXPECT_EQ(first.GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    GameObject& second = Ball("Second", {0, 6, 0});
+    Seconds(2.0f);
+    EXPECT_EQ(first.transform().position().y, stoppedAt);
+    EXPECT_NEAR(second.transform().position().y, stoppedAt + 1.0f, 0.03f); // resting on the first
 }
 
 } // namespace
