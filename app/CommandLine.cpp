@@ -26,7 +26,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--locale", o.locale, "Device locale for number and date text (en-US, de-DE, ...)");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
-    sim->add_option("--games", o.games, "Number of games")->check(CLI::PositiveNumber);
+    sim->add_option("--games", o.games, "Number of games")->check(CLI::Range(1, 100000));
     sim->add_flag("--json", o.json, "Print one machine-readable summary");
     try {
         app.parse(argc, argv);
