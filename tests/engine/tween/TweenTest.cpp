@@ -82,6 +82,21 @@ TEST_F(TweenTiming, UnscaledTweensIgnoreTheTimeScale) {
     Time::SetTimeScale(1.0f);
 }
 
+TEST_F(TweenTiming, DelayedCallsOnEitherClock) {
+    std::vector<std::string> calls;
+    Tween::DelayedCall(0.5f, [&] { calls.push_back("game"); });
+    Tween::DelayedCall(
+        0.5f, [&] { calls.push_back("real"); }, true);
+    Time::SetTimeScale(0.0f);
+    Frames(3);
+    EXPECT_TRUE(calls.empty());
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"real"}));
+    Time::SetTimeScale(1.0f);
+    Frames(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"real", "game"}));
+}
+
 TEST_F(TweenTiming, TweensStepInPostUpdateOfTheCurrentWorld) {
     Probe p;
     Tween::Float(p.Get(), p.Set(), 1.0f, 1.0f);
@@ -93,10 +108,11 @@ TEST_F(TweenTiming, TweensStepInPostUpdateOfTheCurrentWorld) {
 
 TEST_F(TweenTiming, RestartLoopsJumpBackAndCountDown) {
     Probe p;
-    int completes = 0;
+    int completes = 0, starts = 0;
     Tween t = Tween::Float(p.Get(), p.Set(), 1.0f, 0.5f)
                   .SetEase(Ease::Linear)
                   .SetLoops(3, LoopType::Restart)
+                  .OnStart([&] { ++starts; })
                   .OnComplete([&] { ++completes; });
     const float expected[] = {0, 0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f};
     Frame(0.0f); // starts at 0
@@ -106,6 +122,7 @@ TEST_F(TweenTiming, RestartLoopsJumpBackAndCountDown) {
     }
     EXPECT_EQ(p.value, 1.0f);
     EXPECT_EQ(completes, 1);
+    EXPECT_EQ(starts, 1) << "OnStart runs once, not every loop";
     EXPECT_FALSE(t.IsActive());
 }
 
