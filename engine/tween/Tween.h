@@ -15,8 +15,12 @@
 /// A tween starts after its delay: only then does it read its start value (from the current
 /// value, or the value given to From), run OnStart and begin to move. Without a call to SetEase
 /// it eases out-quad. A tween tied to a scene object (the transform tweens, or SetTarget) is
-/// killed before it would touch that object once the object has been destroyed.
-/// Main thread only.
+/// killed before it would touch that object once the object has been destroyed. Callbacks may
+/// kill tweens and make new ones; a tween made by a callback first moves on the next update.
+///
+/// The system joins the world on first use. Make that happen at start-up (Tween::Init, or
+/// World::GetOrAddSystem<TweenSystem>()) rather than from inside another system's hook, which
+/// the world is iterating. Main thread only.
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
