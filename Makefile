@@ -1,6 +1,9 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Let ccache reuse objects between checkouts in different folders (CI clones afresh).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 
 .PHONY: play test deps build build-asan bench sim format clean
 
