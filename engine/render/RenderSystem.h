@@ -33,7 +33,9 @@ struct RenderStats {
     int visibleRenderers = 0;
     int culledRenderers = 0;
     int cameras = 0;
-    /// CPU time spent in the render system for the frame (building and issuing draws), ms.
+    /// Wall time spent in the render system for the frame, ms: building the frame and issuing
+    /// its draws, including any time the GL driver holds those calls (all of it is ours with
+    /// the headless twin).
     double cpuMilliseconds = 0;
 };
 

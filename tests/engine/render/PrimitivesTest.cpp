@@ -90,7 +90,9 @@ TEST(PrimitivesTest, CoincidentVerticesShareOneOutlineNormal) {
     for (const Vertex& v : box->vertices) {
         auto key = std::make_tuple(v.position.x, v.position.y, v.position.z);
         auto [it, added] = seen.emplace(key, v.outlineNormal);
-        if (!added) EXPECT_LT((it->second - v.outlineNormal).magnitude(), 1e-5f);
+        if (!added) {
+            EXPECT_LT((it->second - v.outlineNormal).magnitude(), 1e-5f);
+        }
     }
     EXPECT_EQ(seen.size(), 8u);
     // A corner's outline direction points diagonally out, long enough to move each of its three

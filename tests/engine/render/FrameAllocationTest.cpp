@@ -1,0 +1,97 @@
+// After warm-up the render system's frame allocates nothing. Every global operator new of this
+// test program goes through the counter below.
+#include "engine/app/Harness.h"
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+using namespace engine;
+
+namespace {
+
+TEST(FrameAllocationTest, ABusyFrameAllocatesNothingAfterWarmUp) {
+    Harness h;
+    RenderSettings::skybox = Material::Sky(Color::white(), Color::white(), Color::blue());
+    GameObject& cam = h.world().CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0, 3, -8});
+    cam.AddComponent<Camera>();
+    auto body = Primitives::CreatureBody();
+    auto skin = Material::Toon(Color::yellow());
+    auto water = std::make_shared<Material>(ShaderKind::Water);
+    h.world().CreateObject("Water").AddComponent<MeshRenderer>(Primitives::WaterPlane({20, 20}, 8), water);
+    std::vector<MeshRenderer*> creatures;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& c = h.world().CreateObject("Creature");
+        c.transform().SetPosition({i - 4.0f, 0.5f, 0});
+        creatures.push_back(&c.AddComponent<MeshRenderer>(body, skin));
+        c.AddComponent<BlobShadow>();
+        c.AddComponent<TextLabel>().text = "Bobo";
+    }
+    GameObject& aim = h.world().CreateObject("Aim");
+    aim.AddComponent<SpriteRenderer>().sprite = Sprite::Create(std::make_shared<Texture2D>(4, 4));
+    auto& line = h.world().CreateObject("Line").AddComponent<LineRenderer>();
+    std::vector<Vector3> points(16);
+    RenderSystem& rs = *h.world().GetSystem<RenderSystem>();
+    MaterialPropertyBlock block;
+
+    // What the game does every frame: read, change and write blocks, move things, set the line.
+    auto frame = [&](int n) {
+        for (MeshRenderer* r : creatures) {
+            r->GetPropertyBlock(block);
+            block.SetFloat("_Strength", (n % 10) / 10.0f);
+            block.SetFloat("_SecondOutline", static_cast<float>(n % 2));
+            r->SetPropertyBlock(block);
+            r->transform().SetPosition(r->transform().position() + Vector3(0, 0, 0.01f));
+        }
+        Shader::SetGlobalColor("_ShadeCol", Color(0.2f, 0.2f, 0.3f, 0.5f));
+        for (int i = 0; i < 16; ++i)
+            points[i] = Vector3(0, 0.1f + i * 0.01f, i * 0.3f + n * 0.001f);
+        line.SetPositions(points);
+        rs.RenderFrame();
+    };
+    for (int n = 0; n < 5; ++n)
+        frame(n);
+    const unsigned long long before = g_allocations.load();
+    for (int n = 5; n < 25; ++n)
+        frame(n);
+    EXPECT_EQ(g_allocations.load() - before, 0u);
+    EXPECT_GT(rs.stats().drawCalls, 30);
+    RenderSettings::Reset();
+    Shader::ResetGlobals();
+}
+
+} // namespace
