@@ -107,7 +107,9 @@ struct TweenCold {
     std::vector<SequenceItem> items;
 };
 
+#if defined(__GLIBCXX__) // std::function is 32 bytes there
 static_assert(sizeof(TweenCore) == 128, "a tween's state is meant to fill two cache lines");
+#endif
 
 } // namespace detail
 
@@ -162,7 +164,7 @@ private:
     // handles
     detail::TweenCore* Resolve(Tween t);
     bool IsActive(Tween t) const;
-    /// The tween's core if it may still be configured (alive, not started); else logs and null.
+    /// The tween's core if it is still alive; else null (logged when verbose).
     detail::TweenCore* Configurable(Tween t, const char* what);
 
     static detail::TweenCore* ConfigurableNow(Tween t, const char* what);
