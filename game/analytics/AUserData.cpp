@@ -15,4 +15,9 @@ void AUserData::AddProperty(ValueMap& map, std::string_view key, Value value) {
         AnalyticsDebug::LogError("User data key added twice, the first value is kept: " + std::string(key));
 }
 
+void AUserData::AddText(ValueMap& map, std::string_view key, std::string_view text) {
+    if (!map.TryAddWith(key, [text](Value& slot) { engine::sdk::AssignText(slot, text); }))
+        AnalyticsDebug::LogError("User data key added twice, the first value is kept: " + std::string(key));
+}
+
 } // namespace Orvix::Analytics

@@ -41,6 +41,8 @@ protected:
 
     /// Adds `key` = `value` to `map` unless present; a duplicate is logged as an error.
     static void AddProperty(ValueMap& map, std::string_view key, Value value);
+    /// The same for a text value, reusing the map's storage.
+    static void AddText(ValueMap& map, std::string_view key, std::string_view text);
 };
 
 } // namespace Orvix::Analytics

@@ -10,9 +10,9 @@ namespace Orvix::Analytics {
 
 namespace {
 void Write(engine::LogLevel level, std::string_view message) {
-    std::string line;
-    line.reserve(AnalyticsDebug::PREFIX.size() + message.size());
-    line.append(AnalyticsDebug::PREFIX).append(message);
+    // One buffer a thread: the module logs every event and should not allocate a line each time.
+    thread_local std::string line;
+    line.assign(AnalyticsDebug::PREFIX).append(message);
     engine::Log::Write(level, line);
 }
 } // namespace

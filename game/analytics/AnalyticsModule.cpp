@@ -22,6 +22,17 @@ ValueMap AnalyticsModule::m_allUserData;
 std::string AnalyticsModule::m_stringBuilder;
 
 namespace {
+void AppendEndpointName(std::string& out, ETrackingEndpoint endPoint) {
+    switch (endPoint) {
+    case ETrackingEndpoint::AMPLITUDE:
+    case ETrackingEndpoint::APPSFLYER:
+    case ETrackingEndpoint::FIREBASE:
+        out += EndpointName(endPoint); // short enough to need no allocation
+        return;
+    }
+    engine::Locale::Current().AppendInt(out, static_cast<std::int32_t>(endPoint));
+}
+
 bool IsBlank(std::string_view text) {
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
@@ -175,14 +186,20 @@ Value AnalyticsModule::GetUserData(std::string_view key) {
     return Value{};
 }
 
+namespace {
+void AppendDictionary(std::string& out, const ValueMap& dict) {
+    for (const auto& entry : dict) {
+        out += entry.key;
+        out += ": ";
+        engine::sdk::AppendText(out, entry.value);
+        out += '\n';
+    }
+}
+} // namespace
+
 std::string AnalyticsModule::LogDictionary(const ValueMap& dict) {
     m_stringBuilder.clear();
-    for (const auto& entry : dict) {
-        m_stringBuilder += entry.key;
-        m_stringBuilder += ": ";
-        engine::sdk::AppendText(m_stringBuilder, entry.value);
-        m_stringBuilder += '\n';
-    }
+    AppendDictionary(m_stringBuilder, dict);
     return m_stringBuilder;
 }
 
@@ -193,7 +210,7 @@ void AnalyticsModule::TrackEvent(std::string_view eventName, const ValueMap* eve
                                  ETrackingEndpoint endPoint) {
     m_message.clear();
     m_message += "TrackEvent [";
-    m_message += EndpointName(endPoint);
+    AppendEndpointName(m_message, endPoint);
     m_message += "]: ";
     m_message += eventName;
     m_message += " :: HasReceivedConversionData? ";
@@ -229,11 +246,11 @@ void AnalyticsModule::InternalTrackEvent(std::string_view eventName, ValueMap& u
                                          const ValueMap& eventData, ETrackingEndpoint endPoint) {
     m_message.clear();
     m_message += "InternalTrackEvent [";
-    m_message += EndpointName(endPoint);
+    AppendEndpointName(m_message, endPoint);
     m_message += "]: ";
     m_message += eventName;
     m_message += "\nEventData:\n";
-    m_message += LogDictionary(eventData);
+    AppendDictionary(m_message, eventData);
     AnalyticsDebug::Log(m_message);
     switch (endPoint) {
     case ETrackingEndpoint::AMPLITUDE:

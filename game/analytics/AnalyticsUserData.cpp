@@ -200,24 +200,24 @@ bool AnalyticsUserData::IsValid() {
 
 void AnalyticsUserData::Populate(ValueMap& map) {
     using K = UserData_AnalyticsModule;
-    AddProperty(map, K::APP_NAME, appName);
-    AddProperty(map, K::DEVICE_ID, deviceId);
-    AddProperty(map, K::APPS_FLYER_ID, appsFlyerId);
-    AddProperty(map, K::IDFA_GAID, idfa_gaid);
-    AddProperty(map, K::COHORT_DAY, cohortDay);
+    AddText(map, K::APP_NAME, appName);
+    AddText(map, K::DEVICE_ID, deviceId);
+    AddText(map, K::APPS_FLYER_ID, appsFlyerId);
+    AddText(map, K::IDFA_GAID, idfa_gaid);
+    AddText(map, K::COHORT_DAY, cohortDay);
     AddProperty(map, K::COHORT_DAY_NUMBER, cohortDayNumber);
     AddProperty(map, K::COHORT_YEAR_NUMBER, cohortYearNumber);
     AddProperty(map, K::COHORT_WEEKDAY, cohortWeekday);
     AddProperty(map, K::COHORT_WEEK_NUMBER, cohortWeekNumber);
-    AddProperty(map, K::START_VERSION, startVersion);
-    AddProperty(map, K::DEVICE_TYPE, deviceType);
-    AddProperty(map, K::APP_VERSION, appVersion);
+    AddText(map, K::START_VERSION, startVersion);
+    AddText(map, K::DEVICE_TYPE, deviceType);
+    AddText(map, K::APP_VERSION, appVersion);
     AddProperty(map, K::SESSION_COUNT, sessionCount);
     AddProperty(map, K::ACTIVE_DAYS_AFTER_INSTALL, activeDaysAfterInstall);
     AddProperty(map, K::TIME_SPENT_IN_GAME, timeSpentInGame);
     AddProperty(map, K::SESSION_COUNT_UNINTERRUPTED, uninterruptedSessionCount);
     AddProperty(map, K::LAST_SEEN, lastSeen);
-    AddProperty(map, K::ANALYTICS_MODULE_VERSION, analyticsModuleVersion);
+    AddText(map, K::ANALYTICS_MODULE_VERSION, analyticsModuleVersion);
 }
 
 std::string AnalyticsUserData::ToString() const {

@@ -139,7 +139,7 @@ void ConversionData::Populate(ValueMap& map) {
         if (value == AnalyticsModule::STRING_NULL_VALUE)
             AddProperty(map, m_cachedConversionDataKeys[i], Value{});
         else
-            AddProperty(map, m_cachedConversionDataKeys[i], value);
+            AddText(map, m_cachedConversionDataKeys[i], value);
     }
 }
 

@@ -54,7 +54,13 @@ void TrackEventCacheData::DoubleArrayToDictionary(const std::vector<std::string>
     out.Reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const bool isNull = i >= values.size() || values[i] == AnalyticsModule::STRING_NULL_VALUE;
-        if (!(isNull ? out.TryAdd(keys[i], Value{}) : out.TryAdd(keys[i], values[i])))
+        const bool added = out.TryAddWith(keys[i], [&](Value& slot) {
+            if (isNull)
+                slot = std::monostate{};
+            else
+                engine::sdk::AssignText(slot, values[i]);
+        });
+        if (!added)
             AnalyticsDebug::LogError("Stored event data holds the key twice, the first value is kept: " +
                                      keys[i]);
     }

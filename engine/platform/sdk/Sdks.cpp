@@ -396,6 +396,20 @@ void Sdks::Use(const SdkSet& set) {
     g_installed = set;
 }
 
+DesktopSdkOptions DesktopSdkOptions::FromCommandLine(std::string dataDir, std::string_view attributionArg) {
+    DesktopSdkOptions options;
+    options.dataDir = std::move(dataDir);
+    if (attributionArg.empty() || attributionArg == "never") {
+        options.attribution = DesktopAttribution::Never;
+    } else if (attributionArg == "organic") {
+        options.attribution = DesktopAttribution::Organic;
+    } else {
+        options.attribution = DesktopAttribution::File;
+        options.attributionFile = attributionArg;
+    }
+    return options;
+}
+
 void Sdks::ConfigureDesktop(const DesktopSdkOptions& options) {
     Desktop& d = DesktopSdks();
     d.amplitude._file.Close();

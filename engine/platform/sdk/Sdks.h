@@ -34,6 +34,10 @@ struct DesktopSdkOptions {
     std::string dataDir; ///< empty: the calls are not written anywhere
     DesktopAttribution attribution = DesktopAttribution::Never;
     std::string attributionFile;
+
+    /// The options of `kwimbo --attribution ARG`: "organic", "never" (or empty), else the path
+    /// of a JSON file of conversion data.
+    static DesktopSdkOptions FromCommandLine(std::string dataDir, std::string_view attributionArg);
 };
 
 class Sdks {

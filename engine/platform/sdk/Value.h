@@ -22,6 +22,14 @@ inline bool IsNull(const Value& value) {
     return std::holds_alternative<std::monostate>(value);
 }
 
+/// Makes `value` the text `text`, reusing its storage if it already holds text.
+inline void AssignText(Value& value, std::string_view text) {
+    if (auto* s = std::get_if<std::string>(&value))
+        s->assign(text);
+    else
+        value.emplace<std::string>(text);
+}
+
 /// Appends the value's text form: numbers as `locale` writes them, booleans "True"/"False",
 /// text unchanged, nothing for null.
 void AppendText(std::string& out, const Value& value, const Locale& locale);
@@ -53,6 +61,16 @@ public:
             _entries.push_back(Entry{std::string(key), V(std::forward<U>(value))});
         }
         ++_count;
+        return true;
+    }
+    /// Adds `key` and lets `fill` set the value in place (reusing the storage of a cleared
+    /// entry); false (map unchanged, `fill` not called) if the key is already present.
+    template <class F> [[nodiscard]] bool TryAddWith(std::string_view key, F&& fill) {
+        if (Contains(key)) return false;
+        if (_count == _entries.size()) _entries.emplace_back();
+        Entry& e = _entries[_count++];
+        e.key.assign(key);
+        fill(e.value);
         return true;
     }
     /// Sets `key` to `value`, adding it at the end if absent.

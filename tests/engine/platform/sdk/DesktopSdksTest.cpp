@@ -161,6 +161,16 @@ TEST_F(DesktopSdksTest, ADesktopHasNoAdvertisingIdAndItsFirebaseIsAvailable) {
     EXPECT_EQ(fb[0]["options"]["javascriptSDKLocale"], "en_US");
 }
 
+TEST(DesktopSdkOptionsTest, TheAttributionArgumentPicksTheSource) {
+    EXPECT_EQ(DesktopSdkOptions::FromCommandLine("d", "").attribution, DesktopAttribution::Never);
+    EXPECT_EQ(DesktopSdkOptions::FromCommandLine("d", "never").attribution, DesktopAttribution::Never);
+    EXPECT_EQ(DesktopSdkOptions::FromCommandLine("d", "organic").attribution, DesktopAttribution::Organic);
+    const auto file = DesktopSdkOptions::FromCommandLine("d", "conv.json");
+    EXPECT_EQ(file.attribution, DesktopAttribution::File);
+    EXPECT_EQ(file.attributionFile, "conv.json");
+    EXPECT_EQ(file.dataDir, "d");
+}
+
 TEST_F(DesktopSdksTest, WithoutADataFolderNothingIsWritten) {
     Sdks::ConfigureDesktop({});
     Sdks::Amplitude().UploadEvents();
