@@ -215,6 +215,24 @@ TEST_F(TweenTiming, EulerRotationTakesTheShortWayRound) {
     EXPECT_NEAR(Quaternion::Angle(wrist.rotation(), Quaternion::identity()), 0.0f, 1e-2f);
 }
 
+TEST_F(TweenTiming, FastBeyond360TurnsTheWholeWay) {
+    Transform& fast = NewTransform("Fast");
+    Transform& full = NewTransform("Full");
+    Tween::LocalRotate(fast, {0, 360, 0}, 1.0f).SetEase(Ease::Linear);
+    Tween::LocalRotate(full, {0, 360, 0}, 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+    Frames(4);
+    EXPECT_NEAR(Quaternion::Angle(fast.localRotation(), Quaternion::identity()), 0.0f, 1e-2f)
+        << "360 is where it is";
+    EXPECT_NEAR(Quaternion::Angle(full.localRotation(), Quaternion::identity()), 180.0f, 1e-2f);
+}
+
+TEST_F(TweenTiming, VectorTweenThroughGetterAndSetter) {
+    Vector3 v{1, 1, 1};
+    Tween::Vector([&] { return v; }, [&](Vector3 x) { v = x; }, {3, -1, 1}, 1.0f).SetEase(Ease::Linear);
+    Frames(4);
+    EXPECT_EQ(v, (Vector3{2, 0, 1}));
+}
+
 TEST_F(TweenTiming, QuaternionRotationFollowsTheShortestArc) {
     Transform& t = NewTransform();
     const Quaternion to = Quaternion::Euler(0, 90, 0);
