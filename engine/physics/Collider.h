@@ -3,8 +3,9 @@
 ///
 /// A collider on an object with a Rigidbody is that body's shape (dynamic or kinematic);
 /// without one it is static level geometry, which may still be moved through its transform
-/// (each move is a teleport). Colliders on child objects do not join a parent's body: give
-/// every body its collider on its own object. The collider takes part while it is enabled and
+/// (each move is a teleport). A body has one collider: further colliders on its object, and
+/// colliders on child objects, are static geometry that follows the object (a warning is
+/// logged for the former). The collider takes part while it is enabled and
 /// its object active; disabling or destroying it ends its contacts (exit callbacks go out at
 /// once). Triggers report OnTriggerEnter/Exit instead of pushing back.
 #include "engine/core/Component.h"

@@ -155,7 +155,14 @@ struct WorldImpl {
         if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
         if (a.motion != Motion::Dynamic && b.motion != Motion::Dynamic && !a.trigger && !b.trigger)
             return false;
-        return w.LayersCollide(a.layer, b.layer);
+        if (!w.LayersCollide(a.layer, b.layer)) return false;
+        // Static colliders riding on a body (its object's other colliders, its children's)
+        // never touch that body.
+        auto rides = [](const Body& s, const Body& on) {
+            return s.motion == Motion::Static && on.motion != Motion::Static &&
+                   s.collider->transform().IsChildOf(on.collider->transform());
+        };
+        return !rides(a, b) && !rides(b, a);
     }
 };
 
@@ -375,6 +382,11 @@ void PhysicsWorld::Add(Collider& collider) {
     b.layer = collider.gameObject().layer & 31;
     Rigidbody* rb = collider.GetComponent<Rigidbody>();
     if (rb && rb->_destroying) rb = nullptr;
+    if (rb && rb->_collider && rb->_collider != &collider && rb->_collider->isSimulated()) {
+        Log::Warning("Physics: a Rigidbody moves one collider; another collider on " +
+                     collider.gameObject().name + " stays static geometry that follows the object");
+        rb = nullptr;
+    }
     b.attached = rb;
     b.motion = !rb ? Motion::Static : (rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic);
 

@@ -338,4 +338,24 @@ TEST_F(PhysicsFixture, RemovingTheRigidbodyLeavesStaticGeometry) {
     EXPECT_NEAR(second.transform().position().y, stoppedAt + 1.0f, 0.03f); // resting on the first
 }
 
+TEST_F(PhysicsFixture, ASecondColliderOnABodyIsStaticAndSaysSo) {
+    LogCapture log;
+    GameObject& go = world.CreateObject("Twin");
+    go.transform().SetPosition({0, 3, 0});
+    auto& first = go.AddComponent<SphereCollider>(0.5f);
+    auto& rb = go.AddComponent<Rigidbody>();
+    auto& second = go.AddComponent<SphereCollider>(0.25f);
+    second.SetCenter({0.1f, 0, 0});
+    auto& contacts = go.AddComponent<ContactLog>();
+    EXPECT_EQ(first.attachedRigidbody(), &rb);
+    EXPECT_EQ(second.attachedRigidbody(), nullptr);
+    EXPECT_EQ(rb.collider(), &first);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "another collider on Twin"));
+    // It rides along without touching its own body: the fall is a free fall.
+    Frames(10);
+    EXPECT_TRUE(contacts.calls.empty());
+    EXPECT_NEAR(go.transform().position().y, 3.0f - 9.81f * 0.02f * 0.02f * 55, 1e-3f);
+    EXPECT_NEAR(Body(go).velocity().x, 0.0f, 1e-6f);
+}
+
 } // namespace
