@@ -10,21 +10,17 @@
 
 namespace Orvix::Analytics {
 
-engine::sdk::AmplitudeSdk* AmplitudeAdapter::m_instance = nullptr;
-
-namespace {
-engine::sdk::AmplitudeSdk& Client(engine::sdk::AmplitudeSdk* instance) {
-    return instance ? *instance : engine::sdk::Sdks::Amplitude();
+engine::sdk::AmplitudeSdk& AmplitudeAdapter::m_instance() {
+    return engine::sdk::Sdks::Amplitude();
 }
-} // namespace
 
 void AmplitudeAdapter::Initialize(const AnalyticsModuleSettings& settings,
                                   const std::optional<std::string>& customUserId) {
     AnalyticsDebug::Log("Initialize Amplitude");
-    m_instance = &engine::sdk::Sdks::Amplitude();
-    m_instance->SetLogging(settings.enableAmplitudeLogs);
-    m_instance->Init(settings.amplitudeApiKey);
-    if (customUserId && !customUserId->empty()) m_instance->SetUserId(*customUserId);
+    engine::sdk::AmplitudeSdk& client = m_instance();
+    client.SetLogging(settings.enableAmplitudeLogs);
+    client.Init(settings.amplitudeApiKey);
+    if (customUserId && !customUserId->empty()) client.SetUserId(*customUserId);
     const std::array<engine::sdk::TrackingOption, 7> options{{
         {"disableCity", !settings.trackCity},
         {"disableIPAddress", !settings.trackIPAddress},
@@ -34,23 +30,23 @@ void AmplitudeAdapter::Initialize(const AnalyticsModuleSettings& settings,
         {"disableCarrier", !settings.trackCarrier},
         {"disableADID", !settings.trackAdvertisingId},
     }};
-    m_instance->SetTrackingOptions(options);
+    client.SetTrackingOptions(options);
 }
 
 void AmplitudeAdapter::TrackEvent(std::string_view eventName, const ValueMap& eventData,
                                   const ValueMap& userData) {
-    engine::sdk::AmplitudeSdk& client = Client(m_instance);
+    engine::sdk::AmplitudeSdk& client = m_instance();
     client.ClearUserProperties();
     client.SetUserProperties(userData);
     client.LogEvent(eventName, eventData);
 }
 
 void AmplitudeAdapter::UploadEvents() {
-    Client(m_instance).UploadEvents();
+    m_instance().UploadEvents();
 }
 
 void AmplitudeAdapter::TrackRevenue(std::string_view itemId, int quantity, float priceInUSD) {
-    Client(m_instance).LogRevenue(itemId, quantity, static_cast<double>(priceInUSD));
+    m_instance().LogRevenue(itemId, quantity, static_cast<double>(priceInUSD));
     std::string message = "TrackRevenue [" + std::string(itemId) +
                           "]:\nQuantity: " + std::to_string(quantity) + "\nPrice in USD: ";
     engine::Locale::Current().AppendFloat(message, priceInUSD);

@@ -24,7 +24,9 @@ public:
     static void TrackRevenue(std::string_view itemId, int quantity, float priceInUSD);
 
 private:
-    static engine::sdk::AmplitudeSdk* m_instance; // the SDK's default client, set by Initialize
+    /// The SDK's default client, looked up at each call: a client installed for one run (or
+    /// test) is never reached through a pointer that outlived it.
+    static engine::sdk::AmplitudeSdk& m_instance();
 };
 
 } // namespace Orvix::Analytics
