@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderSettings.h"

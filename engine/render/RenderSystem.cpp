@@ -10,6 +10,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
@@ -33,6 +34,7 @@ struct RenderSystem::Impl {
     detail::FrameData frame;
     std::vector<Camera*> cameraOrder;
     detail::StateTracker tracker;
+    OverlayList overlay;
     bool drewFrame = false;
 
     struct Ids {
@@ -49,6 +51,7 @@ struct RenderSystem::Impl {
 
     void Build(RenderSystem& rs);
     void BuildCamera(RenderSystem& rs, Camera& cam);
+    void BuildOverlay(RenderSystem& rs);
     void Execute(RenderStats& stats);
 };
 
@@ -162,6 +165,39 @@ void RenderSystem::Impl::Build(RenderSystem& rs) {
             std::swap(cameraOrder[j], cameraOrder[j - 1]);
     for (Camera* c : cameraOrder)
         BuildCamera(rs, *c);
+    if (!rs._overlaySources.empty()) BuildOverlay(rs);
+}
+
+void RenderSystem::Impl::BuildOverlay(RenderSystem& rs) {
+    detail::FrameData& f = frame;
+    overlay.Clear();
+    for (OverlaySource* s : rs._overlaySources)
+        s->BuildOverlay(overlay, f.width, f.height);
+    if (overlay.batches().empty()) return;
+    detail::CameraPass cp;
+    cp.overlay = true;
+    cp.projection =
+        Matrix4x4::Orthographic(0, static_cast<float>(f.width), 0, static_cast<float>(f.height), -1, 1);
+    cp.firstPass = f.passes.size();
+    const uint32_t vbase = static_cast<uint32_t>(f.dynamicVertices.size());
+    const uint32_t ibase = static_cast<uint32_t>(f.dynamicIndices.size());
+    f.dynamicVertices.insert(f.dynamicVertices.end(), overlay.vertices().begin(), overlay.vertices().end());
+    for (uint32_t i : overlay.indices())
+        f.dynamicIndices.push_back(vbase + i);
+    // In the order the sources drew them: no sorting.
+    for (const OverlayList::Batch& b : overlay.batches()) {
+        DrawPass p;
+        p.program = Program::Sprite;
+        p.texture = b.texture;
+        p.blend = true;
+        p.cull = false;
+        p.depthWrite = false;
+        p.firstIndex = ibase + b.firstIndex;
+        p.indexCount = b.indexCount;
+        f.passes.push_back(p);
+    }
+    cp.passCount = f.passes.size() - cp.firstPass;
+    f.cameras.push_back(cp);
 }
 
 void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
@@ -555,6 +591,16 @@ void RenderSystem::Unregister(Renderer& r) {
     r._system = nullptr;
 }
 
+void RenderSystem::AddOverlaySource(OverlaySource& source) {
+    if (std::find(_overlaySources.begin(), _overlaySources.end(), &source) == _overlaySources.end())
+        _overlaySources.push_back(&source);
+}
+
+void RenderSystem::RemoveOverlaySource(OverlaySource& source) {
+    _overlaySources.erase(std::remove(_overlaySources.begin(), _overlaySources.end(), &source),
+                          _overlaySources.end());
+}
+
 void RenderSystem::Register(Camera& c) {
     if (c._system == this) return;
     if (c._system) c._system->Unregister(c);
@@ -581,7 +627,7 @@ void RenderSystem::RenderFrame(bool present) {
     if (_impl->window) _impl->window->RefreshSize();
     _impl->Build(*this);
     stats.culledRenderers = _stats.culledRenderers;
-    stats.cameras = static_cast<int>(_impl->frame.cameras.size());
+    stats.cameras = static_cast<int>(_impl->cameraOrder.size());
     for (Renderer* r : _renderers)
         if (r->_visible) ++stats.visibleRenderers;
     _impl->Execute(stats);

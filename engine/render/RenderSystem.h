@@ -21,6 +21,8 @@
 namespace engine {
 
 class Camera;
+class OverlayList;
+class OverlaySource;
 class Renderer;
 class Window;
 
@@ -85,6 +87,10 @@ public:
     void Register(Camera& c);
     void Unregister(Camera& c);
     const std::vector<Camera*>& cameras() const { return _cameras; }
+    /// Screen-space layers drawn over every camera, in the order added; the source must stay
+    /// alive until removed.
+    void AddOverlaySource(OverlaySource& source);
+    void RemoveOverlaySource(OverlaySource& source);
     const std::vector<Renderer*>& renderers() const { return _renderers; }
 
     struct Impl;
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<Impl> _impl;
     std::vector<Renderer*> _renderers;
     std::vector<Camera*> _cameras;
+    std::vector<OverlaySource*> _overlaySources;
     RenderStats _stats;
     int _frames = 0;
     bool _present = true;

@@ -197,6 +197,37 @@ TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
 }
 
+/// A solid red panel in the lower-left corner and a white caption.
+class PanelOverlay final : public OverlaySource {
+public:
+    void BuildOverlay(OverlayList& list, int w, int h) override {
+        list.AddQuad(Rect(0, 0, 40, 30), nullptr, Color::red());
+        list.AddText(*Font::Default(), "GO", {60, static_cast<float>(h) - 10}, 40);
+    }
+};
+
+// The overlay lands in screen pixels with the origin bottom-left, over the scene.
+TEST_P(GlScene, OverlayDrawsInScreenPixelsOverTheScene) {
+    Cube({0, 0, 0}, Material::Toon(Color::green()));
+    PanelOverlay ui;
+    rs->AddOverlaySource(ui);
+    h.Step();
+    const Frame f = Read();
+    const Rgb panel = f.AtScreen(20, 15);
+    EXPECT_GT(panel.r, 240);
+    EXPECT_LT(panel.g, 15);
+    const Rgb above = f.AtScreen(20, 45);
+    EXPECT_LT(above.r, 240); // the panel ends at y = 30
+    int white = 0;
+    for (int y = 190; y < 230; ++y)
+        for (int x = 60; x < 130; ++x) {
+            const Rgb c = f.AtScreen(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+        }
+    EXPECT_GT(white, 40); // the caption's glyphs
+    rs->RemoveOverlaySource(ui);
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3),
                          [](const auto& info) {
                              return info.param == GraphicsApi::OpenGL33 ? "GL33" : "GLES3";

@@ -57,6 +57,7 @@ struct CameraPass {
     Vector3 position;
     Color clearColor;
     const Material* sky = nullptr; ///< null: solid clear colour
+    bool overlay = false;          ///< screen-space layer: no clear, no depth test
     size_t firstPass = 0, passCount = 0;
 };
 

@@ -116,6 +116,12 @@ public:
         EnsureTargets(frame.width, frame.height);
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glViewport(0, 0, frame.width, frame.height);
+        if (frame.cameras.empty() || frame.cameras.front().overlay) {
+            // No camera clears this frame: start from black rather than the last frame.
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -139,14 +145,20 @@ public:
                             frame.dynamicIndices.data());
         _globals = &frame.globals;
         _current = nullptr;
+        _camera = nullptr;
     }
 
     void BeginCamera(const FrameData&, const CameraPass& camera) override {
         ++_cameraStamp;
         _camera = &camera;
         glDepthMask(GL_TRUE);
-        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (camera.overlay) {
+            glDisable(GL_DEPTH_TEST); // the layer draws in order, over everything
+        } else {
+            glEnable(GL_DEPTH_TEST);
+            glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         // Re-apply camera uniforms to the program in use.
         if (_current) ApplyCamera(*_current);
     }

@@ -240,3 +240,57 @@ TEST(LineRendererTest, PointsAreSetByIndexAndKeepTheirCapacity) {
 }
 
 } // namespace
+
+namespace {
+
+/// A UI stand-in: a panel, an icon from another texture, and a caption.
+class TestOverlay final : public OverlaySource {
+public:
+    std::shared_ptr<Texture2D> icon = std::make_shared<Texture2D>(4, 4, Color::red());
+    int calls = 0;
+    int width = 0, height = 0;
+    void BuildOverlay(OverlayList& list, int w, int h) override {
+        ++calls;
+        width = w;
+        height = h;
+        list.AddQuad(Rect(0, 0, 100, 50), nullptr, Color(0, 0, 0, 0.5f));
+        list.AddQuad(Rect(10, 10, 20, 20), nullptr); // same texture: joins the batch
+        list.AddQuad(Rect(40, 10, 20, 20), icon.get());
+        list.AddText(*Font::Default(), "3", {70, 40}, 30);
+    }
+};
+
+TEST_F(HeadlessScene, OverlaySourcesDrawInOrderInBatchesOfOneTexture) {
+    TestOverlay ui;
+    rs().AddOverlaySource(ui);
+    rs().AddOverlaySource(ui); // once only
+    h.Step();
+    EXPECT_EQ(ui.calls, 1);
+    EXPECT_EQ(ui.width, 400);
+    EXPECT_EQ(ui.height, 800);
+    EXPECT_EQ(rs().stats().drawCalls, 3); // white quads, icon, glyph; no 3D renderers
+    EXPECT_EQ(rs().stats().cameras, 1);
+    rs().RemoveOverlaySource(ui);
+    h.Step();
+    EXPECT_EQ(ui.calls, 1);
+    EXPECT_EQ(rs().stats().drawCalls, 0);
+}
+
+TEST(OverlayListTest, TextAdvancesByGlyphsAndLinesGoDown) {
+    auto font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    OverlayList list;
+    const float w = list.AddText(*font, "AB\nA", {10, 100}, 32);
+    EXPECT_NEAR(w, font->MeasureText("AB").x * 32 / font->lineHeight(), 1e-2f);
+    ASSERT_EQ(list.quadCount(), 3u);
+    ASSERT_EQ(list.batches().size(), 1u);
+    // The second line's A sits one line height below the first's.
+    const float firstA = list.vertices()[0].position.y, secondA = list.vertices()[8].position.y;
+    EXPECT_NEAR(firstA - secondA, 32.0f, 1e-3f);
+    EXPECT_LT(list.vertices()[2].position.y, 100.0f); // glyph tops stay below the top edge
+    list.Clear();
+    EXPECT_EQ(list.quadCount(), 0u);
+    EXPECT_TRUE(list.batches().empty());
+}
+
+} // namespace
