@@ -186,7 +186,9 @@ struct BareScene {
 
     BareScene() {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false); // the same setting our layer uses
+        world.setForceUpdateAllAabbs(false); // the same settings our layer uses
+        world.getSolverInfo().m_erp2 = 0.8f;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
         std::vector<BoxSpec> boxes;
         std::vector<SphereSpec> spheres;
         Level(boxes, spheres);
@@ -289,8 +291,8 @@ public:
             const double ours = _ns[std::string("BM_OurPhysicsStep/") + arg];
             const double bare = _ns[std::string("BM_BareBulletStep/") + arg];
             std::printf("%-24s ours %7.2f us, bare Bullet %7.2f us, ratio %.3f%s\n",
-                        arg[0] == '1' ? "step + 8 ground probes:" : "step alone:", ours / 1000.0, bare / 1000.0,
-                        bare > 0 ? ours / bare : 0.0, arg[0] == '1' ? " (goal < 1.3)" : "");
+                        arg[0] == '1' ? "step + 8 ground probes:" : "step alone:", ours / 1000.0,
+                        bare / 1000.0, bare > 0 ? ours / bare : 0.0, arg[0] == '1' ? " (goal < 1.3)" : "");
         }
         std::printf("heap allocations per step after warm-up: ours %.3f, bare Bullet %.3f (goal 0)\n",
                     _allocs["BM_OurPhysicsStep/1"], _allocs["BM_BareBulletStep/1"]);

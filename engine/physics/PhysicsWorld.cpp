@@ -189,6 +189,11 @@ PhysicsWorld::PhysicsWorld() : _world(World::CurrentOrNull()), _impl(std::make_u
     // Static geometry never moves by itself; moved colliders get their bounds updated explicitly.
     d.setForceUpdateAllAabbs(false);
     d.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
+    // Push bodies out of a penetration (a hard landing sinks a step's travel into the ground)
+    // within a few steps, as other engines do, instead of Bullet's slow default; the split
+    // impulse corrects positions only, so no energy is added.
+    d.getSolverInfo().m_erp2 = 0.8f;
+    d.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     _impl->pairs.reserve(64);
     _impl->scan.reserve(64);
     _impl->events.reserve(64);
@@ -585,6 +590,12 @@ void PhysicsWorld::SyncTransforms(bool restoreInterpolated, float moveSeconds) {
     WorldImpl& w = *_impl;
     for (size_t i = 0; i < w.bodies.size(); ++i) {
         Body& b = *w.bodies[i];
+        // Before the physics-step code only the bodies that need it now: interpolating ones
+        // (put back at their simulated pose below) and kinematic ones (frame-code moves set
+        // their velocity). Everything else is taken over right before the step.
+        if (restoreInterpolated && b.motion != Motion::Kinematic &&
+            !(b.motion == Motion::Dynamic && b.interpolates()))
+            continue;
         Collider& c = *b.collider;
         GameObject& go = c.gameObject();
         if ((go.layer & 31) != b.layer) {

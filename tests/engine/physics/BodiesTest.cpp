@@ -358,4 +358,25 @@ TEST_F(PhysicsFixture, ASecondColliderOnABodyIsStaticAndSaysSo) {
     EXPECT_NEAR(Body(go).velocity().x, 0.0f, 1e-6f);
 }
 
+TEST_F(PhysicsFixture, AHardLandingIsPushedOutWithinAFewStepsWithoutAHop) {
+    Box("Ground", {0, 0, 0});
+    GameObject& ball = Ball("Ball", {0, 4, 0});
+    auto& log = ball.AddComponent<ContactLog>();
+    while (!log.hasEnter)
+        Frames(1);
+    int steps = 0;
+    while (ball.transform().position().y < 0.495f && steps < 50) {
+        Frames(1);
+        ++steps;
+    }
+    EXPECT_LE(steps, 5);
+    float highest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Frames(1);
+        highest = std::max(highest, ball.transform().position().y);
+    }
+    EXPECT_LT(highest, 0.505f);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"CollisionEnter:Ground"}));
+}
+
 } // namespace
