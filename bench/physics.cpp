@@ -96,16 +96,16 @@ const float kBareFriction = std::sqrt(0.6f);
 
 // --- the scene, as data ------------------------------------------------------------------------
 
-struct BoxSpec {
+struct BoxDesc {
     engine::Vector3 center, size;
     engine::Quaternion rotation;
 };
-struct SphereSpec {
+struct SphereDesc {
     engine::Vector3 position, velocity;
 };
 
 /// 45 floor tiles, 4 walls and 2 ramps; 8 spheres launched across the floor.
-void Level(std::vector<BoxSpec>& boxes, std::vector<SphereSpec>& spheres) {
+void Level(std::vector<BoxDesc>& boxes, std::vector<SphereDesc>& spheres) {
     for (int i = 0; i < 9; ++i)
         for (int j = 0; j < 5; ++j)
             boxes.push_back(
@@ -132,15 +132,15 @@ struct OurScene {
     std::vector<engine::GameObject*> balls;
 
     OurScene() {
-        std::vector<BoxSpec> boxes;
-        std::vector<SphereSpec> spheres;
+        std::vector<BoxDesc> boxes;
+        std::vector<SphereDesc> spheres;
         Level(boxes, spheres);
-        for (const BoxSpec& b : boxes) {
+        for (const BoxDesc& b : boxes) {
             engine::GameObject& go = world.CreateObject("Box");
             go.transform().SetPositionAndRotation(b.center, b.rotation);
             go.AddComponent<engine::BoxCollider>(b.size);
         }
-        for (const SphereSpec& s : spheres) {
+        for (const SphereDesc& s : spheres) {
             engine::GameObject& go = world.CreateObject("Ball");
             go.transform().SetPosition(s.position);
             go.AddComponent<engine::SphereCollider>(0.5f);
@@ -189,10 +189,10 @@ struct BareScene {
         world.setForceUpdateAllAabbs(false); // the same settings our layer uses
         world.getSolverInfo().m_erp2 = 0.8f;
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
-        std::vector<BoxSpec> boxes;
-        std::vector<SphereSpec> spheres;
+        std::vector<BoxDesc> boxes;
+        std::vector<SphereDesc> spheres;
         Level(boxes, spheres);
-        for (const BoxSpec& b : boxes) {
+        for (const BoxDesc& b : boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
             info.m_startWorldTransform =
@@ -202,7 +202,7 @@ struct BareScene {
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.addRigidBody(bodies.back().get());
         }
-        for (const SphereSpec& s : spheres) {
+        for (const SphereDesc& s : spheres) {
             shapes.push_back(std::make_unique<btSphereShape>(0.5f));
             btVector3 inertia;
             shapes.back()->calculateLocalInertia(1, inertia);
