@@ -139,6 +139,7 @@ void RenderSystem::Impl::Build(RenderSystem& rs) {
     detail::FrameData& f = frame;
     f.width = std::max(Screen::width(), 1);
     f.height = std::max(Screen::height(), 1);
+    f.samples = rs._samples;
     f.cameras.clear();
     f.passes.clear();
     f.dynamicVertices.clear();

@@ -75,6 +75,10 @@ public:
 
     /// Whether drawn frames are shown in the window (off for offscreen captures).
     void SetPresent(bool present) { _present = present; }
+    /// Multisampled anti-aliasing of the drawn frame: 0 (off), 2, 4 or 8 samples (capped to
+    /// what the GPU offers). Smoother edges at the cost of fill rate.
+    void SetMultisample(int samples) { _samples = samples; }
+    int multisample() const { return _samples; }
     /// Logs "Frame time: …" (fps and frame-time percentiles) every `intervalSeconds`.
     void SetFrameTimeLog(bool enabled, float intervalSeconds = 5.0f);
 
@@ -105,6 +109,7 @@ private:
     RenderStats _stats;
     int _frames = 0;
     bool _present = true;
+    int _samples = 0;
     bool _frameLog = false;
     float _frameLogInterval = 5.0f;
     double _frameLogStart = -1, _lastFrameStart = -1;

@@ -197,6 +197,29 @@ TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
 }
 
+// Multisampling softens the silhouette: the edge of a cube shows blended colours.
+TEST_P(GlScene, MultisamplingBlendsSilhouetteEdges) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    GameObject& go = h.world().CreateObject("Tilted");
+    go.transform().SetEulerAngles({0, 0, 20});
+    go.AddComponent<MeshRenderer>(box, Material::Toon(Color::red()));
+    auto edgeColours = [&] {
+        h.Step();
+        const Frame f = Read();
+        std::set<int> colours;
+        for (int y = 60; y < 180; ++y)
+            for (int x = 20; x < 140; ++x) {
+                const Rgb c = f.AtScreen(static_cast<float>(x), static_cast<float>(y));
+                colours.insert(c.r << 16 | c.g << 8 | c.b);
+            }
+        return colours.size();
+    };
+    const size_t plain = edgeColours();
+    rs->SetMultisample(4);
+    const size_t smooth = edgeColours();
+    EXPECT_GT(smooth, plain + 10);
+}
+
 /// A solid red panel in the lower-left corner and a white caption.
 class PanelOverlay final : public OverlaySource {
 public:

@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Draws the sample level and writes a PNG screenshot."};
     std::string out = "render-demo.png";
-    int width = 540, height = 960, creatures = 6;
+    int width = 540, height = 960, creatures = 6, samples = 4;
     float at = 1.0f;
     bool es = false, frameLog = false, visible = false;
     app.add_option("--out,--screenshot", out, "PNG file to write");
@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     app.add_option("--at", at, "seconds of scene time at which to take the picture")
         ->check(CLI::Range(0.0f, 600.0f));
     app.add_option("--creatures", creatures, "number of creatures (1-8)")->check(CLI::Range(1, 8));
+    app.add_option("--msaa", samples, "multisampling: 0 (off), 2, 4 or 8")
+        ->check(CLI::IsMember({0, 2, 4, 8}));
     app.add_flag("--es", es, "use OpenGL ES 3.0 (the phones' API)");
     app.add_flag("--frame-log", frameLog, "log frame times every second");
     app.add_flag("--visible", visible, "show the window while drawing");
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     auto& renderer = world.AddSystem<engine::RenderSystem>();
     if (auto r = renderer.AttachWindow(*made.window); !r) return 3;
     renderer.SetPresent(visible);
+    renderer.SetMultisample(samples);
     renderer.SetFrameTimeLog(frameLog, 1.0f);
     demo::BuildDemoScene(world, creatures);
 

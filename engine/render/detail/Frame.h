@@ -63,6 +63,7 @@ struct CameraPass {
 
 struct FrameData {
     int width = 1, height = 1;
+    int samples = 0; ///< multisampling of the offscreen framebuffer (0: none)
     FrameGlobals globals;
     std::vector<CameraPass> cameras;
     std::vector<DrawPass> passes;

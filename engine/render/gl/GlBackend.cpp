@@ -6,6 +6,7 @@
 #include "engine/render/detail/GpuRelease.h"
 #include "engine/render/gl/GlShaders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -113,7 +114,7 @@ public:
 
     void BeginFrame(const FrameData& frame) override {
         _window.MakeCurrent();
-        EnsureTargets(frame.width, frame.height);
+        EnsureTargets(frame.width, frame.height, frame.samples);
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glViewport(0, 0, frame.width, frame.height);
         if (frame.cameras.empty() || frame.cameras.front().overlay) {
@@ -227,6 +228,12 @@ public:
 
     void EndFrame() override {
         glBindVertexArray(0);
+        if (_resolveFbo) { // multisampled: resolve into the plain framebuffer read by Present/ReadPixels
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+            glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        }
         if (GLenum e = glGetError(); e != GL_NO_ERROR && !_reportedError) {
             _reportedError = true;
             Log::Error("Renderer: GL error " + std::to_string(e) + " while drawing a frame");
@@ -234,7 +241,7 @@ public:
     }
 
     void Present() override {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const int w = _window.drawableWidth(), h = _window.drawableHeight();
         glBlitFramebuffer(0, 0, _width, _height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -245,7 +252,7 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
         if (!_fbo) return false;
         _window.MakeCurrent();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         width = _width;
         height = _height;
@@ -456,22 +463,39 @@ private:
         _freeTextures.push_back(id);
     }
 
-    void EnsureTargets(int w, int h) {
-        if (_fbo && w == _width && h == _height) return;
+    GLuint shownFbo() const { return _resolveFbo ? _resolveFbo : _fbo; }
+
+    void EnsureTargets(int w, int h, int samples) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+        if (_fbo && w == _width && h == _height && samples == _samples) return;
         DeleteTargets();
         _width = w;
         _height = h;
+        _samples = samples;
         glGenFramebuffers(1, &_fbo);
         glGenRenderbuffers(1, &_colorRb);
         glGenRenderbuffers(1, &_depthRb);
         glBindRenderbuffer(GL_RENDERBUFFER, _colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRb);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (samples > 1) {
+            glGenFramebuffers(1, &_resolveFbo);
+            glGenRenderbuffers(1, &_resolveRb);
+            glBindRenderbuffer(GL_RENDERBUFFER, _resolveRb);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveRb);
+            complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        }
+        if (!complete)
             Log::Error("Renderer: the offscreen framebuffer of " + std::to_string(w) + "x" +
                        std::to_string(h) + " is incomplete");
     }
@@ -480,7 +504,9 @@ private:
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         if (_colorRb) glDeleteRenderbuffers(1, &_colorRb);
         if (_depthRb) glDeleteRenderbuffers(1, &_depthRb);
-        _fbo = _colorRb = _depthRb = 0;
+        if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);
+        if (_resolveRb) glDeleteRenderbuffers(1, &_resolveRb);
+        _fbo = _colorRb = _depthRb = _resolveFbo = _resolveRb = 0;
     }
 
     Window& _window;
@@ -494,6 +520,8 @@ private:
     GLuint _dynamicVao = 0, _emptyVao = 0, _dynamicVbo = 0, _dynamicIbo = 0, _white = 0;
     size_t _dynamicVboSize = 0, _dynamicIboSize = 0;
     GLuint _fbo = 0, _colorRb = 0, _depthRb = 0;
+    GLuint _resolveFbo = 0, _resolveRb = 0; ///< only when multisampling
+    int _samples = 0;
     int _width = 0, _height = 0;
     ProgramInfo* _current = nullptr;
     const CameraPass* _camera = nullptr;
