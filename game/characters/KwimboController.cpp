@@ -1,26 +1,353 @@
 #include "game/characters/KwimboController.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLabel.h"
+#include "game/characters/Bumper.h"
+#include "game/characters/Trampoline.h"
+#include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
+#include "game/core/GameInfoManager.h"
+
+#include <algorithm>
 
 namespace Pobbin::Game::Kwimbo {
+
+using engine::Quaternion;
+using engine::Vector3;
+using State = Structs::GameState;
+
+namespace {
+
+constexpr float kProbeRadius = 0.5f;
+constexpr float kProbeDistance = 1.6f;
+constexpr float kTakeOffBoost = 1.05f;
+constexpr float kSpinSpeedSqr = 500.0f;
+constexpr float kSplashHeight = 0.1f;
+constexpr float kMovementVfxDrop = 1.5f;
+
+const GameplayParams* Params() {
+    return GameInfoManager::instance ? &GameInfoManager::instance->gameplayParams : nullptr;
+}
+
+State CurrentState() {
+    return GameDirector::instance ? GameDirector::instance->GameState() : State::Menu;
+}
+
+bool Plays(State s) {
+    return s == State::CountDown || s == State::Game || s == State::Tutorial;
+}
+
+int StrengthId() {
+    static const int id = engine::PropertyToID("_Strength");
+    return id;
+}
+
+/// Rotates `t` about the world point `pivot` around `axis` by `degrees`.
+void RotateAround(engine::Transform& t, Vector3 pivot, Vector3 axis, float degrees) {
+    const Quaternion q = Quaternion::AngleAxis(degrees, axis);
+    t.SetPositionAndRotation(pivot + q * (t.position() - pivot), q * t.rotation());
+}
+
+} // namespace
+
+// --- lifecycle ----------------------------------------------------------------------------------
+
+void KwimboController::OnEnable() {
+    if (_subscribed) return;
+    EventsManager::OnUpdate.Subscribe(this, &KwimboController::DoUpdate);
+    EventsManager::OnFixedUpdate.Subscribe(this, &KwimboController::DoFixedUpdate);
+    _subscribed = true;
+}
+
+void KwimboController::OnDisable() {
+    if (!_subscribed) return;
+    EventsManager::OnUpdate.Unsubscribe(this, &KwimboController::DoUpdate);
+    EventsManager::OnFixedUpdate.Unsubscribe(this, &KwimboController::DoFixedUpdate);
+    _subscribed = false;
+}
+
+// --- placement ----------------------------------------------------------------------------------
 
 void KwimboController::Setup(const engine::Transform& initialPosition) {
     _isAiming = false;
     _isMoving = false;
     _isGrounded = false;
     _isActive = true;
+
+    // The effects stay where they are put from now on instead of following the creature.
+    engine::Transform* parent = transform().parent();
+    for (const NodePart<engine::ParticleSystem>* fx : {&movementVFX, &splashVFX, &dryVFX})
+        if (engine::ParticleSystem* p = fx->Get()) p->transform().SetParent(parent, true);
+
+    if (engine::Rigidbody* rb = body.Get()) rb->SetVelocity(Vector3::zero());
+    _lastDistance = 0.0f;
+
     checkPointPos = initialPosition.position();
     checkPointRot = initialPosition.rotation();
     transform().SetPositionAndRotation(checkPointPos, checkPointRot);
-    _lastPosition = checkPointPos;
+    if (engine::Rigidbody* rb = body.Get()) {
+        rb->SetPosition(checkPointPos);
+        rb->SetRotation(checkPointRot);
+    }
+
+    if (engine::GameObject* m = fullModel.Get()) m->transform().SetLocalRotation(Quaternion::identity());
+    if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
+
+    _lastPosition = transform().position();
+    if (engine::TextLabel* label = nameTextMesh.Get()) label->text = kwimboData ? kwimboData->kwimboName : "";
+    for (const NodePart<engine::ParticleSystem>* fx : {&movementVFX, &splashVFX, &dryVFX})
+        if (engine::ParticleSystem* p = fx->Get()) p->Clear();
+}
+
+// --- commands -----------------------------------------------------------------------------------
+
+void KwimboController::SetInput(const KwimboControllerInput& command) {
+    input = command;
+    const GameplayParams* params = Params();
+    const float minShoot = params ? params->minShootPercent : 0.0f;
+    // A minimum of 1 or more would divide by zero or below: no glow then.
+    _shinyVfxStrength =
+        minShoot < 1.0f ? std::max((input.shotForce - minShoot) / (1.0f - minShoot), 0.0f) : 0.0f;
+}
+
+void KwimboController::ThrowKwimbo() {
+    _isMoving = true;
+    _shinyVfxStrength = 0.0f;
+    const GameplayParams* params = Params();
+    if (engine::Rigidbody* rb = body.Get()) {
+        rb->SetIsKinematic(false);
+        rb->SetVelocity(Vector3::zero());
+        rb->AddForce(input.shotDirection * (input.shotForce * (params ? params->maxShootForce : 0.0f)),
+                     engine::ForceMode::VelocityChange);
+    }
+    input = KwimboControllerInput::None();
+    if (engine::Animator* a = animator.Get()) a->SetBool("doMove", true);
+    EventsManager::CastPlayerThrow(kwimboData->KwimboId);
+}
+
+void KwimboController::Reset() {
+    if (engine::Rigidbody* rb = body.Get()) {
+        rb->SetVelocity(Vector3::zero());
+        rb->SetIsKinematic(true);
+    }
+    _isMoving = false;
+    _lastDistance = 0.0f;
+    _lastPosition = transform().position();
+    if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
+    EventsManager::CastPlayerStop(kwimboData->KwimboId);
+}
+
+void KwimboController::Respawn() {
+    // A creature that respawns leaves any platform it was riding: otherwise the platform would
+    // carry it away from its checkpoint.
+    BackToGameScene();
+    transform().SetPositionAndRotation(checkPointPos, checkPointRot);
+    if (engine::Rigidbody* rb = body.Get()) {
+        rb->SetPosition(checkPointPos);
+        rb->SetRotation(checkPointRot);
+    }
+    Reset();
+    if (engine::ParticleSystem* dry = dryVFX.Get()) {
+        dry->transform().SetPosition(transform().position());
+        dry->Play();
+    }
+}
+
+void KwimboController::CheckAim() {
+    if (engine::Animator* a = animator.Get()) a->SetBool("doAim", _isAiming);
 }
 
 bool KwimboController::CanShot() const {
     const GameDirector* director = GameDirector::instance;
     return _isActive && !_isMoving && _isGrounded && director &&
            director->GameState() == Structs::GameState::Game;
+}
+
+Vector3 KwimboController::groundUp() const {
+    return _isGrounded ? transform().up() : Vector3::up();
+}
+
+// --- frame --------------------------------------------------------------------------------------
+
+void KwimboController::DoUpdate() {
+    const Vector3 position = transform().position();
+    if (engine::ParticleSystem* fx = movementVFX.Get())
+        fx->transform().SetPosition(position - Vector3::up() * kMovementVfxDrop);
+
+    if (engine::TextLabel* label = nameTextMesh.Get()) {
+        // The camera the camera manager drives is the scene's main camera.
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            engine::Transform& t = label->transform();
+            const Vector3 toCamera = cam->transform().position() - t.position();
+            if (toCamera.sqrMagnitude() > 0.0f) t.SetRotation(Quaternion::LookRotation(toCamera));
+        }
+    }
+
+    if (!Plays(CurrentState())) return;
+    if (engine::Renderer* r = render.Get()) {
+        r->GetPropertyBlock(_mpBlock);
+        _mpBlock.SetFloat(StrengthId(), _shinyVfxStrength);
+        r->SetPropertyBlock(_mpBlock);
+    }
+    CheckAim();
+}
+
+// --- physics step -------------------------------------------------------------------------------
+
+void KwimboController::DoFixedUpdate() {
+    if (!Plays(CurrentState()) || !Params()) return;
+    CheckGround();
+    CheckMovement();
+    if (engine::ParticleSystem* fx = movementVFX.Get()) {
+        if (!_isGrounded)
+            fx->Stop();
+        else if (!fx->isPlaying())
+            fx->Play();
+    }
+}
+
+void KwimboController::CheckGround() {
+    const GameplayParams& params = *Params();
+    const bool wasGrounded = _isGrounded;
+    _isGrounded = false;
+    const float dt = engine::Time::deltaTime();
+    const Vector3 position = transform().position();
+
+    // Trigger volumes (goal, trampolines) are not ground.
+    engine::RaycastHit hit;
+    if (engine::Physics::SphereCast(position, kProbeRadius, Vector3::down(), hit, kProbeDistance,
+                                    engine::LayerMask::AllLayers, engine::QueryTriggerInteraction::Ignore)) {
+        _fallTimer = 0.0f;
+        _isGrounded = true;
+        // The heading is carried by fullModel; the root only follows the ground.
+        transform().SetRotation(Quaternion::FromToRotation(Vector3::up(), hit.normal));
+    } else if (position.y <= params.playerFallLimit) {
+        Respawn();
+    } else if (position.y <= params.waterHeight && _lastPosition.y >= params.waterHeight) {
+        if (engine::ParticleSystem* splash = splashVFX.Get()) {
+            splash->transform().SetPosition({position.x, kSplashHeight, position.z});
+            splash->Play();
+        }
+    } else {
+        // A creature whose resting ground has moved away falls.
+        if (engine::Rigidbody* rb = body.Get()) rb->SetIsKinematic(false);
+        _fallTimer += dt;
+        if (_fallTimer >= params.playerFallTimeLimit) {
+            _fallTimer = 0.0f;
+            Respawn();
+        }
+    }
+
+    if (engine::Animator* a = animator.Get()) a->SetBool("doFly", !_isGrounded);
+    if (wasGrounded && !_isGrounded)
+        if (engine::Rigidbody* rb = body.Get()) rb->SetVelocity(rb->velocity() * kTakeOffBoost);
+}
+
+void KwimboController::CheckMovement() {
+    engine::Animator* anim = animator.Get();
+    if (_isMoving) {
+        const GameplayParams& params = *Params();
+        const float dt = engine::Time::deltaTime();
+        const Vector3 position = transform().position();
+        const float d2 = (position - _lastPosition).sqrMagnitude();
+        _isAccelerate = d2 >= _lastDistance;
+        _lastDistance = d2;
+
+        engine::Rigidbody* rb = body.Get();
+        const Vector3 velocity = rb ? rb->velocity() : Vector3::zero();
+        const float speed2 = velocity.sqrMagnitude();
+        if (anim) anim->SetFloat("Speed", speed2);
+
+        engine::GameObject* model = fullModel.Get();
+        engine::GameObject* inner = kwimbo.Get();
+        if (model && inner) {
+            engine::Transform& m = model->transform();
+            engine::Transform& k = inner->transform();
+            if (speed2 > kSpinSpeedSqr && _isGrounded)
+                RotateAround(k, m.position(), m.right(), dt * params.factorSpin * _lastDistance);
+            else
+                k.SetRotation(Quaternion::Slerp(k.rotation(), m.rotation(), params.rotationSpeed * dt));
+        }
+        if (model) {
+            engine::Transform& m = model->transform();
+            const Vector3 flat = Vector3::ProjectOnPlane(velocity, transform().up());
+            const Quaternion heading = flat.sqrMagnitude() > 0.0f
+                                           ? Quaternion::LookRotation(flat, Vector3::up())
+                                           : Quaternion::identity();
+            m.SetRotation(Quaternion::Slerp(m.rotation(), heading, params.rotationSpeed * dt));
+        }
+
+        if (_lastDistance <= params.minDistToStop && !_isAccelerate && _isGrounded) {
+            checkPointPos = position;
+            checkPointRot = transform().rotation();
+            Reset();
+        } else {
+            _lastPosition = position;
+            EventsManager::CastPlayerMoving(kwimboData->KwimboId);
+        }
+    }
+    if (anim) anim->SetBool("doMove", _isMoving);
+}
+
+// --- contacts -----------------------------------------------------------------------------------
+
+void KwimboController::OnTriggerEnter(engine::Collider& other) {
+    if (!_isActive) return;
+    engine::GameObject& go = other.gameObject();
+    if (go.tag == "Goal") {
+        _isActive = false;
+        if (engine::Rigidbody* rb = body.Get()) rb->SetVelocity(Vector3::zero());
+        EventsManager::CastPlayerReachGoal(kwimboData->KwimboId);
+        return;
+    }
+    const bool big = go.tag == "BigTrampoline";
+    if (!big && go.tag != "SmallTrampoline") return;
+    // The reaction may sit on a model below the volume, so its animation moves no collider.
+    if (Interactive::Trampoline* t = go.GetComponentInChildren<Interactive::Trampoline>()) t->OnHit();
+    const GameplayParams* params = Params();
+    engine::Rigidbody* rb = body.Get();
+    if (!params || !rb) return;
+    const Vector3 v = rb->velocity();
+    const float threshold = params->bigTrampolineThreshold;
+    const float factor =
+        big && v.sqrMagnitude() > threshold * threshold ? params->bigTrampolineSlowDown : 1.0f;
+    rb->SetVelocity({factor * v.x, 0.0f, factor * v.z});
+    rb->AddForce(Vector3::up() * (big ? params->bigTrampolineUpForce : params->smallTrampolineUpForce),
+                 engine::ForceMode::Impulse);
+}
+
+void KwimboController::OnCollisionEnter(const engine::Collision& collision) {
+    engine::GameObject* go = collision.gameObject;
+    if (!go) return;
+    if (go->tag == "Bumper") {
+        // The punch may scale a model below the collider, so the collider keeps its shape.
+        if (Interactive::Bumper* b = go->GetComponentInChildren<Interactive::Bumper>()) b->OnHit();
+    } else if (go->tag == "Platform") {
+        transform().SetParent(&go->transform(), true);
+    }
+}
+
+void KwimboController::OnCollisionExit(const engine::Collision& collision) {
+    engine::GameObject* go = collision.gameObject;
+    if (!go || go->tag != "Platform") return;
+    // Coming to rest makes the body kinematic, which ends its contacts without the creature
+    // leaving the platform: a resting creature keeps riding the platform it rests on.
+    if (const engine::Rigidbody* rb = body.Get(); rb && rb->isKinematic()) return;
+    if (transform().parent() == &go->transform()) BackToGameScene();
+}
+
+void KwimboController::BackToGameScene() {
+    const GameDirector* director = GameDirector::instance;
+    engine::GameObject* scene = director ? director->gameScene.Get() : nullptr;
+    engine::Transform* root = scene ? &scene->transform() : nullptr;
+    if (transform().parent() != root) transform().SetParent(root, true);
 }
 
 } // namespace Pobbin::Game::Kwimbo

@@ -1,6 +1,7 @@
 #include "game/core/GameComponentTypes.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/characters/CharacterComponentTypes.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/LevelStage.h"
 #include "game/opponents/KwimboAIController.h"
@@ -13,8 +14,9 @@ void RegisterGameComponentTypes() {
             .Field("kwimboSpawns", &LevelStage::kwimboSpawns)
             .Field("objectives", &LevelStage::objectives)
             .Field("cameraObjectives", &LevelStage::cameraObjectives);
-        engine::ComponentRegistry::Register<Kwimbo::KwimboAIController>("KwimboAIController");
-        engine::ComponentRegistry::Register<Kwimbo::PlayerController>("PlayerController");
+        RegisterControllerFields(engine::ComponentRegistry::Register<Kwimbo::KwimboAIController>("KwimboAIController"));
+        RegisterControllerFields(engine::ComponentRegistry::Register<Kwimbo::PlayerController>("PlayerController"));
+        RegisterCharacterComponentTypes();
         return true;
     }();
     (void)registered;

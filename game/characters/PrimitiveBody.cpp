@@ -1,0 +1,103 @@
+#include "game/characters/PrimitiveBody.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+
+namespace Pobbin::Game {
+
+namespace {
+
+engine::PhysicsMaterialCombine CombineOf(const std::string& name) {
+    if (name == "Minimum") return engine::PhysicsMaterialCombine::Minimum;
+    if (name == "Multiply") return engine::PhysicsMaterialCombine::Multiply;
+    if (name == "Maximum") return engine::PhysicsMaterialCombine::Maximum;
+    return engine::PhysicsMaterialCombine::Average;
+}
+
+/// A collider of the mesh's own triangles (or their hull, for a convex shape).
+void AddMeshCollider(engine::GameObject& go, const engine::Mesh& mesh, bool convex) {
+    std::vector<engine::Vector3> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const engine::Vertex& v : mesh.vertices)
+        vertices.push_back(v.position);
+    std::vector<int> triangles(mesh.indices.begin(), mesh.indices.end());
+    auto& c = go.AddComponent<engine::MeshCollider>();
+    c.SetConvex(convex);
+    c.SetMesh(std::move(vertices), std::move(triangles));
+}
+
+} // namespace
+
+void PrimitiveBody::Awake() {
+    if (_built) return;
+    engine::GameObject& go = gameObject();
+    std::shared_ptr<engine::Mesh> mesh;
+    bool hasCollider = solid;
+    const float radius = size.x * 0.5f;
+
+    // The body first, so the collider joins the world as its shape.
+    if (motion == "Kinematic" || motion == "Dynamic") {
+        auto& rb = go.AddComponent<engine::Rigidbody>();
+        rb.SetIsKinematic(motion == "Kinematic");
+        rb.SetMass(mass);
+        rb.SetDrag(drag);
+        rb.SetAngularDrag(angularDrag);
+    } else if (motion != "Static") {
+        engine::Log::Error("PrimitiveBody: unknown motion \"" + motion + "\" on " + go.name);
+    }
+
+    engine::PhysicsMaterial material;
+    material.friction = friction;
+    material.bounciness = bounciness;
+    material.bounceCombine = CombineOf(bounceCombine);
+
+    if (shape == "Box") {
+        mesh = engine::Primitives::Box(size);
+        if (hasCollider) go.AddComponent<engine::BoxCollider>(size);
+    } else if (shape == "Sphere") {
+        mesh = engine::Primitives::Sphere(radius);
+        if (hasCollider) go.AddComponent<engine::SphereCollider>(radius);
+    } else if (shape == "Ramp") {
+        mesh = engine::Primitives::Ramp(size.x, size.z, size.y);
+        if (hasCollider) AddMeshCollider(go, *mesh, true);
+    } else if (shape == "Cylinder") {
+        mesh = engine::Primitives::Cylinder(radius, size.y);
+        if (hasCollider) AddMeshCollider(go, *mesh, true);
+    } else if (shape == "Rail") {
+        std::vector<engine::Vector3> path;
+        for (size_t i = 0; i + 2 < points.size(); i += 3)
+            path.push_back({points[i], points[i + 1], points[i + 2]});
+        mesh = engine::Primitives::Rail(path, tubeRadius);
+        if (hasCollider) AddMeshCollider(go, *mesh, false);
+    } else if (shape == "Creature") {
+        mesh = engine::Primitives::CreatureBody(radius);
+        mesh->Append(*engine::Primitives::CreatureEyes(radius));
+        hasCollider = false;
+    } else if (shape == "Water") {
+        mesh = engine::Primitives::WaterPlane({size.x, size.z});
+        hasCollider = false;
+    } else {
+        engine::Log::Error("PrimitiveBody: unknown shape \"" + shape + "\" on " + go.name);
+        return;
+    }
+    if (hasCollider)
+        if (engine::Collider* c = go.GetComponent<engine::Collider>()) {
+            c->SetIsTrigger(isTrigger);
+            c->SetMaterial(material);
+        }
+    if (visible && mesh) {
+        auto tint = shape == "Water" ? std::make_shared<engine::Material>(engine::ShaderKind::Water, "Water")
+                                     : engine::Material::Toon(color, go.name);
+        if (shape == "Water") tint->SetColor(color);
+        go.AddComponent<engine::MeshRenderer>(mesh, tint);
+    }
+    _built = true;
+}
+
+} // namespace Pobbin::Game
