@@ -1,0 +1,216 @@
+// The shader and dressing drivers: the palette in the global shader values, the keyboard's
+// second outline, following at a height, and the props' placement data.
+#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "game/presentation/ColorsManager.h"
+#include "game/presentation/FollowAtHeight.h"
+#include "game/presentation/KeyboardInput.h"
+#include "game/presentation/MoveProps.h"
+#include "game/presentation/OutlineManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace Pobbin::Game;
+
+void ExpectColor(engine::Color actual, engine::Color expected) {
+    EXPECT_FLOAT_EQ(actual.r, expected.r);
+    EXPECT_FLOAT_EQ(actual.g, expected.g);
+    EXPECT_FLOAT_EQ(actual.b, expected.b);
+    EXPECT_FLOAT_EQ(actual.a, expected.a);
+}
+
+void ExpectPublished(const ColorsManager& c) {
+    ExpectColor(engine::Shader::GetGlobalColor("_ShadeCol"), c.FloorShadowColor);
+    ExpectColor(engine::Shader::GetGlobalColor("_DarkColor"), c.DarkColor);
+    ExpectColor(engine::Shader::GetGlobalColor("_TopColor"), c.TopColor);
+    ExpectColor(engine::Shader::GetGlobalColor("_OutlineCol2"), c.SecondOutlineColor);
+    ExpectColor(engine::Shader::GetGlobalColor("_BrightColor"), c.BrightColor);
+    EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_GeneralWidth"), c.OutlineWidth);
+    EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_GeneralWidth2"), c.SecondOutlineWidth);
+    EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_Brightness"), c.Brightness);
+}
+
+class EffectDriversTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Shader::ResetGlobals(); }
+    void TearDown() override { engine::Shader::ResetGlobals(); }
+    engine::Harness h;
+};
+
+// --- ColorsManager --------------------------------------------------------------------------------
+
+TEST_F(EffectDriversTest, ThePaletteIsPublishedAtOnceAndFollowsChangesEveryFrame) {
+    auto& colors = h.world().CreateObject("Colors").AddComponent<ColorsManager>();
+    ExpectPublished(colors); // already before the first frame
+
+    // Eight distinct values, so a swapped pair of properties shows.
+    colors.FloorShadowColor = {0.1f, 0.2f, 0.3f, 0.4f};
+    colors.DarkColor = {0.5f, 0.6f, 0.7f, 0.8f};
+    colors.TopColor = {0.9f, 0.8f, 0.7f, 0.6f};
+    colors.BrightColor = {0.15f, 0.25f, 0.35f, 0.45f};
+    colors.SecondOutlineColor = {0.55f, 0.65f, 0.75f, 0.85f};
+    colors.OutlineWidth = 0.011f;
+    colors.SecondOutlineWidth = 0.022f;
+    colors.Brightness = 1.3f;
+    h.Step();
+    ExpectPublished(colors);
+
+    // Something else overwriting a global is put right on the next frame.
+    engine::Shader::SetGlobalFloat("_Brightness", 0.0f);
+    h.Step();
+    ExpectPublished(colors);
+}
+
+TEST_F(EffectDriversTest, EveryShippedPaletteLoadsAndTheDefaultIsTheBuiltInOne) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(engine::Resources::Root()) / "Palettes";
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
+        ColorsManager loaded;
+        EXPECT_TRUE(loaded.LoadPalette("Palettes/" + entry.path().stem().string()));
+        EXPECT_GT(loaded.Brightness, 0.8f); // bright, never gloomy
+        ++count;
+    }
+    EXPECT_GE(count, 1);
+
+    const ColorsManager builtIn;
+    ColorsManager fromAsset;
+    fromAsset.Brightness = 0;
+    ASSERT_TRUE(fromAsset.LoadPalette("Palettes/Default"));
+    ExpectColor(fromAsset.FloorShadowColor, builtIn.FloorShadowColor);
+    ExpectColor(fromAsset.DarkColor, builtIn.DarkColor);
+    ExpectColor(fromAsset.TopColor, builtIn.TopColor);
+    ExpectColor(fromAsset.BrightColor, builtIn.BrightColor);
+    ExpectColor(fromAsset.SecondOutlineColor, builtIn.SecondOutlineColor);
+    EXPECT_FLOAT_EQ(fromAsset.OutlineWidth, builtIn.OutlineWidth);
+    EXPECT_FLOAT_EQ(fromAsset.SecondOutlineWidth, builtIn.SecondOutlineWidth);
+    EXPECT_FLOAT_EQ(fromAsset.Brightness, builtIn.Brightness);
+}
+
+TEST_F(EffectDriversTest, APaletteNamedBeforeWakingIsTheOnePublished) {
+    engine::GameObject& go = h.world().CreateObject("Colors");
+    go.SetActive(false);
+    auto& colors = go.AddComponent<ColorsManager>();
+    colors.paletteResource = "Palettes/Sunset";
+    ColorsManager sunset;
+    ASSERT_TRUE(sunset.LoadPalette("Palettes/Sunset"));
+    go.SetActive(true);
+    ExpectColor(engine::Shader::GetGlobalColor("_OutlineCol2"), sunset.SecondOutlineColor);
+    EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_Brightness"), sunset.Brightness);
+}
+
+TEST_F(EffectDriversTest, AMissingOrBrokenPaletteChangesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(h.dataDir()) / "content";
+    fs::create_directories(root / "Palettes");
+    std::ofstream(root / "Palettes" / "Broken.json")
+        << R"({"FloorShadowColor": {"r": 0, "g": 0, "b": 0, "a": 1}, "Brightness": "very"})";
+    const std::string saved = engine::Resources::Root();
+    engine::Resources::SetRoot(root.string());
+
+    ColorsManager colors;
+    const ColorsManager builtIn;
+    EXPECT_FALSE(colors.LoadPalette("Palettes/Nowhere"));
+    EXPECT_FALSE(colors.LoadPalette("Palettes/Broken"));
+    ExpectColor(colors.FloorShadowColor, builtIn.FloorShadowColor); // not half applied
+    EXPECT_FLOAT_EQ(colors.Brightness, builtIn.Brightness);
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "Palettes/Broken"));
+
+    engine::Resources::SetRoot(saved);
+}
+
+// --- OutlineManager -------------------------------------------------------------------------------
+
+TEST_F(EffectDriversTest, SpaceTurnsTheSecondOutlineOnAndAOff) {
+    engine::GameObject& go = h.world().CreateObject("Prop");
+    auto& mesh = go.AddComponent<engine::MeshRenderer>();
+    engine::MaterialPropertyBlock other;
+    other.SetFloat("_Strength", 0.7f);
+    mesh.SetPropertyBlock(other);
+    auto& outline = go.AddComponent<OutlineManager>();
+    ASSERT_EQ(outline.renderer(), &mesh);
+    KeyboardInput& keys = KeyboardInput::Of(h.world());
+
+    h.StepFrames(3); // no keyboard: stays off
+    EXPECT_FLOAT_EQ(mesh.propertyBlock().GetFloat("_SecondOutline"), 0.0f);
+    EXPECT_TRUE(mesh.propertyBlock().HasProperty(engine::PropertyToID("_SecondOutline")));
+
+    keys.KeyDown(KeyCode::Space);
+    h.Step();
+    EXPECT_FLOAT_EQ(mesh.propertyBlock().GetFloat("_SecondOutline"), 1.0f);
+    EXPECT_EQ(h.log().Count("aaa"), 1u);
+    h.StepFrames(3); // the key went down once; the outline stays on
+    EXPECT_FLOAT_EQ(outline.value, 1.0f);
+    EXPECT_EQ(h.log().Count("aaa"), 1u);
+    EXPECT_FLOAT_EQ(mesh.propertyBlock().GetFloat("_Strength"), 0.7f); // the rest of the block kept
+
+    keys.KeyDown(KeyCode::A);
+    h.Step();
+    EXPECT_FLOAT_EQ(mesh.propertyBlock().GetFloat("_SecondOutline"), 0.0f);
+    keys.KeyDown('z');
+    keys.KeyDown(400); // beyond the tracked codes: ignored
+    h.Step();
+    EXPECT_FLOAT_EQ(outline.value, 0.0f);
+}
+
+TEST_F(EffectDriversTest, AnOutlineManagerWithoutRendererDoesNothing) {
+    auto& outline = h.world().CreateObject("Empty").AddComponent<OutlineManager>();
+    KeyboardInput::Of(h.world()).KeyDown(KeyCode::Space);
+    h.Step();
+    EXPECT_EQ(outline.renderer(), nullptr);
+    EXPECT_FLOAT_EQ(outline.value, 0.0f);
+}
+
+// --- FollowAtHeight -------------------------------------------------------------------------------
+
+TEST_F(EffectDriversTest, FollowAtHeightKeepsTheTargetsGroundPositionAtItsOwnHeight) {
+    engine::GameObject& target = h.world().CreateObject("Target");
+    engine::GameObject& parent = h.world().CreateObject("Parent");
+    parent.transform().SetPosition({5, 5, 5}); // world height, whatever the parent
+    auto& follow = h.world().CreateObject("Shadow", &parent.transform()).AddComponent<FollowAtHeight>();
+    follow.target = &target;
+    follow.height = 0.05f;
+
+    target.transform().SetPosition({3, 8, -2});
+    h.Step();
+    const engine::Vector3 p = follow.transform().position();
+    EXPECT_NEAR(p.x, 3, 1e-5f);
+    EXPECT_NEAR(p.y, 0.05f, 1e-5f);
+    EXPECT_NEAR(p.z, -2, 1e-5f);
+
+    h.world().Destroy(target);
+    h.Step();
+    h.Step();
+    EXPECT_NEAR(follow.transform().position().x, 3, 1e-5f); // stays where it was
+}
+
+// --- MoveProps ------------------------------------------------------------------------------------
+
+TEST_F(EffectDriversTest, MovePropsCarriesItsPlacementDataWithoutActing) {
+    engine::GameObject& prop = h.world().CreateObject("Tree");
+    prop.transform().SetPosition({1, 2, 3});
+    auto& data = prop.AddComponent<MoveProps>();
+    EXPECT_EQ(data.layerMaskField, (1 << 12) | (1 << 14) | (1 << 15));
+    data.displ = 0.4f;
+    data.posAnchor = {9, 9, 9};
+    data.moveFromPoint = true;
+    h.StepFrames(5);
+    EXPECT_FLOAT_EQ(prop.transform().position().x, 1.0f);
+    EXPECT_FLOAT_EQ(data.displ, 0.4f);
+    EXPECT_FLOAT_EQ(MoveProps::ClampDispl(-1.0f), MoveProps::kMinDispl);
+    EXPECT_FLOAT_EQ(MoveProps::ClampDispl(3.0f), MoveProps::kMaxDispl);
+}
+
+} // namespace
