@@ -26,10 +26,11 @@ BlobShadow::GroundProbe& Probe() {
 
 Material* Renderer::material() {
     if (!sharedMaterial) return nullptr;
-    if (!_ownsMaterial) {
+    // A copy is made again if a new shared material was assigned since the last one.
+    if (sharedMaterial.get() != _ownedMaterial) {
         sharedMaterial = std::make_shared<Material>(*sharedMaterial);
         sharedMaterial->name += " (Instance)";
-        _ownsMaterial = true;
+        _ownedMaterial = sharedMaterial.get();
     }
     return sharedMaterial.get();
 }

@@ -25,7 +25,8 @@ public:
     /// Whether a blob shadow or other shadow caster should treat it as solid (read by BlobShadow users).
     bool castShadows = true;
 
-    /// A private copy of the shared material, made on first call (and then shared no more).
+    /// A private copy of the shared material, made on first call (and again after a new shared
+    /// material is assigned); the renderer owns it through `sharedMaterial`.
     Material* material();
 
     /// Copies `block` onto this renderer (never touches the shared material).
@@ -50,7 +51,7 @@ private:
     friend class RenderSystem;
     Kind _kind;
     MaterialPropertyBlock _block;
-    bool _ownsMaterial = false;
+    const Material* _ownedMaterial = nullptr; ///< the private copy material() made, if any
     bool _visible = false;
     RenderSystem* _system = nullptr;
 };

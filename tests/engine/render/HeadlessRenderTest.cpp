@@ -120,6 +120,13 @@ TEST_F(HeadlessScene, MaterialAccessorMakesOnePrivateCopy) {
     mine->SetColor(Color::green());
     EXPECT_EQ(toon->color(), Color::red());
     EXPECT_EQ(b.sharedMaterial.get(), toon.get());
+    // A newly assigned shared material is copied again before it is changed.
+    auto other = Material::Toon(Color::blue());
+    a.sharedMaterial = other;
+    Material* second = a.material();
+    EXPECT_NE(second, other.get());
+    second->SetColor(Color::white());
+    EXPECT_EQ(other->color(), Color::blue());
 }
 
 // Sorting groups draws of the same program, texture and mesh: many copies of a cube cost no
