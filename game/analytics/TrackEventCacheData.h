@@ -48,6 +48,7 @@ private:
     std::vector<std::string> m_eventDataValues;
     std::vector<std::string> m_userDataKeys;
     std::vector<std::string> m_userDataValues;
+    std::string m_json; // the record's stored text, written once when it is filled or loaded
 };
 
 } // namespace Orvix::Analytics

@@ -54,6 +54,7 @@ void TrackEventCacheDataQueue::Enqueue(std::string_view eventName, const ValueMa
         record = std::make_unique<TrackEventCacheData>();
     }
     record->Fill(eventName, eventData, userDataDict, endPoint);
+    WriteRecord(*record);
     m_data.push_back(std::move(record));
 }
 
@@ -63,26 +64,38 @@ TrackEventCacheData& TrackEventCacheDataQueue::Dequeue() {
     return *m_pool.back();
 }
 
-void TrackEventCacheDataQueue::ToJson(std::string& out) const {
+void TrackEventCacheDataQueue::WriteRecord(TrackEventCacheData& record) {
+    std::string& out = record.m_json;
     out.clear();
+    out += R"({"eventName":)";
+    engine::json_detail::AppendString(out, record.eventName);
+    out += R"(,"m_eventDataKeys":)";
+    AppendList(out, record.m_eventDataKeys);
+    out += R"(,"m_eventDataValues":)";
+    AppendList(out, record.m_eventDataValues);
+    out += R"(,"m_userDataKeys":)";
+    AppendList(out, record.m_userDataKeys);
+    out += R"(,"m_userDataValues":)";
+    AppendList(out, record.m_userDataValues);
+    out += R"(,"endPoint":)";
+    engine::json_detail::AppendInt(out, static_cast<std::int32_t>(record.endPoint));
+    out.push_back('}');
+}
+
+void TrackEventCacheDataQueue::ToJson(std::string& out) const {
+    // Records never change while they wait, so each one's text was written once; a save only
+    // joins them.
+    std::size_t size = 16;
+    for (const auto& record : m_data)
+        size += record->m_json.size() + 1;
+    out.clear();
+    out.reserve(size);
     out += R"({"m_data":[)";
     bool first = true;
     for (const auto& record : m_data) {
         if (!first) out.push_back(',');
         first = false;
-        out += R"({"eventName":)";
-        engine::json_detail::AppendString(out, record->eventName);
-        out += R"(,"m_eventDataKeys":)";
-        AppendList(out, record->m_eventDataKeys);
-        out += R"(,"m_eventDataValues":)";
-        AppendList(out, record->m_eventDataValues);
-        out += R"(,"m_userDataKeys":)";
-        AppendList(out, record->m_userDataKeys);
-        out += R"(,"m_userDataValues":)";
-        AppendList(out, record->m_userDataValues);
-        out += R"(,"endPoint":)";
-        engine::json_detail::AppendInt(out, static_cast<std::int32_t>(record->endPoint));
-        out.push_back('}');
+        out += record->m_json;
     }
     out += "]}";
 }
@@ -115,6 +128,7 @@ bool TrackEventCacheDataQueue::FromJson(std::string_view text, std::string& reas
         record->m_userDataKeys = std::move(e.m_userDataKeys);
         record->m_userDataValues = std::move(e.m_userDataValues);
         record->endPoint = static_cast<ETrackingEndpoint>(e.endPoint);
+        WriteRecord(*record);
         m_data.push_back(std::move(record));
     }
     return true;

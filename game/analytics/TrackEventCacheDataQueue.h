@@ -46,6 +46,9 @@ public:
     bool FromJson(std::string_view text, std::string& reason);
 
 private:
+    /// Writes the record's stored text into its own buffer.
+    static void WriteRecord(TrackEventCacheData& record);
+
     // Owned records; a deque of pointers keeps dequeuing O(1) and records' addresses stable.
     std::deque<std::unique_ptr<TrackEventCacheData>> m_data;
     std::vector<std::unique_ptr<TrackEventCacheData>> m_pool;
