@@ -153,6 +153,9 @@ void CameraManager::ChangeCamera(CameraState newState) {
     case State::Shoting:
         KillRankingTween();
         _canScroll = false;
+        // A new shot starts on the creature, not on the splash of the one before.
+        if (Kwimbo::PlayerController* player = Player(); player && shotVirtualCamera)
+            shotVirtualCamera->SetLookAt(&player->transform());
         ActivateOnly(shotVirtualCamera.Get());
         break;
     case State::Ranking:

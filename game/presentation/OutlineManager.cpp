@@ -9,6 +9,10 @@
 
 namespace Pobbin::Game {
 
+engine::Renderer* OutlineManager::renderer() const {
+    return _renderer.Get();
+}
+
 void OutlineManager::Awake() {
     propBlock = engine::MaterialPropertyBlock{};
     _renderer = GetComponent<engine::Renderer>();

@@ -20,7 +20,7 @@ public:
     float value = 0.0f;
 
     /// The renderer this drives, or null when the object has none.
-    engine::Renderer* renderer() const { return _renderer.Get(); }
+    engine::Renderer* renderer() const;
 
     void Awake() override;
     void Update() override;

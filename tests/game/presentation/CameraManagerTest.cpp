@@ -295,6 +295,11 @@ TEST_F(CameraManagerTest, TheShotCameraFollowsTheCreatureAndTurnsToTheSplashUnde
     ExpectNear(view.position(), q1 + engine::Vector3{0, 3, -6}, 1e-2f);
     ExpectNear(view.forward(), (s.splash->transform().position() - view.position()).normalized(), 1e-2f);
 
+    // The next shot starts on the creature again.
+    EventsManager::CastPlayerStop(0);
+    EventsManager::CastPlayerThrow(0);
+    EXPECT_EQ(s.rig.shot->lookAt(), &s.player->transform());
+
     // Exactly at the water level counts as above it.
     const engine::Vector3 q2{0.0f, CameraScene::kWaterHeight, 12.0f};
     s.player->transform().SetPosition(q2);

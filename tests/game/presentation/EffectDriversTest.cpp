@@ -3,6 +3,7 @@
 #include "engine/app/Harness.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -11,6 +12,7 @@
 #include "game/presentation/KeyboardInput.h"
 #include "game/presentation/MoveProps.h"
 #include "game/presentation/OutlineManager.h"
+#include "game/presentation/PresentationComponentTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,43 @@ TEST_F(EffectDriversTest, MovePropsCarriesItsPlacementDataWithoutActing) {
     EXPECT_FLOAT_EQ(data.displ, 0.4f);
     EXPECT_FLOAT_EQ(MoveProps::ClampDispl(-1.0f), MoveProps::kMinDispl);
     EXPECT_FLOAT_EQ(MoveProps::ClampDispl(3.0f), MoveProps::kMaxDispl);
+}
+
+// --- in templates -------------------------------------------------------------------------------
+
+TEST_F(EffectDriversTest, ALevelTemplateCarriesItsPaletteShadowAndProps) {
+    RegisterPresentationComponentTypes();
+    const auto parsed = engine::Template::Parse(R"({
+      "name": "Level",
+      "components": [ { "type": "ColorsManager", "fields": { "paletteResource": "Palettes/Meadow" } } ],
+      "children": [
+        { "name": "Ball", "position": [4, 2, 6] },
+        { "name": "Shadow", "components": [ { "type": "FollowAtHeight",
+                                              "fields": { "target": "Ball", "height": 0.02 } } ] },
+        { "name": "Tree", "components": [ { "type": "MoveProps", "fields": {
+            "PropGroupName": "Trees", "variants": ["Tree/A", "Tree/B"], "variantIndex": 1,
+            "displ": 0.5, "posAnchor": [1, 0, 1], "moveFromPoint": true } } ],
+          "children": [ { "name": "A" }, { "name": "B" } ] }
+      ]
+    })",
+                                                "level.json");
+    ASSERT_TRUE(parsed) << parsed.error;
+    engine::GameObject& level = parsed.value->Instantiate(nullptr);
+    h.Step();
+
+    ColorsManager meadow;
+    ASSERT_TRUE(meadow.LoadPalette("Palettes/Meadow"));
+    ExpectColor(engine::Shader::GetGlobalColor("_OutlineCol2"), meadow.SecondOutlineColor);
+    const engine::Vector3 shadow = level.transform().Find("Shadow")->position();
+    EXPECT_NEAR(shadow.x, 4, 1e-5f);
+    EXPECT_NEAR(shadow.y, 0.02f, 1e-5f);
+    EXPECT_NEAR(shadow.z, 6, 1e-5f);
+    const MoveProps* tree = level.transform().Find("Tree")->gameObject().GetComponent<MoveProps>();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->PropGroupName, "Trees");
+    ASSERT_EQ(tree->variants.size(), 2u);
+    EXPECT_EQ(tree->variants[1].Get(), &level.transform().Find("Tree/B")->gameObject());
+    EXPECT_EQ(tree->layerMaskField, 53248); // not named: the default stays
 }
 
 } // namespace
