@@ -1,0 +1,163 @@
+// Level objects on the simulated clock: taps move every block on, walls slide for ever, bumpers
+// punch, trampolines jump.
+#include "CharacterWorld.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/ui/PointerEventData.h"
+#include "game/characters/Bumper.h"
+#include "game/characters/Trampoline.h"
+
+#include <gtest/gtest.h>
+
+namespace kwimbo_test {
+namespace {
+
+using engine::Vector3;
+using Pobbin::Game::Interactive::Block;
+using Pobbin::Game::Interactive::Bumper;
+using Pobbin::Game::Interactive::Trampoline;
+using Pobbin::Game::Interactive::Wall;
+
+constexpr float kTol = 1e-3f;
+
+/// A mover (Block or Wall) with its moving object and markers at `points`, built asleep.
+template <class T> struct Mover {
+    engine::GameObject* holder = nullptr;
+    engine::GameObject* moving = nullptr;
+    T* component = nullptr;
+
+    Mover(CharacterWorld& w, const std::vector<Vector3>& points) {
+        engine::World& world = w.h.world();
+        holder = &world.CreateObject("Mover", &w.scene->transform());
+        holder->transform().SetPosition({10, 0, 0}); // markers are local to the shared parent
+        holder->SetActive(false);
+        moving = &world.CreateObject("Moving", &holder->transform());
+        component = &holder->AddComponent<T>();
+        std::vector<engine::Ref<engine::GameObject>> markers;
+        for (size_t i = 0; i < points.size(); ++i) {
+            engine::GameObject& m = world.CreateObject("P" + std::to_string(i), &holder->transform());
+            m.transform().SetLocalPosition(points[i]);
+            markers.emplace_back(&m);
+        }
+        if constexpr (std::is_same_v<T, Block>)
+            component->cube = moving;
+        else
+            component->platform = moving;
+        component->changesPosList = markers;
+        holder->SetActive(true);
+    }
+    Vector3 local() const { return moving->transform().localPosition(); }
+};
+
+void Tap() {
+    engine::PointerEventData tap;
+    ::EventsManager::CastOnTap(tap);
+}
+
+TEST(LevelObjects, EveryTapMovesEveryBlockToItsNextPositionInHalfASecond) {
+    CharacterWorld w;
+    Mover<Block> a(w, {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+    Mover<Block> b(w, {{0, 1, 0}, {0, 3, 0}});
+    w.h.StepFrames(1);
+    EXPECT_NEAR((a.local() - Vector3{0, 0, 0}).magnitude(), 0, kTol); // placed on the first marker
+    EXPECT_NEAR((b.local() - Vector3{0, 1, 0}).magnitude(), 0, kTol);
+
+    Tap();
+    w.h.StepSeconds(0.25f);
+    EXPECT_GT(a.local().x, 0.5f);
+    EXPECT_LT(a.local().x, 1.5f);
+    w.h.StepSeconds(0.3f);
+    EXPECT_NEAR(a.local().x, 2, kTol);
+    EXPECT_NEAR(b.local().y, 3, kTol);
+    EXPECT_EQ(a.component->posIndex(), 1);
+
+    // A second tap during a move starts the next move from where the block stands.
+    Tap();
+    w.h.StepSeconds(0.25f);
+    const float midway = a.local().x;
+    EXPECT_GT(midway, 2.2f);
+    Tap();
+    EXPECT_EQ(a.component->posIndex(), 0);
+    EXPECT_EQ(b.component->posIndex(), 1); // b wrapped round to 0, then on to 1
+    w.h.StepFrames(1);
+    EXPECT_LT(a.local().x, midway + 0.05f); // now heading back to the first marker
+    w.h.StepSeconds(0.6f);
+    EXPECT_NEAR(a.local().x, 0, kTol);
+    EXPECT_NEAR(b.local().y, 3, kTol);
+}
+
+TEST(LevelObjects, ABlockWithOnePositionStaysAndADisabledBlockIgnoresTaps) {
+    CharacterWorld w;
+    Mover<Block> one(w, {{1, 2, 3}});
+    Mover<Block> off(w, {{0, 0, 0}, {5, 0, 0}});
+    w.h.StepFrames(1);
+    off.component->SetEnabled(false);
+    Tap();
+    w.h.StepSeconds(0.6f);
+    EXPECT_NEAR((one.local() - Vector3{1, 2, 3}).magnitude(), 0, kTol);
+    EXPECT_EQ(one.component->posIndex(), 0);
+    EXPECT_NEAR(off.local().x, 0, kTol);
+}
+
+TEST(LevelObjects, WallsSlideBetweenTheirPositionsForEver) {
+    CharacterWorld w;
+    Mover<Wall> wall(w, {{0, 0, 0}, {6, 0, 0}, {6, 0, 6}});
+    w.h.StepSeconds(1.0f);
+    EXPECT_NEAR(wall.local().x, 3, 0.2f); // in-out sine: halfway at half time
+    w.h.StepSeconds(1.05f);
+    EXPECT_NEAR(wall.local().x, 6, 0.05f);
+    w.h.StepSeconds(2.0f);
+    EXPECT_NEAR(wall.local().z, 6, 0.05f);
+    w.h.StepSeconds(2.0f);
+    EXPECT_NEAR((wall.local() - Vector3{0, 0, 0}).magnitude(), 0, 0.05f); // wrapped to the first
+    w.h.StepSeconds(20.0f);
+    EXPECT_TRUE(wall.component->moveTween.IsActive());
+
+    // Disabled, it stops where it is.
+    wall.component->SetEnabled(false);
+    const Vector3 at = wall.local();
+    w.h.StepSeconds(1.0f);
+    EXPECT_NEAR((wall.local() - at).magnitude(), 0, kTol);
+}
+
+TEST(LevelObjects, BumperHitRestartsThePunchFromUnitScale) {
+    CharacterWorld w;
+    engine::GameObject& go = w.h.world().CreateObject("Bumper", &w.scene->transform());
+    auto& bumper = go.AddComponent<Bumper>();
+    auto& fx = w.h.world().CreateObject("VFX", &go.transform()).AddComponent<engine::ParticleSystem>();
+    bumper.bumperVFX = &fx;
+    bumper.OnHit();
+    EXPECT_TRUE(fx.isPlaying());
+    w.h.StepSeconds(0.05f);
+    EXPECT_GT(std::abs(go.transform().localScale().x - 1.0f), 0.01f); // punching
+    bumper.OnHit();
+    EXPECT_EQ(go.transform().localScale(), Vector3::one());
+    w.h.StepSeconds(0.1f);
+    EXPECT_TRUE(bumper.punchTween.IsActive()); // restarted: still running after the first's end
+    w.h.StepSeconds(0.1f);
+    EXPECT_FALSE(bumper.punchTween.IsActive());
+    EXPECT_NEAR(go.transform().localScale().x, 1.0f, kTol);
+    EXPECT_EQ(bumper.hitCount(), 2);
+}
+
+TEST(LevelObjects, TrampolineSetsInWaterAtCreationAndJumpsOnHit) {
+    CharacterWorld w;
+    engine::GameObject& holder = w.h.world().CreateObject("Holder", &w.scene->transform());
+    holder.SetActive(false);
+    engine::GameObject& go = w.h.world().CreateObject("Trampoline", &holder.transform());
+    auto& anim = go.AddComponent<engine::Animator>();
+    auto& t = go.AddComponent<Trampoline>();
+    t.inWater = true;
+    t.animator = &anim;
+    holder.SetActive(true);
+    EXPECT_TRUE(anim.GetBool("inWater"));
+    EXPECT_FALSE(anim.GetTrigger("doJump"));
+    t.OnHit();
+    EXPECT_TRUE(anim.GetTrigger("doJump"));
+    EXPECT_TRUE(anim.ConsumeTrigger("doJump"));
+    EXPECT_FALSE(anim.GetTrigger("doJump"));
+}
+
+} // namespace
+} // namespace kwimbo_test
