@@ -284,3 +284,21 @@ TEST_F(AnalyticsTest, NumbersInTheQueueUseTheCurrentLocale) {
                         "logEvent priced {price=number:4.99}"),
               run.sdks.firebase.calls.end());
 }
+
+TEST_F(AnalyticsTest, AConversionKeyThatClashesWithUserDataCostsNoQueuedEvent) {
+    GameRun run(dataDir());
+    run.Start();
+    run.module().TrackEvent("a");
+    run.module().TrackEvent("b");
+    // "session" is also the module's own user property: each drained event meets the clash.
+    run.DeliverConversion(R"({"media_source":"ads","session":"from attribution"})");
+    run.Step(20);
+    EXPECT_EQ(run.module().eventsToTrack().Count(), 0u);
+    const auto names = run.sdks.amplitude.EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "a"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "b"), 1);
+    EXPECT_EQ(TextOf(run.sdks.amplitude.events.back().userProperties, "session"), "1")
+        << "the first value is kept";
+    EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error,
+                                   "User data key added twice, the first value is kept: session"));
+}
