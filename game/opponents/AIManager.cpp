@@ -4,8 +4,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "game/characters/KwimboControllerInput.h"
+#include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
+#include "game/core/LevelStage.h"
 #include "game/opponents/KwimboAIController.h"
 
 namespace Pobbin::Game {
@@ -86,6 +89,34 @@ void AIManager::LocateAIs(const std::vector<engine::Ref<engine::GameObject>>& sp
         }
         controllers[k]->Setup(spawns[k + 1]->transform());
     }
+}
+
+void AIManager::OnEnable() {
+    EventsManager::OnUpdate.Subscribe(this, &AIManager::DoUpdate);
+}
+
+void AIManager::OnDisable() {
+    EventsManager::OnUpdate.Unsubscribe(this, &AIManager::DoUpdate);
+}
+
+void AIManager::DoUpdate() {
+    // By index: a launch raises events whose listeners may, in principle, respawn opponents.
+    for (size_t i = 0; i < _aiControllers.size(); ++i)
+        if (KwimboAIController* c = _aiControllers[i].Get()) ProcessAI(*c);
+}
+
+void AIManager::ProcessAI(KwimboAIController& opponent) {
+    if (!opponent.isActiveAndEnabled() || !opponent.CanShot() || opponent.CurrentAI() == "None" ||
+        !opponent.ai)
+        return;
+    const AI::KwimboAIOutputData output = opponent.ai->ProcessAI(GetInputData(opponent));
+    opponent.SetInput(Kwimbo::KwimboControllerInput(output.shotForce, output.shotDirection));
+}
+
+AI::KwimboAIInputData AIManager::GetInputData(const KwimboAIController& opponent) const {
+    const GameDirector* director = GameDirector::instance;
+    const LevelStage* stage = director ? director->CurrentLevelStage() : nullptr;
+    return AI::KwimboAIInputData(AI::KwimboAIData(opponent), stage ? &stage->objectives : nullptr);
 }
 
 } // namespace Pobbin::Game

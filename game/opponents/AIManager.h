@@ -1,10 +1,10 @@
 #pragma once
-/// Creates the computer opponents of a game and places them at every level. This is the part
-/// the match director uses (Setup, LocateAIs, AiControllers); asking the policies for throws
-/// each frame completes it.
+/// Creates the computer opponents of a game, places them at every level and, once per frame,
+/// asks the policy of every opponent that may shoot for a throw command.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "game/opponents/KwimboAIConfiguration.h"
+#include "game/opponents/KwimboAIInputData.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ class AIManager : public engine::Component {
 public:
     /// Resource path of the opponent template, which carries a KwimboAIController.
     std::string kwimboTemplate = kDefaultKwimboTemplate;
-    static constexpr const char* kDefaultKwimboTemplate = "Characters/KwimboAI";
+    static constexpr const char* kDefaultKwimboTemplate = "Prefabs/KwimboAI";
 
     /// The opponents of the current game, in creation order (id 1, 2, ...). Entries whose
     /// object has been destroyed are skipped.
@@ -33,6 +33,17 @@ public:
                        const std::string& icon, const std::string& skin);
     /// Opponent k (from 0) is placed on spawns[k + 1]; entry 0 is the player's.
     void LocateAIs(const std::vector<engine::Ref<engine::GameObject>>& spawns);
+
+    /// ProcessAI for every opponent in creation order (the hub's OnUpdate, while enabled).
+    void DoUpdate();
+    /// Asks the opponent's policy for a command and hands it over, only while the opponent is
+    /// enabled, may shoot and names a policy other than "None".
+    void ProcessAI(Kwimbo::KwimboAIController& opponent);
+    /// The opponent as it is now and the current level's objectives (none before a level).
+    AI::KwimboAIInputData GetInputData(const Kwimbo::KwimboAIController& opponent) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::vector<engine::Ref<Kwimbo::KwimboAIController>> _aiControllers;

@@ -1,0 +1,34 @@
+#include "app/Sim.h"
+
+#include "app/Session.h"
+#include "engine/app/StoreAutosave.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/scenes/SimRunner.h"
+
+#include <iostream>
+
+namespace kwimbo {
+
+int RunSim(const Options& options, Session& session) {
+    (void)session; // the store it opened is reached through PlayerPrefs
+    Pobbin::Game::SimOptions sim;
+    sim.games = options.games;
+    sim.seed = options.seed;
+    sim.json = options.json;
+
+    engine::Log::SetConsoleEnabled(false);
+    int status = 1;
+    {
+        engine::SimulatedClock clock;
+        engine::World world(clock);
+        world.AddSystem<engine::StoreAutosave>();
+        status = Pobbin::Game::RunSimGames(sim, world, clock, std::cout);
+    }
+    std::cout.flush();
+    engine::Log::SetConsoleEnabled(true);
+    return status;
+}
+
+} // namespace kwimbo

@@ -1,0 +1,150 @@
+#include "game/scenes/GameScenes.h"
+
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/characters/PlayerController.h"
+#include "game/core/GameComponentTypes.h"
+#include "game/core/GameDirector.h"
+#include "game/core/GameInfoManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerManager.h"
+#include "game/opponents/AIManager.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/RankingScene.h"
+#include "game/scenes/SplashBoot.h"
+#include "game/ui/MenuDirector.h"
+#include "game/ui/PanelFade.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/PanelTutorial.h"
+
+namespace Pobbin::Game {
+
+namespace {
+
+engine::GameObject& Child(engine::World& world, const char* name, engine::GameObject& parent) {
+    return world.CreateObject(name, &parent.transform());
+}
+
+/// The player's creature from its template, or a bare controller when the template is absent.
+Kwimbo::PlayerController& MakePlayer(engine::World& world, engine::GameObject& parent) {
+    if (engine::Resources::LoadText(PlayerPrefabPath)) {
+        if (auto made = engine::Template::Instantiate(PlayerPrefabPath, &parent.transform())) {
+            if (auto* player = made.object->GetComponent<Kwimbo::PlayerController>()) return *player;
+            engine::Log::Error(std::string("Scenes: template \"") + PlayerPrefabPath +
+                               "\" has no PlayerController");
+            world.Destroy(*made.object);
+        }
+    } else {
+        engine::Log::Warning(std::string("Scenes: no template \"") + PlayerPrefabPath +
+                             "\"; the player's creature has no body");
+    }
+    engine::GameObject& go = Child(world, "Player", parent);
+    go.layer = Kwimbo::PlayerController::kPlayerLayer;
+    return go.AddComponent<Kwimbo::PlayerController>();
+}
+
+/// The aim indicator's pieces a template left out: the indicator with the arrow head and its
+/// sprite, the arrow marks, and the path line.
+void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player) {
+    engine::GameObject& body = player.gameObject();
+    if (!player.playerAim) {
+        engine::GameObject& aim = Child(world, "PlayerAim", body);
+        aim.SetActive(false);
+        player.playerAim = &aim;
+    }
+    if (!player.arrowHead) {
+        engine::GameObject& head = Child(world, "ArrowHead", *player.playerAim);
+        head.transform().SetLocalPosition({0, 0, 2.0f});
+        player.arrowHead = &head;
+    }
+    if (!player.arrowSprite) player.arrowSprite = &player.arrowHead->AddComponent<engine::SpriteRenderer>();
+    if (!player.playerArrows) {
+        engine::GameObject& marks = Child(world, "PlayerArrows", *player.playerAim);
+        marks.transform().SetLocalPosition({0, 0.1f, 1.0f});
+        player.playerArrows = &marks;
+    }
+    if (!player.arrowLine) {
+        engine::GameObject& line = Child(world, "ArrowLine", body);
+        auto& renderer = line.AddComponent<engine::LineRenderer>();
+        renderer.SetEnabled(false);
+        player.arrowLine = &renderer;
+    }
+    if (player.arrowColor.colorKeys.empty())
+        player.arrowColor.colorKeys = {
+            {0.0f, 1, 1, 1, 1}, {0.5f, 1, 0.85f, 0.1f, 1}, {1.0f, 1, 0.2f, 0.1f, 1}};
+}
+
+void BuildSplash(engine::World& world) {
+    world.CreateObject("GameManager").AddComponent<GameManager>();
+    world.CreateObject("SplashDirector").AddComponent<SplashBoot>();
+}
+
+void BuildMenu(engine::World& world) {
+    RegisterGameComponentTypes();
+    // Built asleep so that every reference is set before anything wakes.
+    engine::GameObject& root = world.CreateObject("Menu");
+    root.SetActive(false);
+
+    auto* info = &Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
+    (void)info;
+    Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
+
+    engine::GameObject& canvas = Child(world, "Canvas", root);
+    auto* hud = &Child(world, "PanelGame", canvas).AddComponent<UI::PanelGame>();
+    auto* tutorial = &Child(world, "PanelTutorial", canvas).AddComponent<UI::PanelTutorial>();
+    auto* fade = &Child(world, "PanelFade", canvas).AddComponent<UI::PanelFade>();
+    auto* menu = &canvas.AddComponent<UI::MenuDirector>();
+    menu->panelGame = hud;
+    menu->panelTutorial = tutorial;
+    menu->panelFade = fade;
+
+    engine::GameObject& gameScene = Child(world, "GameScene", root);
+    engine::GameObject& cameraRoot = Child(world, "CameraManager", root);
+    auto* cameraManager = &cameraRoot.AddComponent<CameraManager>();
+    engine::GameObject& mainCamera = Child(world, "Main Camera", cameraRoot);
+    mainCamera.tag = "MainCamera";
+    mainCamera.AddComponent<engine::Camera>();
+    auto& brain = mainCamera.AddComponent<engine::CameraBrain>();
+    brain.defaultBlend.time = 0.5f;
+
+    Kwimbo::PlayerController& player = MakePlayer(world, gameScene);
+    CompleteAimIndicator(world, player);
+
+    // The aiming view: from the aim tracker behind the creature, looking at it.
+    engine::GameObject& aimTracker = Child(world, "CameraTrackerAim", cameraRoot);
+    engine::GameObject& shotTracker = Child(world, "CameraTrackerShot", cameraRoot);
+    cameraManager->cameraTrackerAim = &aimTracker;
+    cameraManager->cameraTrackerShot = &shotTracker;
+    auto& aimView = Child(world, "AimCamera", cameraRoot).AddComponent<engine::VirtualCamera>();
+    aimView.SetFollow(&aimTracker.transform());
+    aimView.SetLookAt(&player.transform());
+    aimView.followDamping = 0.3f;
+
+    auto* ai = &Child(world, "AIManager", root).AddComponent<AIManager>();
+    auto* ranking = &Child(world, "RankingScene", root).AddComponent<RankingScene>();
+    auto* director = &Child(world, "GameDirector", root).AddComponent<GameDirector>();
+    director->gameScene = &gameScene;
+    director->cameraManager = cameraManager;
+    director->player = &player;
+    director->aiManager = ai;
+    director->rankingScene = ranking;
+    root.SetActive(true);
+}
+
+} // namespace
+
+void RegisterGameScenes(engine::World& world) {
+    world.RegisterScene(BootSceneName, engine::SceneBuilder(BuildSplash));
+    world.RegisterScene(MenuSceneName, engine::SceneBuilder(BuildMenu));
+}
+
+} // namespace Pobbin::Game

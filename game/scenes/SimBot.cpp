@@ -1,0 +1,165 @@
+#include "game/scenes/SimBot.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "game/characters/PlayerController.h"
+#include "game/core/GameDirector.h"
+#include "game/core/GameInfoManager.h"
+#include "game/core/LevelStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Pobbin::Game {
+
+namespace {
+
+constexpr int kFingerId = 0;
+/// An objective closer than this (metres) counts as reached, as for the opponents.
+constexpr float kReachDistance = 7.5f;
+/// Metres of roll the bot expects per unit of force, before its error.
+constexpr float kMetresPerForce = 24.0f;
+constexpr float kMinForce = 0.3f;
+constexpr float kHeadingErrorDegrees = 4.0f;
+constexpr float kForceError = 0.1f;
+
+Kwimbo::PlayerController* Player() {
+    GameDirector* director = GameDirector::instance;
+    return director ? director->player.Get() : nullptr;
+}
+
+} // namespace
+
+void SimBot::Seed(uint64_t seed) {
+    _state = seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull;
+    if (_state == 0) _state = 1;
+}
+
+float SimBot::Uniform(float lo, float hi) {
+    // xorshift64*: small, fast and the same on every platform.
+    _state ^= _state >> 12;
+    _state ^= _state << 25;
+    _state ^= _state >> 27;
+    const uint64_t r = _state * 0x2545F4914F6CDD1Dull;
+    const float u = static_cast<float>(r >> 40) / static_cast<float>(1ull << 24);
+    return lo + (hi - lo) * u;
+}
+
+void SimBot::Update() {
+    const GameDirector* director = GameDirector::instance;
+    Kwimbo::PlayerController* player = Player();
+    const bool playing = director && player && director->GameState() == Structs::GameState::Game;
+    const float dt = engine::Time::deltaTime();
+
+    if (!playing) {
+        // A round that ends mid-gesture: the finger lifts.
+        if (_phase == Phase::Pulling || _phase == Phase::Holding) pointer->PointerUp(kFingerId, _end);
+        _phase = Phase::Waiting;
+        return;
+    }
+    if (director->CurrentLevelStage() != _stage) {
+        _stage = director->CurrentLevelStage();
+        _target = 0;
+    }
+
+    switch (_phase) {
+    case Phase::Waiting:
+        if (player->CanShot()) {
+            _phase = Phase::Thinking;
+            _timer = Uniform(0.4f, 1.2f);
+        }
+        break;
+    case Phase::Thinking:
+        _timer -= dt;
+        if (!player->CanShot()) {
+            _phase = Phase::Waiting;
+        } else if (_timer <= 0 && Plan()) {
+            ++_gestures;
+            pointer->PointerDown(kFingerId, _press);
+            _pullElapsed = 0;
+            _phase = Phase::Pulling;
+        }
+        break;
+    case Phase::Pulling: {
+        _pullElapsed += dt;
+        const float t = std::min(_pullElapsed / _pullTime, 1.0f);
+        pointer->PointerMove(kFingerId, engine::Vector2::Lerp(_press, _end, t));
+        if (t >= 1) {
+            _phase = Phase::Holding;
+            _timer = Uniform(0.05f, 0.2f);
+        }
+        break;
+    }
+    case Phase::Holding:
+        _timer -= dt;
+        if (_timer <= 0) {
+            pointer->PointerUp(kFingerId, _end);
+            _phase = Phase::Released;
+        }
+        break;
+    case Phase::Released:
+        // A launch takes the creature out of CanShot; a too-weak release leaves it there.
+        if (!player->CanShot()) ++_launches;
+        _phase = Phase::Waiting;
+        break;
+    }
+}
+
+bool SimBot::Plan() {
+    Kwimbo::PlayerController* player = Player();
+    const engine::Camera* camera = Kwimbo::PlayerController::AimCamera();
+    if (!player || !camera || !_stage || _stage->objectives.empty() || !GameInfoManager::instance)
+        return false;
+    const GameplayParams& params = GameInfoManager::instance->gameplayParams;
+
+    const engine::Vector3 position = player->transform().position();
+    const int last = static_cast<int>(_stage->objectives.size()) - 1;
+    while (_target < last) {
+        const engine::GameObject* objective = _stage->objectives[_target].Get();
+        if (objective && (objective->transform().position() - position).magnitude() >= kReachDistance) break;
+        ++_target;
+    }
+    const engine::GameObject* objective = _stage->objectives[_target].Get();
+    if (!objective) return false;
+
+    engine::Vector3 toTarget = objective->transform().position() - position;
+    toTarget.y = 0;
+    const float distance = toTarget.magnitude();
+    const float heading = Uniform(-kHeadingErrorDegrees, kHeadingErrorDegrees);
+    const engine::Vector3 w =
+        (engine::Quaternion::AngleAxis(heading, engine::Vector3::up()) * toTarget).normalized();
+    float force =
+        std::clamp(distance / kMetresPerForce, kMinForce, 1.0f) * (1 + Uniform(-kForceError, kForceError));
+    force = std::clamp(force, kMinForce, 1.0f);
+
+    // The aim launches opposite to the pull as seen from the camera, so pull along -w.
+    engine::Vector3 forward, right;
+    Kwimbo::PlayerController::CameraDirection(*camera, forward, right);
+    engine::Vector2 pull(-engine::Vector3::Dot(w, right), -engine::Vector3::Dot(w, forward));
+    if (pull.sqrMagnitude() < 1e-6f) return false;
+    pull = pull.normalized() * (force * params.dragDistance);
+
+    const engine::Vector3 screen = camera->WorldToScreenPoint(position);
+    if (screen.z <= 0) return false;
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float height = static_cast<float>(camera->pixelHeight());
+    _press = engine::Vector2(screen.x + Uniform(-6, 6), screen.y + Uniform(-6, 6));
+    if (_press.x < 0 || _press.y < 0 || _press.x > width || _press.y > height) return false;
+    // A finger stays on the glass: a pull that would leave the screen is shortened.
+    engine::Vector2 end = _press + pull;
+    float scale = 1;
+    if (end.x < 0) scale = std::min(scale, _press.x / -pull.x);
+    if (end.x > width) scale = std::min(scale, (width - _press.x) / pull.x);
+    if (end.y < 0) scale = std::min(scale, _press.y / -pull.y);
+    if (end.y > height) scale = std::min(scale, (height - _press.y) / pull.y);
+    _end = _press + pull * scale;
+    _pullTime = Uniform(0.25f, 0.5f);
+    return true;
+}
+
+} // namespace Pobbin::Game

@@ -1,0 +1,55 @@
+#pragma once
+/// A headless stand-in for the person holding the phone. When the player's creature may
+/// shoot, the bot looks at the level, picks the next objective it has not yet reached, and
+/// plays the throw as a finger would: it presses on the creature's screen position, pulls
+/// away over a few frames and lets go, through the same pointer surface the HUD is. Its aim
+/// has a person's error (a few degrees of heading, about a tenth of the force) and it takes a
+/// moment to think before each throw. Its draws come from its own generator, so the game's
+/// random stream is the same whether or not a bot plays.
+#include "engine/core/Component.h"
+#include "engine/math/Vector2.h"
+#include "game/scenes/HudPointerSurface.h"
+
+#include <cstdint>
+
+namespace Pobbin::Game {
+class LevelStage;
+}
+
+namespace Pobbin::Game {
+
+class SimBot : public engine::Component {
+public:
+    /// Seeds the bot's own generator.
+    void Seed(uint64_t seed);
+
+    /// Throws started (press, pull, release) and releases that launched the creature.
+    int gestures() const { return _gestures; }
+    int launches() const { return _launches; }
+
+    /// Where the bot's finger goes; replaceable for tests (not owned, must outlive the bot).
+    engine::PointerSink* pointer = &_surface;
+
+    void Update() override;
+
+private:
+    enum class Phase { Waiting, Thinking, Pulling, Holding, Released };
+
+    float Uniform(float lo, float hi);
+    bool Plan();
+
+    HudPointerSurface _surface;
+    uint64_t _state = 0x9E3779B97F4A7C15ull;
+    Phase _phase = Phase::Waiting;
+    float _timer = 0;
+    float _pullTime = 0;
+    float _pullElapsed = 0;
+    engine::Vector2 _press;
+    engine::Vector2 _end;
+    const LevelStage* _stage = nullptr;
+    int _target = 0;
+    int _gestures = 0;
+    int _launches = 0;
+};
+
+} // namespace Pobbin::Game

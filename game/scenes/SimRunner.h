@@ -1,0 +1,71 @@
+#pragma once
+/// Headless whole games: boots the game's scenes on a simulated clock, plays normal games with
+/// the bot at the player's creature, and prints what happened.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class SimulatedClock;
+class World;
+} // namespace engine
+
+namespace Pobbin::Game {
+
+struct SimOptions {
+    int games = 1;
+    /// Seeds the game's random draws and the bot; none: whatever the random state is.
+    std::optional<uint32_t> seed;
+    /// One JSON document instead of the text summary.
+    bool json = false;
+    /// Simulated seconds per frame.
+    float frameTime = 1.0f / 60.0f;
+};
+
+/// One character's result in a round or in the final ranking.
+struct SimEntry {
+    int id = -1;
+    std::string name;
+    int points = 0;
+    float time = 0; ///< seconds
+    bool reachedGoal = false;
+};
+
+struct SimRound {
+    int level = -1;
+    std::string levelName;
+    /// Arrivals in arrival order, then the characters that did not arrive (by id).
+    std::vector<SimEntry> results;
+};
+
+struct SimGame {
+    std::vector<SimRound> rounds;
+    std::vector<SimEntry> ranking; ///< best first
+    int coinsPaid = 0;
+    int coinsAfter = 0;
+    double simSeconds = 0;
+    int playerLaunches = 0;
+    bool finished = false; ///< false: the game did not end within its time bound
+};
+
+struct SimReport {
+    std::vector<SimGame> games;
+    double simSeconds = 0; ///< simulated seconds of the whole run, boot included
+    bool booted = false;
+};
+
+/// Boots the scenes in `world` (registering them if needed), plays `options.games` normal
+/// games and quits the world (so the profile is written to the bound store). The first-run
+/// tutorial is marked done first, so every game is a normal one. `world` must run on `clock`.
+SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::SimulatedClock& clock);
+
+/// Writes the report as text or, with `json`, as one JSON document.
+void PrintSimReport(const SimReport& report, const SimOptions& options, std::ostream& out);
+
+/// PlaySimGames then PrintSimReport; 0 when every game finished, 1 otherwise.
+int RunSimGames(const SimOptions& options, engine::World& world, engine::SimulatedClock& clock,
+                std::ostream& out);
+
+} // namespace Pobbin::Game
