@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
 #include "engine/math/ColorUtility.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/DeviceSettings.h"
@@ -266,4 +267,12 @@ std::string TorvikUtils::GetHtmlFromUri(const std::string& resource) {
 
 bool TorvikUtils::CheckInternet() {
     return true;
+}
+
+std::uint32_t TorvikUtils::ShuffleSeed() {
+    const engine::World* world = engine::World::CurrentOrNull();
+    const auto now = world ? world->clock().UtcNow() : std::chrono::system_clock::now();
+    const auto ticks = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+    return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
 }

@@ -53,6 +53,9 @@ public:
     /// Shuffles with a new generator seeded from the clock at each call: n = count; while
     /// n > 1: k = random integer in [0, n); n = n - 1; swap the items at k and n.
     template <class List> static void Shuffle(List& list);
+    /// The seed of Shuffle: the current world's clock (real time in play, the simulated clock
+    /// in headless runs, so a seeded run repeats), the system clock when there is no world.
+    static std::uint32_t ShuffleSeed();
     /// While the list has more than `maxItems` items (a negative count counts as 0), removes
     /// the last one.
     template <class List> static void ReduceList(List& list, int maxItems);
@@ -127,8 +130,7 @@ public:
 };
 
 template <class List> void TorvikUtils::Shuffle(List& list) {
-    std::mt19937 rng(static_cast<std::mt19937::result_type>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    std::mt19937 rng(ShuffleSeed());
     std::size_t n = std::size(list);
     while (n > 1) {
         const std::size_t k = std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
