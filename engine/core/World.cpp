@@ -76,19 +76,19 @@ void World::Tick() {
     }
     RunRoutines();
     RunInvokes();
-    for (auto& s : _systems)
-        s->PostUpdate();
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->PostUpdate();
     const size_t m = _components.size();
     for (size_t i = 0; i < m; ++i) {
         Component* c = _components[i];
         if (c->_started && c->Live() && c->isActiveAndEnabled()) c->LateUpdate();
     }
-    for (auto& s : _systems)
-        s->PostLateUpdate();
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->PostLateUpdate();
     ProcessDestroys();
     ProcessSceneLoads();
-    for (auto& s : _systems)
-        s->EndOfFrame();
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->EndOfFrame();
 }
 
 void World::RunStarts() {
@@ -105,15 +105,15 @@ void World::RunStarts() {
 void World::RunFixedStep() {
     TimeState& t = _time;
     t.inFixedStep = true;
-    for (auto& s : _systems)
-        s->PreFixedStep(t.fixedDeltaTime);
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->PreFixedStep(t.fixedDeltaTime);
     const size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
         if (c->_started && c->Live() && c->isActiveAndEnabled()) c->FixedUpdate();
     }
-    for (auto& s : _systems)
-        s->FixedStep(t.fixedDeltaTime);
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
 }
 
@@ -481,8 +481,8 @@ void World::NotifyPause(bool paused) {
     for (size_t i = 0; i < n; ++i)
         if (_components[i]->_awoken && !_components[i]->_destroyRequested)
             _components[i]->OnApplicationPause(paused);
-    for (auto& s : _systems)
-        s->OnApplicationPause(paused);
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->OnApplicationPause(paused);
 }
 
 void World::NotifyQuit() {
@@ -490,8 +490,8 @@ void World::NotifyQuit() {
     for (size_t i = 0; i < n; ++i)
         if (_components[i]->_awoken && !_components[i]->_destroyRequested)
             _components[i]->OnApplicationQuit();
-    for (auto& s : _systems)
-        s->OnApplicationQuit();
+    for (size_t si = 0; si < _systems.size(); ++si) // a hook may add a system
+        _systems[si]->OnApplicationQuit();
 }
 
 // --- routines ------------------------------------------------------------------------------------
