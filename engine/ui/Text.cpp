@@ -11,22 +11,26 @@ void Text::SetText(std::string_view text) {
     if (_text == text) return;
     _text.assign(text);
     _parsed = false;
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetFont(std::shared_ptr<Font> font) {
     if (_font == font) return;
     _font = std::move(font);
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetFontSize(int size) {
     size = std::max(size, 1);
     if (_fontSize == size) return;
     _fontSize = size;
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetAlignment(TextAnchor alignment) {
     if (_alignment == alignment) return;
     _alignment = alignment;
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetBestFit(bool on, int minSize, int maxSize) {
@@ -36,22 +40,26 @@ void Text::SetBestFit(bool on, int minSize, int maxSize) {
     _bestFit = on;
     _minSize = minSize;
     _maxSize = maxSize;
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetRichText(bool on) {
     if (_richText == on) return;
     _richText = on;
     _parsed = false;
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetWrap(bool on) {
     if (_wrap == on) return;
     _wrap = on;
+    _fitValid = false;
     SetDirty();
 }
 void Text::SetLineSpacing(float spacing) {
     if (_lineSpacing == spacing) return;
     _lineSpacing = spacing;
+    _fitValid = false;
     SetDirty();
 }
 
@@ -142,7 +150,10 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
     float size = static_cast<float>(_fontSize);
     if (font && font->pixelHeight() > 0) {
         const float perUnit = ctx.canvasScale / font->pixelHeight();
-        if (_bestFit) {
+        if (_bestFit && _fitValid && _fitWidth == r.width && _fitHeight == r.height &&
+            _fitScale == ctx.canvasScale) {
+            size = _fitSize;
+        } else if (_bestFit) {
             int lo = _minSize, hi = _maxSize, best = _minSize;
             while (lo <= hi) {
                 const int mid = (lo + hi) / 2;
@@ -155,6 +166,12 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
                 }
             }
             size = static_cast<float>(best);
+            // Kept until the text, a text setting, the rect or the canvas scale changes.
+            _fitValid = true;
+            _fitWidth = r.width;
+            _fitHeight = r.height;
+            _fitScale = ctx.canvasScale;
+            _fitSize = size;
         }
     }
     _resolvedSize = size;

@@ -78,6 +78,9 @@ private:
     bool _wrap = true;
     float _lineSpacing = 1;
     float _resolvedSize = 0;
+    // The last best-fit answer and what it was found for.
+    bool _fitValid = false;
+    float _fitWidth = 0, _fitHeight = 0, _fitScale = 0, _fitSize = 0;
 };
 
 } // namespace engine
