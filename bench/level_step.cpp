@@ -1,0 +1,434 @@
+// One physics step of a full level (Level2: floor, walls, bumpers, curved rails) with 8
+// creatures rolling and bouncing, each running its controller's physics-step work (ground
+// probe, ground alignment, movement and rest test), against a bare Bullet world of the same
+// bodies and shapes stepped the same way (one step of 0.02 s, no substeps, 8 downward sphere
+// sweeps that leave the caster out in the broad-phase filter). Reports our cost over Bullet's
+// and heap allocations per step after warm-up, counting operator new and Bullet's allocator.
+//
+// Our step is the hub's physics-step event (the 8 controllers) followed by the physics
+// world's step, as a frame with one physics step runs them; the whole frame (frame work of
+// the controllers, tweens and the headless render registry included) is measured as well.
+#include "engine/core/Core.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Primitives.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/characters/Bumper.h"
+#include "game/characters/KwimboController.h"
+#include "game/characters/PrimitiveBody.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameComponentTypes.h"
+#include "game/core/GameDirector.h"
+#include "game/core/GameInfoManager.h"
+#include "game/core/LevelStage.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+// --- allocation counting ----------------------------------------------------------------------
+// Every global operator new and every Bullet allocation of this program goes through here.
+// Aligned blocks come from posix_memalign, which free() releases.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+
+void* CountedAlignedAlloc(size_t size, int alignment) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, static_cast<size_t>(alignment < 16 ? 16 : alignment), size ? size : 1) != 0)
+        return nullptr;
+    return p;
+}
+void CountedAlignedFree(void* p) {
+    std::free(p);
+}
+void* CountedAlloc(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    const size_t a = std::max(static_cast<size_t>(align), sizeof(void*));
+    if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using engine::Vector3;
+using Pobbin::Game::PrimitiveBody;
+using Pobbin::Game::Kwimbo::KwimboController;
+
+constexpr float kStep = 0.02f;
+constexpr int kWarmUp = 300;
+constexpr int kCreatures = 8;
+constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
+const char* const kLevel = "Levels/Level2";
+
+/// Launch of creature k: spread over the lane, fast enough to keep bouncing for the whole run.
+void Launch(int k, Vector3& position, Vector3& velocity) {
+    const float a = 0.6f + k * 0.7f;
+    position = {-3.0f + (k % 4) * 2.0f, 0.5f, 2.0f + (k / 4) * 14.0f};
+    velocity = {9.0f * std::cos(a), 0.0f, 9.0f * std::sin(a)};
+}
+
+/// Creatures that lose little energy and never finish, so all 8 keep rolling through the run.
+void MakeLively(KwimboController& c) {
+    engine::Rigidbody* rb = c.body.Get();
+    rb->SetDrag(0);
+    rb->SetAngularDrag(0);
+    engine::PhysicsMaterial m = rb->collider()->material();
+    m.bounciness = 1.0f;
+    m.bounceCombine = engine::PhysicsMaterialCombine::Maximum;
+    rb->collider()->SetMaterial(m);
+}
+
+// --- our level ----------------------------------------------------------------------------------
+
+/// The frame beat the application manager gives the hub (the manager itself also reads
+/// settings and the screen, which a bench has no use for).
+struct Beat final : engine::Component {
+    void Update() override { EventsManager::CastUpdate(); }
+    void FixedUpdate() override { EventsManager::CastFixedUpdate(); }
+};
+
+struct OurLevel {
+    engine::SimulatedClock clock;
+    engine::World world{clock};
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(world);
+    engine::GameObject* level = nullptr;
+    std::vector<KwimboController*> creatures;
+    std::vector<Pobbin::Game::Interactive::Bumper*> bumpers;
+    Beat* beat = nullptr;
+
+    OurLevel() {
+        Pobbin::Game::RegisterGameComponentTypes();
+        // The systems a level uses exist before its first step, as the game's start-up makes them
+        // (a bumper's punch would otherwise add the tween system during the step).
+        world.GetOrAddSystem<engine::TweenSystem>();
+        engine::GameObject& root = world.CreateObject("Root");
+        root.SetActive(false);
+        world.CreateObject("GameInfoManager", &root.transform())
+            .AddComponent<Pobbin::Game::GameInfoManager>();
+        engine::GameObject& scene = world.CreateObject("GameScene", &root.transform());
+        auto& director =
+            world.CreateObject("GameDirector", &root.transform()).AddComponent<Pobbin::Game::GameDirector>();
+        director.gameScene = &scene;
+        root.SetActive(true);
+        director.SetEnabled(false); // it only holds the state here
+        director.SetGameState(Structs::GameState::Game);
+        // Never at rest: a rest would make a body kinematic (a rebuild) and leave fewer movers.
+        Pobbin::Game::GameInfoManager::instance->gameplayParams.minDistToStop = -1.0f;
+        auto made = engine::Template::Instantiate(kLevel, &scene.transform());
+        if (!made) std::abort();
+        level = made.object;
+        level->GetComponentsInChildren(bumpers);
+        // The bench measures rolling, not finishing.
+        if (engine::Transform* goal = level->transform().Find("Course/Goal"))
+            goal->gameObject().SetActive(false);
+        for (int k = 0; k < kCreatures; ++k) {
+            auto c = engine::Template::Instantiate("Prefabs/KwimboAI", &scene.transform());
+            if (!c) std::abort();
+            auto* controller = c.object->GetComponent<KwimboController>();
+            controller->kwimboData = std::make_shared<Pobbin::Game::KwimboData>(k + 1, "K", "", "");
+            Vector3 p, v;
+            Launch(k, p, v);
+            engine::GameObject& spawn = world.CreateObject("Spawn", &scene.transform());
+            spawn.transform().SetPosition(p);
+            controller->Setup(spawn.transform());
+            MakeLively(*controller);
+            controller->body->SetVelocity(v);
+            controller->input = {};
+            controller->ThrowKwimbo(); // moving, with the velocity given above
+            controller->body->SetVelocity(v);
+            creatures.push_back(controller);
+        }
+    }
+    void FixedStep() {
+        EventsManager::CastFixedUpdate();
+        physics.PreFixedStep(kStep);
+        physics.FixedStep(kStep);
+    }
+    /// A whole frame with one physics step: the hub's frame and physics-step events (the
+    /// controllers), tweens, the physics world and the headless render registry.
+    void Frame() {
+        if (!beat) beat = &world.CreateObject("Beat").AddComponent<Beat>();
+        clock.Advance(kStep);
+        world.Tick();
+    }
+    int BumperHits() const {
+        int n = 0;
+        for (const auto* b : bumpers)
+            n += b->hitCount();
+        return n;
+    }
+    int Moving() const {
+        int n = 0;
+        for (const KwimboController* c : creatures)
+            n += c->isMoving();
+        return n;
+    }
+};
+
+// --- bare Bullet ----------------------------------------------------------------------------------
+
+struct ProbeCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* self;
+    ProbeCallback(const btVector3& from, const btVector3& to, const btCollisionObject* caster)
+        : ClosestConvexResultCallback(from, to), self(caster) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != self && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+               ClosestConvexResultCallback::needsCollision(proxy);
+    }
+};
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+
+/// The same level's shapes rebuilt directly in Bullet, from a scratch instance of the template.
+struct BareLevel {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
+    std::vector<std::vector<btScalar>> vertexData;
+    std::vector<std::vector<int>> indexData;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btRigidBody*> balls;
+    btSphereShape probe{kProbeRadius};
+
+    void AddStatic(std::unique_ptr<btCollisionShape> shape, const engine::Transform& t,
+                   const PrimitiveBody& p) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+        const engine::Quaternion q = t.rotation();
+        info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position()));
+        info.m_friction = p.friction;
+        info.m_restitution = p.bounciness;
+        shapes.push_back(std::move(shape));
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        if (p.isTrigger)
+            bodies.back()->setCollisionFlags(bodies.back()->getCollisionFlags() |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addRigidBody(bodies.back().get());
+    }
+
+    BareLevel() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        {
+            // Read the level's parts from a throwaway instance.
+            engine::SimulatedClock clock;
+            engine::World scratch(clock);
+            Pobbin::Game::RegisterGameComponentTypes();
+            auto made = engine::Template::Instantiate(kLevel, nullptr);
+            if (!made) std::abort();
+            std::vector<engine::Transform*> open{&made.object->transform()};
+            while (!open.empty()) {
+                engine::Transform* t = open.back();
+                open.pop_back();
+                for (engine::Transform* c : t->children())
+                    open.push_back(c);
+                const PrimitiveBody* p = t->gameObject().GetComponent<PrimitiveBody>();
+                if (!p || !p->solid || t->gameObject().tag == "Goal") continue;
+                if (p->shape == "Box") {
+                    AddStatic(std::make_unique<btBoxShape>(Bt(p->size) * 0.5f), *t, *p);
+                } else if (p->shape == "Cylinder" || p->shape == "Ramp") {
+                    auto mesh = p->shape == "Ramp"
+                                    ? engine::Primitives::Ramp(p->size.x, p->size.z, p->size.y)
+                                    : engine::Primitives::Cylinder(p->size.x * 0.5f, p->size.y);
+                    auto hull = std::make_unique<btConvexHullShape>();
+                    for (const engine::Vertex& v : mesh->vertices)
+                        hull->addPoint(Bt(v.position), false);
+                    hull->recalcLocalAabb();
+                    hull->setMargin(0.005f);
+                    AddStatic(std::move(hull), *t, *p);
+                } else if (p->shape == "Rail") {
+                    std::vector<Vector3> path;
+                    for (size_t i = 0; i + 2 < p->points.size(); i += 3)
+                        path.push_back({p->points[i], p->points[i + 1], p->points[i + 2]});
+                    auto mesh = engine::Primitives::Rail(path, p->tubeRadius);
+                    auto& verts = vertexData.emplace_back();
+                    for (const engine::Vertex& v : mesh->vertices)
+                        verts.insert(verts.end(), {v.position.x, v.position.y, v.position.z});
+                    auto& idx = indexData.emplace_back(mesh->indices.begin(), mesh->indices.end());
+                    meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(
+                        static_cast<int>(idx.size() / 3), idx.data(), static_cast<int>(3 * sizeof(int)),
+                        static_cast<int>(mesh->vertices.size()), verts.data(),
+                        static_cast<int>(3 * sizeof(btScalar))));
+                    AddStatic(std::make_unique<btBvhTriangleMeshShape>(meshes.back().get(), true), *t, *p);
+                }
+            }
+        }
+        for (int k = 0; k < kCreatures; ++k) {
+            Vector3 p, v;
+            Launch(k, p, v);
+            shapes.push_back(std::make_unique<btSphereShape>(0.5f));
+            btVector3 inertia;
+            shapes.back()->calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(p));
+            info.m_friction = 0.6f;
+            info.m_restitution = 1.0f;
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody* body = bodies.back().get();
+            body->setLinearVelocity(Bt(v));
+            world.addRigidBody(body);
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            balls.push_back(body);
+        }
+    }
+    ~BareLevel() {
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+    void FixedStep() {
+        world.stepSimulation(kStep, 0);
+        for (btRigidBody* b : balls) {
+            const btVector3 from = b->getWorldTransform().getOrigin();
+            const btVector3 to = from - btVector3(0, kProbeLength, 0);
+            ProbeCallback cb(from, to, b);
+            world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), cb);
+            benchmark::DoNotOptimize(cb.hasHit());
+        }
+    }
+};
+
+template <class Scene, class Step> void Run(benchmark::State& state, Step step) {
+    Scene scene;
+    for (int i = 0; i < kWarmUp; ++i)
+        step(scene);
+    int hitsBefore = 0;
+    if constexpr (std::is_same_v<Scene, OurLevel>) hitsBefore = scene.BumperHits();
+    const auto before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state)
+        step(scene);
+    const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    if constexpr (std::is_same_v<Scene, OurLevel>)
+        state.counters["bumper_hits"] = benchmark::Counter(scene.BumperHits() - hitsBefore);
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    if constexpr (std::is_same_v<Scene, OurLevel>)
+        state.counters["moving_creatures"] = benchmark::Counter(scene.Moving());
+}
+
+void BM_OurLevelStep(benchmark::State& state) {
+    Run<OurLevel>(state, [](OurLevel& s) { s.FixedStep(); });
+}
+void BM_OurLevelFrame(benchmark::State& state) {
+    Run<OurLevel>(state, [](OurLevel& s) { s.Frame(); });
+}
+void BM_BareBulletStep(benchmark::State& state) {
+    Run<BareLevel>(state, [](BareLevel& s) { s.FixedStep(); });
+}
+
+BENCHMARK(BM_OurLevelStep)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OurLevelFrame)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareBulletStep)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// Prints the usual table, then our cost over Bullet's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
+                const std::string key = r.run_name.function_name;
+                _ns[key] = r.GetAdjustedCPUTime();
+                for (const char* c : {"allocs_per_step", "moving_creatures", "bumper_hits"})
+                    if (auto it = r.counters.find(c); it != r.counters.end())
+                        _counters[key + c] = it->second.value;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double bare = _ns["BM_BareBulletStep"];
+        std::printf(
+            "\nlevel step, 8 creatures with ground probes: ours %.2f us, bare Bullet %.2f us, ratio %.3f "
+            "(goal < 1.3)\n",
+            _ns["BM_OurLevelStep"] / 1000.0, bare / 1000.0, bare > 0 ? _ns["BM_OurLevelStep"] / bare : 0.0);
+        std::printf("whole frame with one physics step: ours %.2f us, ratio %.3f to the bare step\n",
+                    _ns["BM_OurLevelFrame"] / 1000.0, bare > 0 ? _ns["BM_OurLevelFrame"] / bare : 0.0);
+        std::printf(
+            "heap allocations per step after warm-up: step %.3f, frame %.3f, bare Bullet %.3f (goal 0); "
+            "creatures still moving: %.0f of 8\n",
+            _counters["BM_OurLevelStepallocs_per_step"], _counters["BM_OurLevelFrameallocs_per_step"],
+            _counters["BM_BareBulletStepallocs_per_step"], _counters["BM_OurLevelStepmoving_creatures"]);
+        std::printf("bumper hits in the measured %s steps: %.0f (each starts a punch tween)\n", "5000",
+                    _counters["BM_OurLevelStepbumper_hits"]);
+    }
+
+private:
+    std::map<std::string, double> _ns;
+    std::map<std::string, double> _counters;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(&CountedAlloc, &std::free);
+    btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
