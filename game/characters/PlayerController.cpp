@@ -11,7 +11,9 @@
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/KwimboControllerInput.h"
 #include "game/core/EventsManager.h"
+#include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
+#include "game/presentation/CameraManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,17 +125,10 @@ bool PlayerController::PressHitsCreature(engine::Vector2 screen) const {
 // --- aim ----------------------------------------------------------------------------------------
 
 engine::Camera* PlayerController::AimCamera() {
+    const GameDirector* director = GameDirector::instance;
+    const CameraManager* cameras = director ? director->cameraManager.Get() : nullptr;
+    if (engine::Camera* camera = cameras ? cameras->mainCamera.Get() : nullptr) return camera;
     return engine::Camera::main();
-}
-
-void PlayerController::CameraDirection(const engine::Camera& camera, engine::Vector3& forward,
-                                       engine::Vector3& right) {
-    forward = camera.transform().forward();
-    right = camera.transform().right();
-    forward.y = 0;
-    right.y = 0;
-    forward.Normalize();
-    right.Normalize();
 }
 
 engine::Vector3 PlayerController::AimDirection(engine::Vector2 drag, engine::Vector3 forward,
@@ -160,8 +155,9 @@ void PlayerController::Aim() {
     const AimParams params = Params();
 
     const engine::Vector2 d = _currentClick - _clickReference;
-    engine::Vector3 forward, right;
-    CameraDirection(*camera, forward, right);
+    const CameraManager* cameras = GameDirector::instance ? GameDirector::instance->cameraManager.Get() : nullptr;
+    if (!cameras) return;
+    const auto [forward, right] = cameras->CameraDirection();
     const float p =
         params.dragDistance > 0 ? std::min(d.magnitude(), params.dragDistance) / params.dragDistance : 1;
     const engine::Vector3 v = AimDirection(d, forward, right, groundUp());

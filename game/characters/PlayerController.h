@@ -63,11 +63,9 @@ public:
     void OnDrag(const engine::PointerEventData& pointer);
     void OnRelease(const engine::PointerEventData& pointer);
 
-    /// The camera aiming uses: the scene's main camera, or null.
+    /// The camera the press hit test and the aim use: the camera manager's main camera (else
+    /// the scene's camera tagged "MainCamera"), or null.
     static engine::Camera* AimCamera();
-    /// The camera's forward and right axes with the vertical removed, each of unit length.
-    static void CameraDirection(const engine::Camera& camera, engine::Vector3& forward,
-                                engine::Vector3& right);
     /// Launch direction for a drag `drag` (pixels, y up) seen from a camera whose horizontal
     /// axes are `forward` and `right`, on ground whose normal is `groundUp`: opposite to the
     /// drag, of unit length (zero for an empty drag).

@@ -1,14 +1,11 @@
 #include "game/scenes/GameScenes.h"
 
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/PlayerController.h"
@@ -19,6 +16,7 @@
 #include "game/core/PlayerManager.h"
 #include "game/opponents/AIManager.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/CameraRig.h"
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/SplashBoot.h"
 #include "game/ui/MenuDirector.h"
@@ -94,8 +92,7 @@ void BuildMenu(engine::World& world) {
     engine::GameObject& root = world.CreateObject("Menu");
     root.SetActive(false);
 
-    auto* info = &Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
-    (void)info;
+    Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
     Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
 
     engine::GameObject& canvas = Child(world, "Canvas", root);
@@ -108,32 +105,17 @@ void BuildMenu(engine::World& world) {
     menu->panelFade = fade;
 
     engine::GameObject& gameScene = Child(world, "GameScene", root);
-    engine::GameObject& cameraRoot = Child(world, "CameraManager", root);
-    auto* cameraManager = &cameraRoot.AddComponent<CameraManager>();
-    engine::GameObject& mainCamera = Child(world, "Main Camera", cameraRoot);
-    mainCamera.tag = "MainCamera";
-    mainCamera.AddComponent<engine::Camera>();
-    auto& brain = mainCamera.AddComponent<engine::CameraBrain>();
-    brain.defaultBlend.time = 0.5f;
+    // The camera rig: the main camera with its brain, the aiming, shot and ranking cameras.
+    const CameraRig rig = BuildCameraRig(world, &root.transform());
 
     Kwimbo::PlayerController& player = MakePlayer(world, gameScene);
     CompleteAimIndicator(world, player);
-
-    // The aiming view: from the aim tracker behind the creature, looking at it.
-    engine::GameObject& aimTracker = Child(world, "CameraTrackerAim", cameraRoot);
-    engine::GameObject& shotTracker = Child(world, "CameraTrackerShot", cameraRoot);
-    cameraManager->cameraTrackerAim = &aimTracker;
-    cameraManager->cameraTrackerShot = &shotTracker;
-    auto& aimView = Child(world, "AimCamera", cameraRoot).AddComponent<engine::VirtualCamera>();
-    aimView.SetFollow(&aimTracker.transform());
-    aimView.SetLookAt(&player.transform());
-    aimView.followDamping = 0.3f;
 
     auto* ai = &Child(world, "AIManager", root).AddComponent<AIManager>();
     auto* ranking = &Child(world, "RankingScene", root).AddComponent<RankingScene>();
     auto* director = &Child(world, "GameDirector", root).AddComponent<GameDirector>();
     director->gameScene = &gameScene;
-    director->cameraManager = cameraManager;
+    director->cameraManager = rig.manager;
     director->player = &player;
     director->aiManager = ai;
     director->rankingScene = ranking;

@@ -11,6 +11,7 @@
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/LevelStage.h"
+#include "game/presentation/CameraManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,8 +139,9 @@ bool SimBot::Plan() {
     force = std::clamp(force, kMinForce, 1.0f);
 
     // The aim launches opposite to the pull as seen from the camera, so pull along -w.
-    engine::Vector3 forward, right;
-    Kwimbo::PlayerController::CameraDirection(*camera, forward, right);
+    const CameraManager* cameras = GameDirector::instance->cameraManager.Get();
+    if (!cameras) return false;
+    const auto [forward, right] = cameras->CameraDirection();
     engine::Vector2 pull(-engine::Vector3::Dot(w, right), -engine::Vector3::Dot(w, forward));
     if (pull.sqrMagnitude() < 1e-6f) return false;
     pull = pull.normalized() * (force * params.dragDistance);
