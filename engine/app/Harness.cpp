@@ -2,6 +2,7 @@
 
 #include "engine/app/StoreAutosave.h"
 #include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -26,6 +27,7 @@ Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
     PlayerPrefs::Bind(_store.get());
     _world = std::make_unique<World>(_clock);
     _world->AddSystem<StoreAutosave>();
+    _world->AddSystem<PhysicsWorld>();
     _world->AddSystem<TweenSystem>(); // before any other system may create tweens in its hooks
 }
 
