@@ -26,9 +26,9 @@ struct ControllerTest : ::testing::Test {
     engine::GameObject* floor = nullptr;
 
     /// A 40 x 40 floor with its top at y = 0 and a creature resting at the origin.
-    KwimboController& RestingCreature(int id = 1) {
+    KwimboController& RestingCreature(int id = 1, const char* prefab = "Prefabs/KwimboAI") {
         floor = &MakeBox(w, "Floor", {0, -0.5f, 0}, {40, 1, 40});
-        KwimboController& c = w.Spawn(id);
+        KwimboController& c = w.Spawn(id, prefab);
         w.Place(c, {0, 0.5f, 0});
         EXPECT_TRUE(w.WaitForRest(c, 2.0f));
         return c;
@@ -325,7 +325,8 @@ TEST_F(ControllerTest, CanShotOnlyInGameAtRestOnTheGround) {
 }
 
 TEST_F(ControllerTest, GlowFollowsTheForceAboveTheMinimumAndReachesTheRenderer) {
-    KwimboController& c = RestingCreature();
+    // The player's creature: an opponent launches at once on any command.
+    KwimboController& c = RestingCreature(0, "Prefabs/KwimboPlayer");
     const float m = w.params().minShootPercent;
     struct Case {
         float force, glow;
@@ -337,6 +338,11 @@ TEST_F(ControllerTest, GlowFollowsTheForceAboveTheMinimumAndReachesTheRenderer) 
     }
     w.h.StepFrames(1);
     EXPECT_NEAR(c.render->propertyBlock().GetFloat("_Strength"), 1.0f, 1e-6f);
+    w.director->SetGameState(State::Menu); // outside play the block is left alone
+    c.SetInput(KwimboControllerInput(0.0f, Heading(0)));
+    w.h.StepFrames(1);
+    EXPECT_NEAR(c.render->propertyBlock().GetFloat("_Strength"), 1.0f, 1e-6f);
+    w.director->SetGameState(State::Game);
     w.Throw(c, 0, 0.3f);
     w.h.StepFrames(1);
     EXPECT_EQ(c.render->propertyBlock().GetFloat("_Strength"), 0.0f);
