@@ -231,7 +231,7 @@ std::shared_ptr<Mesh> CreatureEyes(float radius) {
     const Color white{1, 1, 1, 1}, pupil{0.08f, 0.07f, 0.12f, 1};
     auto sphereAt = [&](Vector3 c, float r, Color col, Vector3 squash) {
         AddGrid(
-            *m, 16, 10, [&](float u, float v) { return c + Vector3::Scale(SphereDir(u, v), squash) * r; },
+            *m, 12, 8, [&](float u, float v) { return c + Vector3::Scale(SphereDir(u, v), squash) * r; },
             [&](float, float) { return c; }, col);
     };
     const Vector3 centre{0, radius * 0.93f, 0};

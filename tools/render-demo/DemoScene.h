@@ -93,7 +93,7 @@ inline DemoScene BuildDemoScene(World& w, int creatureCount = 6) {
     auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
     water->SetColor(Hex(0x7FE3F0, 0.88f));
     water->SetColor("_DeepColor", Hex(0x2E8BD8, 0.9f));
-    Solid(w, "Water", Primitives::WaterPlane({160, 160}, 96), water, {0, -0.7f, 20});
+    Solid(w, "Water", Primitives::WaterPlane({160, 160}, 48), water, {0, -0.7f, 20});
 
     // The level: ground strips, ramps, bumpers, trampolines, walls, blocks, rails and the goal.
     auto grass = Material::Toon(Hex(0x8EE06A), "Grass");
