@@ -78,8 +78,13 @@ WindowResult Window::Create(const WindowDesc& desc) {
         return {nullptr, std::string("Cannot create an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                              " context: " + SDL_GetError()};
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    // Offscreen frames never wait for a display refresh.
-    SDL_GL_SetSwapInterval(desc.vsync && !desc.hidden ? 1 : 0);
+    // Offscreen frames never wait for a display refresh; on screen, adaptive vsync where the
+    // driver has it (a late frame tears instead of waiting a whole refresh), else plain vsync.
+    if (desc.vsync && !desc.hidden) {
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     impl->glVersion = std::string(version ? version : "?") + " / " + (renderer ? renderer : "?");
