@@ -5,18 +5,42 @@
 #include "game/analytics/AnalyticsModule.h"
 #include "game/analytics/game/GameAnalyticsTracker.h"
 
-#include "engine/app/Harness.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/sdk/Sdks.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PlayerPrefs.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
+
+// Counts allocations made while `g_counting` is set: the drain must make none after warm-up.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace Orvix::Analytics;
 using namespace engine::sdk;
@@ -56,24 +80,41 @@ struct ImmediateAdvertisingId final : AdvertisingIdProvider {
     }
 };
 
+/// A fresh folder under the system's temporary directory, removed afterwards.
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kwimbo-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
 /// A started module whose queue holds `waiting` events, with attribution data present so the
-/// drain may run.
+/// drain may run. A world and a store of its own, and no log sinks: only the module's work and
+/// the store's are measured.
 class QueueBench {
 public:
     explicit QueueBench(int waiting) {
         engine::Log::SetConsoleEnabled(false);
         Sdks::Use({&_amplitude, &_appsFlyer, &_firebase, &_facebook, &_advertisingId});
-        harness = std::make_unique<engine::Harness>();
-        const auto content = std::filesystem::path(harness->dataDir()) / "content";
+        _store = engine::KeyValueStore::Open(_folder.path + "/prefs.sqlite3");
+        engine::PlayerPrefs::Bind(_store.get());
+        world = std::make_unique<engine::World>(_clock);
+        const auto content = std::filesystem::path(_folder.path) / "content";
         std::filesystem::create_directories(content / "Analytics");
         std::ofstream(content / "Analytics" / "Settings.json")
             << R"({"trackers":[{"type":"AnalyticsModuleTracker"},{"type":"GameAnalyticsTracker"}]})";
         _root = engine::Resources::Root();
         engine::Resources::SetRoot(content.string());
-        engine::DeviceSettings::SetDataDirectory(harness->dataDir());
+        engine::DeviceSettings::SetDataDirectory(_folder.path);
         GameAnalyticsTracker::Register();
         (void)AnalyticsModule::Initialize();
-        harness->StepFrames(3);
+        for (int i = 0; i < 3; ++i)
+            Frame();
         module = AnalyticsModule::instance();
         while (module->eventsToTrack().Count() < static_cast<std::size_t>(waiting))
             Track();
@@ -84,9 +125,15 @@ public:
             Track();
     }
     ~QueueBench() {
-        harness.reset();
+        world.reset();
+        engine::PlayerPrefs::Bind(nullptr);
+        _store.reset();
         engine::Resources::SetRoot(_root);
         Sdks::Use({});
+    }
+    void Frame() {
+        _clock.Advance(1.0 / 60.0);
+        world->Tick();
     }
     void Track() {
         data.Clear();
@@ -96,11 +143,14 @@ public:
         module->TrackEvent("game_level_completed", &data);
     }
 
-    std::unique_ptr<engine::Harness> harness;
+    std::unique_ptr<engine::World> world;
     AnalyticsModule* module = nullptr;
     ValueMap data;
 
 private:
+    TempFolder _folder;
+    engine::SimulatedClock _clock;
+    std::unique_ptr<engine::KeyValueStore> _store;
     NullAmplitude _amplitude;
     NullAppsFlyer _appsFlyer;
     NullFirebase _firebase;
@@ -111,24 +161,44 @@ private:
 
 void BM_TrackEvent(benchmark::State& state) {
     QueueBench bench(static_cast<int>(state.range(0)));
+    long allocations = 0;
     for (auto _ : state) {
+        g_allocations = 0;
+        g_counting = true;
         bench.Track();
+        g_counting = false;
+        allocations += g_allocations;
         state.PauseTiming();
         bench.module->LateUpdate(); // back to the same number waiting
         state.ResumeTiming();
     }
     state.counters["waiting"] = static_cast<double>(state.range(0));
+    // TrackEvent is not a per-frame path: saving the user data builds its text anew.
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_DrainStep(benchmark::State& state) {
     QueueBench bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for (int warm = 0; warm < 3; ++warm) {
         bench.module->LateUpdate();
+        bench.Track();
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        g_allocations = 0;
+        g_counting = true;
+        bench.module->LateUpdate();
+        g_counting = false;
+        allocations += g_allocations;
         state.PauseTiming();
         bench.Track();
         state.ResumeTiming();
     }
     state.counters["waiting"] = static_cast<double>(state.range(0));
+    // Allocations (operator new) per drain step after warm-up, the store's included.
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 // --- the plain libraries -------------------------------------------------------------------------
@@ -147,9 +217,9 @@ nlohmann::ordered_json PlainEvent(const nlohmann::ordered_json& user) {
 /// The same work with the plain libraries: keep the queue as a JSON document, append one event,
 /// dump the whole queue, write it with one prepared statement in one transaction.
 void BM_PlainJsonSqlite(benchmark::State& state) {
-    engine::Harness h; // only for its temporary folder
+    TempFolder folder;
     sqlite3* db = nullptr;
-    sqlite3_open((h.dataDir() + "/plain.sqlite3").c_str(), &db);
+    sqlite3_open((folder.path + "/plain.sqlite3").c_str(), &db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
