@@ -155,7 +155,8 @@ void PlayerController::Aim() {
     const AimParams params = Params();
 
     const engine::Vector2 d = _currentClick - _clickReference;
-    const CameraManager* cameras = GameDirector::instance ? GameDirector::instance->cameraManager.Get() : nullptr;
+    const CameraManager* cameras =
+        GameDirector::instance ? GameDirector::instance->cameraManager.Get() : nullptr;
     if (!cameras) return;
     const auto [forward, right] = cameras->CameraDirection();
     const float p =

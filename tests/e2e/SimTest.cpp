@@ -27,8 +27,8 @@ struct SimRun {
 
 SimRun Sim(const std::string& dataDir, int games, int seed) {
     SimRun run;
-    run.process = RunProcess({KWIMBO_BINARY, "sim", "--games", std::to_string(games), "--seed", std::to_string(seed),
-                              "--json", "--data-dir", dataDir},
+    run.process = RunProcess({KWIMBO_BINARY, "sim", "--games", std::to_string(games), "--seed",
+                              std::to_string(seed), "--json", "--data-dir", dataDir},
                              300);
     // The document is the whole of stdout; anything before it is reported, then skipped so the
     // document itself is still checked.
@@ -82,7 +82,8 @@ TEST(Sim, ThreeGamesRankEveryCharacterScoreByArrivalAndPayTheProfile) {
                 const int want = k < points.size() ? points[k] : 0;
                 EXPECT_EQ(arrivals[k]["points"], want) << "arrival " << k + 1;
                 EXPECT_LE(arrivals[k]["time"].get<double>(), level["timeLimit"].get<double>());
-                if (k > 0) EXPECT_GE(arrivals[k]["time"].get<double>(), arrivals[k - 1]["time"].get<double>());
+                if (k > 0)
+                    EXPECT_GE(arrivals[k]["time"].get<double>(), arrivals[k - 1]["time"].get<double>());
                 seen.insert(arrivals[k]["id"].get<int>());
                 totals[arrivals[k]["id"]] += want;
             }
