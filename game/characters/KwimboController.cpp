@@ -14,6 +14,7 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
+#include "game/presentation/CameraManager.h"
 
 #include <algorithm>
 
@@ -182,8 +183,11 @@ void KwimboController::DoUpdate() {
         fx->transform().SetPosition(position - Vector3::up() * kMovementVfxDrop);
 
     if (engine::TextLabel* label = nameTextMesh.Get()) {
-        // The camera the camera manager drives is the scene's main camera.
-        if (const engine::Camera* cam = engine::Camera::main()) {
+        const GameDirector* director = GameDirector::instance;
+        const CameraManager* cameras = director ? director->cameraManager.Get() : nullptr;
+        const engine::Camera* cam = cameras ? cameras->mainCamera.Get() : nullptr;
+        if (!cam) cam = engine::Camera::main();
+        if (cam) {
             engine::Transform& t = label->transform();
             const Vector3 toCamera = cam->transform().position() - t.position();
             if (toCamera.sqrMagnitude() > 0.0f) t.SetRotation(Quaternion::LookRotation(toCamera));

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
 #include "game/characters/Bumper.h"
@@ -311,6 +312,21 @@ TEST_F(ControllerTest, SetupPlacesResetsAndLabels) {
     EXPECT_NEAR(c.body->velocity().magnitude(), 0, kTol);
     // The effects no longer follow the creature.
     EXPECT_NE(c.dryVFX->transform().parent(), &c.transform());
+}
+
+TEST_F(ControllerTest, EveryFrameTheLabelFacesTheCameraAndTheTrailSitsBelow) {
+    KwimboController& c = RestingCreature();
+    engine::GameObject& cam = w.h.world().CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<engine::Camera>();
+    cam.transform().SetPosition({6, 4, -8});
+    w.director->SetGameState(State::Menu); // in every state
+    w.h.StepFrames(1);
+    engine::Transform& label = c.nameTextMesh->transform();
+    const Vector3 toCamera = (cam.transform().position() - label.position()).normalized();
+    EXPECT_GT(Vector3::Dot(label.forward(), toCamera), 0.999f);
+    const Vector3 trail = c.movementVFX->transform().position();
+    EXPECT_NEAR((trail - (c.transform().position() - Vector3{0, 1.5f, 0})).magnitude(), 0, kTol);
 }
 
 TEST_F(ControllerTest, CanShotOnlyInGameAtRestOnTheGround) {
