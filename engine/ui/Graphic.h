@@ -38,8 +38,6 @@ protected:
     /// Marks the canvas for a new layout and draw list.
     void SetDirty();
     Color _color = Color::white();
-
-private:
     bool _raycastTarget = true;
 };
 

@@ -3,7 +3,10 @@
 /// spaces, optionally sized down ("best fit") to fit, with `<color=#RRGGBB>` spans.
 ///
 /// Font sizes are canvas units (scaled by the canvas scaler). The glyphs go into the canvas's
-/// draw list as quads on the font's texture, with a text run describing the label.
+/// draw list as quads on the font's texture, with a text run describing the label. A colour
+/// span replaces the label's red, green and blue; its alpha is multiplied by the label's, so a
+/// fading label fades its coloured words too. Labels are not raycast targets unless told to be
+/// (SetRaycastTarget), so a label over a button or the input surface never eats the press.
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/TextAnchor.h"
@@ -19,6 +22,7 @@ class Font;
 
 class Text final : public Graphic {
 public:
+    Text() { _raycastTarget = false; }
     const std::string& text() const { return _text; }
     /// Keeps the string's capacity, so a label updated every frame allocates nothing once its
     /// longest text has been seen.

@@ -29,6 +29,13 @@ TEST_F(Events, RaycastPicksTheTopmostTargetAndPassesOverLockedGroups) {
     EXPECT_EQ(events().Raycast({100, 100}), &button->gameObject());
     EXPECT_EQ(events().Raycast({900, 1500}), &surface->gameObject());
     EXPECT_EQ(events().Raycast({-5, 100}), nullptr) << "off the screen";
+    // Labels do not take hits unless asked to: the press goes to what lies beneath.
+    Text& label = Element(*canvas, "Label", {0, 0}, {1, 1}).gameObject().AddComponent<Text>();
+    label.SetText("Score: 0");
+    EXPECT_EQ(events().Raycast({100, 100}), &button->gameObject());
+    label.SetRaycastTarget(true);
+    EXPECT_EQ(events().Raycast({100, 100}), &label.gameObject());
+    label.gameObject().SetActive(false);
 
     struct Case {
         const char* what;
