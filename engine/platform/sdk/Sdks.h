@@ -10,7 +10,11 @@
 #include "engine/platform/sdk/FacebookSdk.h"
 #include "engine/platform/sdk/FirebaseSdk.h"
 
+#include "engine/platform/sdk/MainThreadQueue.h"
+#include "engine/platform/sdk/Secrets.h"
+
 #include <string>
+#include <string_view>
 
 namespace engine::sdk {
 
@@ -54,23 +58,5 @@ public:
     /// Configures the desktop implementations (closing their files so the next call reopens).
     static void ConfigureDesktop(const DesktopSdkOptions& options);
 };
-
-/// Callbacks that SDKs deliver "later, on the main thread": any thread may Post; the current
-/// world runs them after the next frame's updates.
-class MainThreadQueue {
-public:
-    MainThreadQueue() = delete;
-    static void Post(std::function<void()> fn);
-    /// Makes sure the current world drains the queue each frame. Main thread.
-    static void AttachToCurrentWorld();
-    /// Runs what has been posted so far. Main thread.
-    static void Drain();
-    /// Drops what is pending (for a new world in tests).
-    static void Discard();
-};
-
-/// The secret with all but its last four characters hidden ("****************wxyz"); a text of
-/// eight characters or fewer is hidden entirely. For secrets in logs and records of calls.
-std::string MaskSecret(std::string_view secret);
 
 } // namespace engine::sdk
