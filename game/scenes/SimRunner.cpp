@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/PlayerManager.h"
@@ -110,6 +112,9 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     const double start = clock.RealSeconds();
     Stepper step(world, clock, options.frameTime);
     if (options.seed) engine::Random::InitState(*options.seed);
+    // The systems a play world has from its start, in the same order.
+    world.GetOrAddSystem<engine::PhysicsWorld>();
+    world.GetOrAddSystem<engine::TweenSystem>();
 
     if (!world.HasScene(BootSceneName)) RegisterGameScenes(world);
     if (!world.LoadScene(BootSceneName)) {

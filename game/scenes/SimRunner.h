@@ -58,7 +58,8 @@ struct SimReport {
 
 /// Boots the scenes in `world` (registering them if needed), plays `options.games` normal
 /// games and quits the world (so the profile is written to the bound store). The first-run
-/// tutorial is marked done first, so every game is a normal one. `world` must run on `clock`.
+/// tutorial is marked done first, so every game is a normal one. `world` must run on `clock`;
+/// the physics and tween systems join it first if it has none.
 SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::SimulatedClock& clock);
 
 /// Writes the report as text or, with `json`, as one JSON document.
