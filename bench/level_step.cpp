@@ -109,7 +109,7 @@ using Pobbin::Game::PrimitiveBody;
 using Pobbin::Game::Kwimbo::KwimboController;
 
 constexpr float kStep = 0.02f;
-constexpr int kWarmUp = 300;
+constexpr int kWarmUp = 1500; // past the pair cache's high-water growth
 constexpr int kCreatures = 8;
 constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
 const char* const kLevel = "Levels/Level2";
