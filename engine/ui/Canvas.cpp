@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -65,6 +66,9 @@ bool Canvas::ChangedBelow(const RectTransform& rt, size_t& index) const {
     if (index >= _nodes.size() || _nodes[index].rect != &rt || rt._dirty) return true;
     const Vector3 s = rt.transform().localScale();
     if (s.x != _nodes[index].scaleX || s.y != _nodes[index].scaleY) return true;
+    const Quaternion q = rt.transform().localRotation();
+    const Quaternion& was = _nodes[index].localRotation;
+    if (q.x != was.x || q.y != was.y || q.z != was.z || q.w != was.w) return true;
     ++index;
     for (Transform* child : rt.transform().children()) {
         GameObject& go = child->gameObject();
@@ -86,8 +90,9 @@ bool Canvas::Changed(Vector2 screenSize) const {
 
 // --- layout -------------------------------------------------------------------------------------
 
-void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vector2 scale, float alpha,
-                        bool interactable, bool blocks, bool raycastable, bool isRoot) {
+void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vector2 scale, float rotation,
+                        Vector2 rotationOffset, float alpha, bool interactable, bool blocks, bool raycastable,
+                        bool isRoot) {
     const Vector3 localScale = rt.transform().localScale();
     Rect layout = parentRect;
     Vector2 own{1, 1};
@@ -117,6 +122,25 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
     rt._screenRect = screen;
     rt._dirty = false;
 
+    // Turns about Z are kept for drawing: the element's own turn about its pivot (on screen),
+    // then its ancestors'. drawn = R(total) p + offset.
+    const Quaternion localRotation = rt.transform().localRotation();
+    if (!isRoot) {
+        const Vector3 x = localRotation * Vector3(1, 0, 0);
+        const float own = (x.x == 0 && x.y == 0) ? 0.0f : std::atan2(x.y, x.x);
+        if (own != 0) {
+            const Vector2 c{screen.x + screen.width * rt._pivot.x, screen.y + screen.height * rt._pivot.y};
+            const float co = std::cos(own), so = std::sin(own);
+            const Vector2 turned{c.x - (co * c.x - so * c.y), c.y - (so * c.x + co * c.y)}; // c - R(own) c
+            const float cp = std::cos(rotation), sp = std::sin(rotation);
+            rotationOffset = {rotationOffset.x + cp * turned.x - sp * turned.y,
+                              rotationOffset.y + sp * turned.x + cp * turned.y};
+            rotation += own;
+        }
+    }
+    rt._rotation = rotation;
+    rt._rotationOffset = rotationOffset;
+
     if (CanvasGroup* g = rt._group.Get(); g && g->enabled()) {
         if (g->ignoreParentGroups()) {
             alpha = g->alpha();
@@ -143,6 +167,7 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
     node.raycastable = raycastable;
     node.scaleX = localScale.x;
     node.scaleY = localScale.y;
+    node.localRotation = localRotation;
     _nodes.push_back(node);
 
     for (Transform* child : rt.transform().children()) {
@@ -150,7 +175,8 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
         if (!go.activeSelf() || go.isDestroyRequested()) continue;
         RectTransform* crt = go.GetComponent<RectTransform>();
         if (!crt) continue;
-        LayoutNode(*crt, layout, childOffset, childScale, alpha, interactable, blocks, raycastable, false);
+        LayoutNode(*crt, layout, childOffset, childScale, rotation, rotationOffset, alpha, interactable,
+                   blocks, raycastable, false);
     }
 }
 
@@ -164,7 +190,8 @@ bool Canvas::UpdateLayout(Vector2 screenSize) {
     if (!rt) return true;
     const auto* scaler = GetComponent<CanvasScaler>();
     _scaleFactor = scaler && scaler->enabled() ? scaler->ScaleFor(screenSize) : 1.0f;
-    LayoutNode(*rt, Rect(0, 0, screenSize.x, screenSize.y), {0, 0}, {1, 1}, 1.0f, true, true, false, true);
+    LayoutNode(*rt, Rect(0, 0, screenSize.x, screenSize.y), {0, 0}, {1, 1}, 0.0f, {0, 0}, 1.0f, true, true,
+               false, true);
     return true;
 }
 
@@ -178,9 +205,41 @@ void Canvas::UpdateDrawList() {
         ctx.rect = n.rect->_screenRect;
         ctx.alpha = n.alpha;
         ctx.canvasScale = _scaleFactor;
+        const size_t firstQuad = _drawList.quads.size(), firstText = _drawList.texts.size();
         n.graphic->Populate(_drawList, ctx);
+        if (n.rect->_rotation != 0 || n.rect->_rotationOffset.x != 0 || n.rect->_rotationOffset.y != 0)
+            Turn(firstQuad, firstText, n.rect->_rotation, n.rect->_rotationOffset);
     }
     ++_drawList.version;
+}
+
+// Gives the quads and runs from `firstQuad` / `firstText` on the element's turn. A turn of 0
+// with an offset is a plain shift; any other is a turn about the one point it leaves in place.
+void Canvas::Turn(size_t firstQuad, size_t firstText, float rotation, Vector2 offset) {
+    const float c = std::cos(rotation), s = std::sin(rotation);
+    const float det = (1 - c) * (1 - c) + s * s;
+    if (std::abs(rotation) < 1e-6f || det < 1e-12f) {
+        for (size_t i = firstQuad; i < _drawList.quads.size(); ++i) {
+            _drawList.quads[i].rect.x += offset.x;
+            _drawList.quads[i].rect.y += offset.y;
+        }
+        for (size_t i = firstText; i < _drawList.texts.size(); ++i) {
+            _drawList.texts[i].rect.x += offset.x;
+            _drawList.texts[i].rect.y += offset.y;
+        }
+        return;
+    }
+    // origin = (I - R)^-1 offset
+    const Vector2 origin{((1 - c) * offset.x - s * offset.y) / det,
+                         (s * offset.x + (1 - c) * offset.y) / det};
+    for (size_t i = firstQuad; i < _drawList.quads.size(); ++i) {
+        _drawList.quads[i].rotation = rotation;
+        _drawList.quads[i].origin = origin;
+    }
+    for (size_t i = firstText; i < _drawList.texts.size(); ++i) {
+        _drawList.texts[i].rotation = rotation;
+        _drawList.texts[i].origin = origin;
+    }
 }
 
 GameObject* Canvas::Raycast(Vector2 screen) const {

@@ -7,6 +7,7 @@
 /// tree changed: a setter of a UI component, an object switched on or off, a child added or
 /// removed, a Transform scale, the screen size.
 #include "engine/core/Component.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UiDrawList.h"
@@ -28,6 +29,7 @@ struct UiNode {
     bool blocksRaycasts = true;
     bool raycastable = false; ///< under a canvas with a GraphicRaycaster
     float scaleX = 1, scaleY = 1;
+    Quaternion localRotation; ///< as laid out, to notice a turn
 };
 
 class Canvas final : public Component {
@@ -60,9 +62,11 @@ public:
 
 private:
     bool Changed(Vector2 screenSize) const;
+    void Turn(size_t firstQuad, size_t firstText, float rotation, Vector2 offset);
     bool ChangedBelow(const RectTransform& rt, size_t& index) const;
-    void LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vector2 scale, float alpha,
-                    bool interactable, bool blocks, bool raycastable, bool isRoot);
+    void LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vector2 scale, float rotation,
+                    Vector2 rotationOffset, float alpha, bool interactable, bool blocks, bool raycastable,
+                    bool isRoot);
 
     int _sortingOrder = 0;
     float _scaleFactor = 1;

@@ -50,6 +50,10 @@ public:
     void SetPosition(Vector2 screen);
     /// Canvas units to screen pixels for this element, from the last layout.
     float canvasScale() const { return _canvasScale; }
+    /// The turn about the screen's normal with which the element is drawn (its Transform's and
+    /// its ancestors' rotations about Z), radians counter-clockwise. The screen rect and the
+    /// pointer hits ignore it.
+    float drawRotation() const { return _rotation; }
 
     /// The rect of an element in a parent rect, before any local scale: the layout rule.
     /// `scale` turns canvas units into the parent's units.
@@ -82,6 +86,8 @@ private:
     Vector2 _parentOffset{}, _parentScale{1, 1}; ///< parent layout space -> screen
     Vector2 _anchorReference{};                  ///< the anchors' pivot point, parent layout space
     float _canvasScale = 1;
+    float _rotation = 0;       ///< radians, this element's and its ancestors' Z turns together
+    Vector2 _rotationOffset{}; ///< drawn point = turn(_rotation) * laid-out point + this
 };
 
 } // namespace engine

@@ -18,14 +18,16 @@ namespace engine {
 class Texture2D;
 class Font;
 
-/// One axis-aligned quad. `uv` is the texture rectangle (0..1, v up); `texture` null means
-/// plain colour (the renderer's white texture). The texture is owned by the sprite or font the
-/// element holds.
+/// One quad: `rect` turned by `rotation` about `origin`. `uv` is the texture rectangle (0..1,
+/// v up); `texture` null means plain colour (the renderer's white texture). The texture is
+/// owned by the sprite or font the element holds.
 struct UiQuad {
     Rect rect;
     Rect uv{0, 0, 1, 1};
     Color color = Color::white();
     const Texture2D* texture = nullptr;
+    float rotation = 0; ///< radians, counter-clockwise; 0 for an upright quad
+    Vector2 origin;     ///< screen point the quad turns about
 };
 
 /// One text label as laid out: its rect, the size chosen (after best fit) and where its glyph
@@ -39,6 +41,8 @@ struct UiTextRun {
     const Font* font = nullptr;
     uint32_t textOffset = 0, textLength = 0;
     uint32_t firstQuad = 0, quadCount = 0;
+    float rotation = 0; ///< as the run's quads
+    Vector2 origin;
 };
 
 struct UiDrawList {

@@ -183,6 +183,47 @@ TEST_F(Layout, ChildRectsNestAndLocalScaleShrinksAboutThePivot) {
     EXPECT_EQ(child.screenRect().size(), Vector2(50, 50));
 }
 
+TEST_F(Layout, TurnsAboutZAreCarriedToTheDrawList) {
+    RectTransform& canvas = Canvas();
+    RectTransform& panel = Element(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {500, 500});
+    RectTransform& child = Element(panel, "Child", {0, 1}, {0, 1}, {10, -10}, {100, 100});
+    child.SetPivot({0, 1});
+    child.gameObject().AddComponent<Image>();
+    const UiDrawList& list = canvas.GetComponent<engine::Canvas>()->drawList();
+    auto drawn = [&](Vector2 p) { // where the quad's point p lands on screen
+        const UiQuad& q = list.quads[0];
+        const float c = std::cos(q.rotation), s = std::sin(q.rotation);
+        const Vector2 d = p - q.origin;
+        return Vector2{q.origin.x + c * d.x - s * d.y, q.origin.y + s * d.x + c * d.y};
+    };
+    const float pi = 3.14159265f;
+
+    // The label's own tilt turns it about its pivot.
+    child.transform().SetLocalEulerAngles({0, 0, 15});
+    h.Step();
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_NEAR(list.quads[0].rotation, 15 * pi / 180, 1e-5f);
+    EXPECT_NEAR(drawn({300, 1200}).x, 300, 1e-3f);
+    EXPECT_NEAR(drawn({300, 1200}).y, 1200, 1e-3f);
+    EXPECT_EQ(child.screenRect(), Rect(300, 1100, 100, 100)) << "hits and layout stay upright";
+
+    // A quarter turn of the parent swings the child about the parent's pivot.
+    child.transform().SetLocalEulerAngles({0, 0, 0});
+    panel.transform().SetLocalEulerAngles({0, 0, 90});
+    h.Step();
+    EXPECT_NEAR(list.quads[0].rotation, pi / 2, 1e-5f);
+    EXPECT_NEAR(drawn({300, 1200}).x, 300, 1e-2f);
+    EXPECT_NEAR(drawn({300, 1200}).y, 720, 1e-2f);
+
+    // Turned back by its own quarter the child is upright again, moved to where it swung.
+    child.transform().SetLocalEulerAngles({0, 0, -90});
+    h.Step();
+    EXPECT_NEAR(list.quads[0].rotation, 0, 1e-5f);
+    EXPECT_NEAR(list.quads[0].rect.x, 300, 1e-2f);
+    EXPECT_NEAR(list.quads[0].rect.y, 620, 1e-2f);
+    EXPECT_NEAR(list.quads[0].rect.width, 100, 1e-3f);
+}
+
 TEST_F(Layout, CanvasGroupsMultiplyAlphaAndAndTheirFlags) {
     RectTransform& canvas = Canvas();
     RectTransform& a = Element(canvas, "A", {0, 0}, {1, 1});
