@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Locale.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,12 +26,15 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"phone", "notched-phone", "tablet", "desktop"}));
     app.add_option("--seed", o.seed, "Seed for every random draw, for repeatable runs");
     app.add_option("--locale", o.locale, "Device locale for number and date text (en-US, de-DE, ...)");
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds of game time, then exit");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the frame at --at seconds of game time, then exit");
     app.add_option("--at", o.at, "Game time of the screenshot, seconds")->check(CLI::Range(0.0f, 3600.0f));
-    app.add_option("--script", o.script, "Replay recorded pointer input from this file")->check(CLI::ExistingFile);
+    app.add_option("--script", o.script, "Replay recorded pointer input from this file")
+        ->check(CLI::ExistingFile);
     app.add_flag("--frame-stats", o.frameStats, "Log frames per second and frame-time percentiles");
-    app.add_option("--attribution", o.attribution,
-                   "Install attribution on the desktop: a JSON file of conversion data, or 'organic'");
+    app.add_option(
+        "--attribution", o.attribution,
+        "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
     sim->add_option("--games", o.games, "Number of games")->check(CLI::Range(1, 100000));
@@ -46,8 +50,17 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return 2;
     }
     o.sim = sim->parsed();
-    if (!o.attribution.empty() && o.attribution != "organic" && !std::filesystem::is_regular_file(o.attribution)) {
-        std::fprintf(stderr, "kwimbo: --attribution: %s is neither 'organic' nor a readable file\n", o.attribution.c_str());
+    if (!o.attribution.empty() && o.attribution != "organic" && o.attribution != "never" &&
+        !std::filesystem::is_regular_file(o.attribution)) {
+        std::fprintf(stderr, "kwimbo: --attribution: %s is not 'organic', 'never' or a readable file\n",
+                     o.attribution.c_str());
+        return 2;
+    }
+    if (!engine::Locale::Find(o.locale)) {
+        std::string known;
+        for (auto k : engine::Locale::Known())
+            known += (known.empty() ? "" : ", ") + std::string(k);
+        std::fprintf(stderr, "kwimbo: --locale: %s is not one of %s\n", o.locale.c_str(), known.c_str());
         return 2;
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();

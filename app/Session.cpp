@@ -3,7 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/DesktopNotificationService.h"
+#include "engine/platform/DeviceSettings.h"
+#include "engine/platform/Locale.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/sdk/AppIdentity.h"
+#include "engine/platform/sdk/Sdks.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -24,6 +28,15 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
     }
     engine::Log::Info(std::string("Kwimbo ") + KWIMBO_VERSION + ", data folder " + o.dataDir);
     if (o.seed) engine::Random::InitState(*o.seed);
+    if (!engine::Locale::SetCurrent(o.locale)) {
+        error = "unknown locale " + o.locale;
+        return nullptr;
+    }
+    engine::DeviceSettings::SetDataDirectory(o.dataDir);
+    engine::sdk::AppIdentity::Set("Kwimbo", KWIMBO_VERSION);
+    // The outside services' desktop stand-ins write what would be sent under DATA_DIR/analytics.
+    engine::sdk::Sdks::ConfigureDesktop(
+        engine::sdk::DesktopSdkOptions::FromCommandLine(o.dataDir, o.attribution));
     if (auto r = engine::Screen::UseProfile(o.device); !r) {
         error = r.error;
         return nullptr;
