@@ -300,6 +300,10 @@ TEST_F(Layout, LayoutRunsOnlyAfterAChange) {
          [&] {
              panel.transform().SetLocalScale({0.5f, 0.5f, 1});
          }},
+        {"local rotation",
+         [&] {
+             panel.transform().SetLocalEulerAngles({0, 0, 10});
+         }},
         {"deactivated", [&] { label.gameObject().SetActive(false); }},
         {"activated", [&] { label.gameObject().SetActive(true); }},
         {"child added", [&] { extra = &CreateUiObject(h.world(), "Extra", &panel); }},
