@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/Bumper.h"
 #include "game/characters/Trampoline.h"
@@ -157,6 +158,73 @@ TEST(LevelObjects, TrampolineSetsInWaterAtCreationAndJumpsOnHit) {
     EXPECT_TRUE(anim.GetTrigger("doJump"));
     EXPECT_TRUE(anim.ConsumeTrigger("doJump"));
     EXPECT_FALSE(anim.GetTrigger("doJump"));
+}
+
+TEST(LevelObjects, PrimitivesBuildTheirMeshColliderAndBody) {
+    struct Case {
+        const char* shape;
+        const char* motion;
+        bool trigger;
+        engine::ColliderShape collider; ///< Mesh also stands for "none" where `solid` is false
+        bool solid;
+    };
+    const Case cases[] = {
+        {"Box", "Static", false, engine::ColliderShape::Box, true},
+        {"Box", "Kinematic", true, engine::ColliderShape::Box, true},
+        {"Sphere", "Dynamic", false, engine::ColliderShape::Sphere, true},
+        {"Ramp", "Static", false, engine::ColliderShape::Mesh, true},
+        {"Cylinder", "Static", false, engine::ColliderShape::Mesh, true},
+        {"Rail", "Static", false, engine::ColliderShape::Mesh, true},
+        {"Creature", "Static", false, engine::ColliderShape::Mesh, false},
+        {"Water", "Static", false, engine::ColliderShape::Mesh, false},
+    };
+    CharacterWorld w;
+    for (const Case& k : cases) {
+        engine::GameObject& holder = w.h.world().CreateObject("Holder", &w.scene->transform());
+        holder.SetActive(false);
+        engine::GameObject& go = w.h.world().CreateObject(k.shape, &holder.transform());
+        auto& p = go.AddComponent<Pobbin::Game::PrimitiveBody>();
+        p.shape = k.shape;
+        p.size = {2, 1, 3};
+        p.points = {0, 0, 0, 1, 0, 2, 2, 0, 5};
+        p.motion = k.motion;
+        p.isTrigger = k.trigger;
+        p.bounciness = 0.7f;
+        holder.SetActive(true);
+        SCOPED_TRACE(k.shape);
+        EXPECT_TRUE(p.built());
+        EXPECT_NE(go.GetComponent<engine::MeshRenderer>(), nullptr);
+        engine::Collider* c = go.GetComponent<engine::Collider>();
+        ASSERT_EQ(c != nullptr, k.solid);
+        if (c) {
+            EXPECT_EQ(c->shape(), k.collider);
+            EXPECT_EQ(c->isTrigger(), k.trigger);
+            EXPECT_EQ(c->material().bounciness, 0.7f);
+            EXPECT_TRUE(c->isSimulated());
+        }
+        engine::Rigidbody* rb = go.GetComponent<engine::Rigidbody>();
+        EXPECT_EQ(rb != nullptr, std::string(k.motion) != "Static");
+        if (rb) EXPECT_EQ(rb->isKinematic(), std::string(k.motion) == "Kinematic");
+        w.h.world().Destroy(holder);
+    }
+    // The sphere's collider radius is half the size's x; a box takes the whole size.
+    engine::GameObject& holder = w.h.world().CreateObject("Holder", &w.scene->transform());
+    holder.SetActive(false);
+    auto& box =
+        w.h.world().CreateObject("B", &holder.transform()).AddComponent<Pobbin::Game::PrimitiveBody>();
+    box.size = {2, 1, 3};
+    auto& ball =
+        w.h.world().CreateObject("S", &holder.transform()).AddComponent<Pobbin::Game::PrimitiveBody>();
+    ball.shape = "Sphere";
+    ball.size = {3, 3, 3};
+    auto& bad =
+        w.h.world().CreateObject("X", &holder.transform()).AddComponent<Pobbin::Game::PrimitiveBody>();
+    bad.shape = "Torus";
+    holder.SetActive(true);
+    EXPECT_EQ(box.gameObject().GetComponent<engine::BoxCollider>()->size(), (Vector3{2, 1, 3}));
+    EXPECT_EQ(ball.gameObject().GetComponent<engine::SphereCollider>()->radius(), 1.5f);
+    EXPECT_FALSE(bad.built());
+    EXPECT_TRUE(w.h.log().Contains("unknown shape \"Torus\""));
 }
 
 } // namespace
