@@ -8,6 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiObject.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
@@ -95,10 +99,19 @@ void BuildMenu(engine::World& world) {
     Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
     Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
 
-    engine::GameObject& canvas = Child(world, "Canvas", root);
-    auto* hud = &Child(world, "PanelGame", canvas).AddComponent<UI::PanelGame>();
-    auto* tutorial = &Child(world, "PanelTutorial", canvas).AddComponent<UI::PanelTutorial>();
-    auto* fade = &Child(world, "PanelFade", canvas).AddComponent<UI::PanelFade>();
+    // The panels' canvas; the HUD covers the screen and is its input surface.
+    engine::RectTransform& canvasRect = engine::CreateCanvas(world, "Canvas");
+    engine::GameObject& canvas = canvasRect.gameObject();
+    canvas.SetActive(false);
+    engine::RectTransform& hudRect = engine::CreateUiObject(world, "PanelGame", &canvasRect);
+    hudRect.StretchToParent();
+    hudRect.gameObject().AddComponent<engine::Image>().SetColor({1, 1, 1, 0});
+    auto* hud = &hudRect.gameObject().AddComponent<UI::PanelGame>();
+    auto* tutorial = &engine::CreateUiObject(world, "PanelTutorial", &canvasRect)
+                          .gameObject()
+                          .AddComponent<UI::PanelTutorial>();
+    auto* fade =
+        &engine::CreateUiObject(world, "PanelFade", &canvasRect).gameObject().AddComponent<UI::PanelFade>();
     auto* menu = &canvas.AddComponent<UI::MenuDirector>();
     menu->panelGame = hud;
     menu->panelTutorial = tutorial;
@@ -120,6 +133,7 @@ void BuildMenu(engine::World& world) {
     director->aiManager = ai;
     director->rankingScene = ranking;
     root.SetActive(true);
+    canvas.SetActive(true);
 }
 
 } // namespace

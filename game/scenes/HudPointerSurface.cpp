@@ -1,12 +1,25 @@
 #include "game/scenes/HudPointerSurface.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameInfoManager.h"
 
 namespace Pobbin::Game {
 
+namespace {
+
+engine::EventSystem* Ui() {
+    engine::World* world = engine::World::CurrentOrNull();
+    engine::UiSystem* ui = world ? world->GetSystem<engine::UiSystem>() : nullptr;
+    return ui ? &ui->eventSystem() : nullptr;
+}
+
+} // namespace
+
 void HudPointerSurface::PointerDown(int pointerId, engine::Vector2 position) {
+    if (engine::EventSystem* ui = Ui()) return ui->PointerDown(pointerId, position);
     if (_pressed) return;
     _pressed = true;
     _tapTime = engine::Time::time();
@@ -19,6 +32,7 @@ void HudPointerSurface::PointerDown(int pointerId, engine::Vector2 position) {
 }
 
 void HudPointerSurface::PointerMove(int pointerId, engine::Vector2 position) {
+    if (engine::EventSystem* ui = Ui()) return ui->PointerMove(pointerId, position);
     if (!_pressed || pointerId != _event.pointerId) return;
     _event.delta = position - _event.position;
     _event.position = position;
@@ -27,6 +41,7 @@ void HudPointerSurface::PointerMove(int pointerId, engine::Vector2 position) {
 }
 
 void HudPointerSurface::PointerUp(int pointerId, engine::Vector2 position) {
+    if (engine::EventSystem* ui = Ui()) return ui->PointerUp(pointerId, position);
     if (!_pressed || pointerId != _event.pointerId) return;
     _pressed = false;
     _event.delta = position - _event.position;

@@ -1,12 +1,10 @@
 #pragma once
-/// The play area's pointer input turned into the hub's pointer events, as the in-game HUD
-/// rebroadcasts them: a press raises OnPress, a move while pressed OnDrag, a release OnTap
-/// first when the press was short and small (both strictly under tapMaxTime and
-/// tapMaxDistance), then OnRelease. Positions in pixels, origin bottom-left, y up.
-///
-/// The window's event pump, a replayed script and the headless bot all feed this one surface,
-/// so every kind of input reaches the player's aim by the same road. One pointer at a time:
-/// a second finger going down while one is pressed is ignored until the first is lifted.
+/// The screen's pointer input as a finger gives it. When the world has a UI, it goes to the
+/// UI's event system, so it lands on whatever is on screen there: in play, the HUD, which
+/// rebroadcasts it through the hub. Without a UI it is raised on the hub directly, as the HUD
+/// does: a press raises OnPress, a move while pressed OnDrag, a release OnTap first when the
+/// press was short and small (both strictly under tapMaxTime and tapMaxDistance), then
+/// OnRelease; one pointer at a time. Positions in pixels, origin bottom-left, y up.
 #include "engine/app/PlatformEvents.h"
 #include "engine/ui/PointerEventData.h"
 
@@ -17,9 +15,6 @@ public:
     void PointerDown(int pointerId, engine::Vector2 position) override;
     void PointerMove(int pointerId, engine::Vector2 position) override;
     void PointerUp(int pointerId, engine::Vector2 position) override;
-
-    /// A press is in progress.
-    bool pressed() const { return _pressed; }
 
 private:
     engine::PointerEventData _event;

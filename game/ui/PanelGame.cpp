@@ -1,6 +1,8 @@
 #include "game/ui/PanelGame.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/PlayerManager.h"
@@ -19,6 +21,28 @@ void PanelGame::Show(float delay) {
         levelText = "Tutorial";
     }
     UpdateScore();
+}
+
+void PanelGame::OnPointerDown(const engine::PointerEventData& eventData) {
+    _tapTime = engine::Time::time();
+    _pressPos = eventData.position;
+    EventsManager::CastOnPress(eventData);
+}
+
+void PanelGame::OnDrag(const engine::PointerEventData& eventData) {
+    EventsManager::CastOnDrag(eventData);
+}
+
+void PanelGame::OnPointerUp(const engine::PointerEventData& eventData) {
+    float tapMaxTime = 0, tapMaxDistance = 0;
+    if (const GameInfoManager* info = GameInfoManager::instance) {
+        tapMaxTime = info->gameplayParams.tapMaxTime;
+        tapMaxDistance = info->gameplayParams.tapMaxDistance;
+    }
+    if (engine::Time::time() - _tapTime < tapMaxTime &&
+        (eventData.position - _pressPos).sqrMagnitude() < tapMaxDistance * tapMaxDistance)
+        EventsManager::CastOnTap(eventData);
+    EventsManager::CastOnRelease(eventData);
 }
 
 void PanelGame::Hide() {

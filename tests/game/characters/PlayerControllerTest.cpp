@@ -8,8 +8,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/EventsManager.h"
 #include "game/scenes/HudPointerSurface.h"
+#include "game/ui/PanelGame.h"
 
 #include <cmath>
 
@@ -46,6 +48,12 @@ protected:
         throws.clear();
         PlaceAtRest();
         Heading(0);
+        // The finger lands on the HUD, which passes it to the hub.
+        auto* ui = h.world().GetSystem<engine::UiSystem>();
+        ASSERT_NE(ui, nullptr);
+        engine::GameObject* hit = ui->eventSystem().Raycast(Creature());
+        ASSERT_NE(hit, nullptr);
+        ASSERT_NE(hit->GetComponent<UI::PanelGame>(), nullptr);
     }
     void TearDown() override { EventsManager::OnPlayerThrow.Unsubscribe(&PlayerAim::RecordThrow); }
     static void RecordThrow(int id) {
@@ -255,6 +263,49 @@ TEST_F(PlayerAim, ThePathLineNeverSinksAndClimbsOverObstacles) {
     EXPECT_GE(top, 0.5f + 1.0f + 0.15f) << "over the block's top (y = 1.5)";
     EXPECT_GE(climbed[15].y, 1.65f) << "and never back down";
     Release(end);
+}
+
+TEST_F(PlayerAim, TheHudRaisesATapBeforeTheReleaseOnlyForAShortSmallPress) {
+    std::vector<std::string> seen;
+    static std::vector<std::string>* record;
+    record = &seen;
+    struct Listen {
+        static void Press(const engine::PointerEventData&) { record->push_back("press"); }
+        static void Drag(const engine::PointerEventData&) { record->push_back("drag"); }
+        static void Tap(const engine::PointerEventData&) { record->push_back("tap"); }
+        static void Release(const engine::PointerEventData&) { record->push_back("release"); }
+    };
+    EventsManager::OnPress.Subscribe(&Listen::Press);
+    EventsManager::OnDrag.Subscribe(&Listen::Drag);
+    EventsManager::OnTap.Subscribe(&Listen::Tap);
+    EventsManager::OnRelease.Subscribe(&Listen::Release);
+    const Vector2 at(100, 200); // off the creature: nothing launches
+    struct Case {
+        float seconds;
+        Vector2 move;
+        bool tap;
+    };
+    const float t = params->tapMaxTime, d = params->tapMaxDistance;
+    const Case cases[] = {
+        {t * 0.5f, {d * 0.5f, 0}, true}, {t * 2, {0, 0}, false}, {t * 0.5f, {d * 1.5f, 0}, false}};
+    for (const Case& c : cases) {
+        seen.clear();
+        finger.PointerDown(0, at);
+        finger.PointerMove(0, at + c.move);
+        h.StepSeconds(c.seconds);
+        finger.PointerUp(0, at + c.move);
+        const std::vector<std::string> dragged = {"press", "drag"};
+        const float threshold = h.world().GetSystem<engine::UiSystem>()->eventSystem().DragThresholdPixels();
+        std::vector<std::string> want = c.move.x >= threshold ? dragged : std::vector<std::string>{"press"};
+        if (c.tap) want.push_back("tap");
+        want.push_back("release");
+        EXPECT_EQ(seen, want) << c.seconds << " s, " << c.move.x << " px";
+    }
+    EventsManager::OnPress.Unsubscribe(&Listen::Press);
+    EventsManager::OnDrag.Unsubscribe(&Listen::Drag);
+    EventsManager::OnTap.Unsubscribe(&Listen::Tap);
+    EventsManager::OnRelease.Unsubscribe(&Listen::Release);
+    EXPECT_TRUE(throws.empty());
 }
 
 TEST(AimFormulas, YawMatchesTheLaunchHeadingOnLevelGround) {
