@@ -296,6 +296,43 @@ TEST_F(ControllerTest, WaterSplashPlaysOnceAtTheCrossingAndHoldsTheFallTimer) {
     EXPECT_EQ(c.splashVFX->playCount(), 1);
 }
 
+/// Reads the creature's velocity and ground flag when the hub's physics step reaches it.
+struct StepWatch {
+    KwimboController* c = nullptr;
+    std::vector<Vector3> velocity;
+    std::vector<bool> grounded;
+    void Read() {
+        if (!c) return;
+        velocity.push_back(c->body->velocity());
+        grounded.push_back(c->isGrounded());
+    }
+};
+
+TEST_F(ControllerTest, LeavingTheGroundBoostsTheVelocityOnceByFivePercent) {
+    // A ledge: the creature rolls off its edge once.
+    MakeBox(w, "Ledge", {0, -0.5f, 0}, {6, 1, 6});
+    StepWatch before, after;
+    ::EventsManager::OnFixedUpdate.Subscribe(&before, &StepWatch::Read); // runs before the creature
+    KwimboController& c = w.Spawn();
+    ::EventsManager::OnFixedUpdate.Subscribe(&after, &StepWatch::Read); // and after it
+    w.Place(c, {0, 0.5f, 0});
+    ASSERT_TRUE(w.WaitForRest(c, 2.0f));
+    before.c = after.c = &c;
+    w.Throw(c, 0, 0.4f);
+    w.h.StepSeconds(1.5f);
+    ::EventsManager::OnFixedUpdate.Unsubscribe(&before, &StepWatch::Read);
+    ::EventsManager::OnFixedUpdate.Unsubscribe(&after, &StepWatch::Read);
+
+    int takeOffs = 0;
+    for (size_t i = 1; i < after.velocity.size(); ++i) {
+        const bool leaves = after.grounded[i - 1] && !after.grounded[i];
+        const Vector3 expected = before.velocity[i] * (leaves ? 1.05f : 1.0f);
+        EXPECT_NEAR((after.velocity[i] - expected).magnitude(), 0, 1e-4f) << "step " << i;
+        takeOffs += leaves;
+    }
+    EXPECT_EQ(takeOffs, 1);
+}
+
 TEST_F(ControllerTest, SetupPlacesResetsAndLabels) {
     KwimboController& c = RestingCreature(3);
     w.Throw(c, 0, 1.0f);
