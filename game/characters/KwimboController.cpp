@@ -81,6 +81,9 @@ void KwimboController::Setup(const engine::Transform& initialPosition) {
     _isMoving = false;
     _isGrounded = false;
     _isActive = true;
+    // Off any platform of the previous level: its node is about to be destroyed, and the
+    // creature riding it with it.
+    BackToGameScene();
 
     // The effects stay where they are put from now on instead of following the creature.
     engine::Transform* parent = transform().parent();

@@ -191,6 +191,29 @@ TEST_F(ControllerTest, PlatformWallCarriesARestingCreature) {
     EXPECT_EQ(log.stops[1], 1); // carried, not falling
 }
 
+TEST_F(ControllerTest, ACreatureRidingAPlatformOutlivesItsLevelWhenSetUpForTheNext) {
+    engine::World& world = w.h.world();
+    engine::GameObject& level = world.CreateObject("Level", &w.scene->transform());
+    engine::GameObject& slab = MakeBox(w, "Platform", {0, -0.5f, 0}, {6, 1, 6}, "Platform", "Kinematic");
+    slab.transform().parent()->SetParent(&level.transform());
+    KwimboController& c = w.Spawn();
+    w.Place(c, {0, 0.5f, 0});
+    ASSERT_TRUE(w.h.StepUntil([&] { return c.isGrounded(); }, 0.5f));
+    w.Throw(c, 0, 0.02f);
+    ASSERT_TRUE(w.h.StepUntil([&] { return log.stops[1] == 1; }, 2.0f));
+    ASSERT_EQ(c.transform().parent(), &slab.transform());
+
+    // The director destroys the old level, then sets the creature up on the new one.
+    const engine::Ref<KwimboController> ref(c);
+    world.Destroy(level);
+    MakeBox(w, "NewFloor", {20, -0.5f, 0}, {6, 1, 6});
+    w.Place(c, {20, 0.5f, 0});
+    w.h.StepFrames(2);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(c.transform().parent(), &w.scene->transform());
+    EXPECT_TRUE(w.WaitForRest(c, 2.0f));
+}
+
 TEST_F(ControllerTest, GoalIsRaisedOnceAndMovingEventsContinueUntilRest) {
     KwimboController& c = RestingCreature();
     // The goal volume lies across the path, a wall behind it sends the creature back through.
