@@ -125,7 +125,8 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
     // Turns about Z are kept for drawing: the element's own turn about its pivot (on screen),
     // then its ancestors'. drawn = R(total) p + offset.
     const Quaternion localRotation = rt.transform().localRotation();
-    if (!isRoot) {
+    const bool hasTurn = localRotation.x != 0 || localRotation.y != 0 || localRotation.z != 0;
+    if (!isRoot && hasTurn) {
         const Vector3 x = localRotation * Vector3(1, 0, 0);
         const float own = (x.x == 0 && x.y == 0) ? 0.0f : std::atan2(x.y, x.x);
         if (own != 0) {
@@ -206,7 +207,7 @@ void Canvas::UpdateDrawList() {
         ctx.alpha = n.alpha;
         ctx.canvasScale = _scaleFactor;
         const size_t firstQuad = _drawList.quads.size(), firstText = _drawList.texts.size();
-        n.graphic->Populate(_drawList, ctx);
+        n.graphic->Emit(_drawList, ctx);
         if (n.rect->_rotation != 0 || n.rect->_rotationOffset.x != 0 || n.rect->_rotationOffset.y != 0)
             Turn(firstQuad, firstText, n.rect->_rotation, n.rect->_rotationOffset);
     }

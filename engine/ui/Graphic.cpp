@@ -22,7 +22,34 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 void Graphic::SetDirty() {
+    _cacheValid = false;
     if (auto* rt = rectTransform()) rt->SetDirty();
+}
+
+void Graphic::Emit(UiDrawList& list, const GraphicContext& ctx) {
+    const uint32_t quadBase = static_cast<uint32_t>(list.quads.size());
+    const uint32_t charBase = static_cast<uint32_t>(list.chars.size());
+    if (_cacheValid && _cacheContext == ctx) {
+        list.quads.insert(list.quads.end(), _cache.quads.begin(), _cache.quads.end());
+        list.chars.insert(list.chars.end(), _cache.chars.begin(), _cache.chars.end());
+        for (UiTextRun run : _cache.texts) {
+            run.firstQuad += quadBase;
+            run.textOffset += charBase;
+            list.texts.push_back(run);
+        }
+        return;
+    }
+    const size_t textBase = list.texts.size();
+    Populate(list, ctx);
+    _cache.quads.assign(list.quads.begin() + quadBase, list.quads.end());
+    _cache.chars.assign(list.chars.begin() + charBase, list.chars.end());
+    _cache.texts.assign(list.texts.begin() + static_cast<std::ptrdiff_t>(textBase), list.texts.end());
+    for (UiTextRun& run : _cache.texts) {
+        run.firstQuad -= quadBase;
+        run.textOffset -= charBase;
+    }
+    _cacheContext = ctx;
+    _cacheValid = true;
 }
 
 void Graphic::OnEnable() {

@@ -4,10 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <vector>
 
 namespace engine {
 
-struct UiDrawList;
 class RectTransform;
 
 /// What a graphic needs to know to draw itself: its screen rect, the alpha of the canvas
@@ -16,6 +18,7 @@ struct GraphicContext {
     Rect rect;
     float alpha = 1;
     float canvasScale = 1;
+    constexpr bool operator==(const GraphicContext&) const = default;
 };
 
 class Graphic : public Component {
@@ -30,6 +33,9 @@ public:
     RectTransform* rectTransform() const;
     /// Appends this graphic's quads (and text runs) to `list`.
     virtual void Populate(UiDrawList& list, const GraphicContext& context) = 0;
+    /// Populate, or a copy of what it gave last time when neither the graphic nor its context
+    /// changed since (so a canvas rebuilt for one changed label redraws only that label).
+    void Emit(UiDrawList& list, const GraphicContext& context);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -39,6 +45,12 @@ protected:
     void SetDirty();
     Color _color = Color::white();
     bool _raycastTarget = true;
+
+private:
+    // The last output, relative to the list it went into (runs' offsets start at 0).
+    UiDrawList _cache;
+    GraphicContext _cacheContext;
+    bool _cacheValid = false;
 };
 
 } // namespace engine
