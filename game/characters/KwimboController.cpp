@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -72,6 +73,12 @@ void KwimboController::OnDisable() {
     EventsManager::OnUpdate.Unsubscribe(this, &KwimboController::DoUpdate);
     EventsManager::OnFixedUpdate.Unsubscribe(this, &KwimboController::DoFixedUpdate);
     _subscribed = false;
+}
+
+void KwimboController::OnDestroy() {
+    for (const NodePart<engine::ParticleSystem>* fx : {&movementVFX, &splashVFX, &dryVFX})
+        if (engine::ParticleSystem* p = fx->Get(); p && !p->transform().IsChildOf(transform()))
+            world().Destroy(p->gameObject());
 }
 
 // --- placement ----------------------------------------------------------------------------------

@@ -99,6 +99,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// Also destroys the effects Setup detached, which no longer go with the creature's node.
+    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnCollisionExit(const engine::Collision& collision) override;

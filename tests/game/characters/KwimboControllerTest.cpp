@@ -389,6 +389,17 @@ TEST_F(ControllerTest, EveryFrameTheLabelFacesTheCameraAndTheTrailSitsBelow) {
     EXPECT_NEAR((trail - (c.transform().position() - Vector3{0, 1.5f, 0})).magnitude(), 0, kTol);
 }
 
+TEST_F(ControllerTest, DestroyingTheCreatureTakesItsDetachedEffectsAlong) {
+    KwimboController& c = RestingCreature();
+    const engine::Ref<engine::ParticleSystem> dry(c.dryVFX.Get()), splash(c.splashVFX.Get());
+    ASSERT_TRUE(dry);
+    ASSERT_NE(dry->transform().parent(), &c.transform()); // detached by Setup
+    w.h.world().Destroy(c.gameObject());
+    w.h.StepFrames(2);
+    EXPECT_FALSE(dry);
+    EXPECT_FALSE(splash);
+}
+
 TEST_F(ControllerTest, CanShotOnlyInGameAtRestOnTheGround) {
     KwimboController& c = RestingCreature();
     EXPECT_TRUE(c.CanShot());
