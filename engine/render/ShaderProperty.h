@@ -14,7 +14,7 @@ struct ShaderValue {
 };
 
 /// Id of a property name ("_Strength"); the same name always gives the same id within a run.
-/// Looking up a known name allocates nothing.
+/// Looking up a known name allocates nothing. Main thread only, like the rest of the module.
 int PropertyToID(std::string_view name);
 /// The name of an id from PropertyToID, or "" for an unknown id.
 std::string_view PropertyName(int id);
