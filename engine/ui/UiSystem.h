@@ -7,6 +7,13 @@
 /// canvas is laid out and its draw list rebuilt if it changed. A renderer may call
 /// BuildDrawLists itself before it draws; the call does nothing when nothing changed.
 /// Created with the first canvas (World::GetOrAddSystem<UiSystem>()); main thread.
+///
+///   // the renderer, after the 3D scene:
+///   if (auto* ui = world.GetSystem<engine::UiSystem>()) {
+///       ui->BuildDrawLists();
+///       for (const engine::Canvas* canvas : ui->rootCanvases())
+///           DrawQuadsInOrder(canvas->drawList().quads); // version tells a new picture
+///   }
 #include "engine/core/WorldSystem.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventSystem.h"

@@ -89,6 +89,45 @@ TEST_F(DrawList, RichTextColoursItsSpanAndTheRunRecordsTheLabel) {
     EXPECT_FLOAT_EQ(run.fontSize, 32.0f);
 }
 
+TEST_F(DrawList, ARebuildForOneChangeKeepsEveryOtherElementAsItWas) {
+    RectTransform& canvas = Canvas(0);
+    Image& back =
+        Element(canvas, "Back", {0, 0}, {0, 0}, {300, 300}, {200, 200}).gameObject().AddComponent<Image>();
+    Text& first =
+        Element(canvas, "First", {0, 0}, {0, 0}, {500, 800}, {600, 100}).gameObject().AddComponent<Text>();
+    first.SetText("Round 1/4");
+    Text& second =
+        Element(canvas, "Second", {0, 0}, {0, 0}, {500, 1200}, {600, 100}).gameObject().AddComponent<Text>();
+    second.SetText("Score: 0");
+    h.Step();
+    const UiDrawList& list = ListOf(canvas);
+    ASSERT_EQ(list.texts.size(), 2u);
+    const std::vector<UiQuad> firstQuads(list.quads.begin() + list.texts[0].firstQuad,
+                                         list.quads.begin() + list.texts[0].firstQuad +
+                                             list.texts[0].quadCount);
+
+    back.SetColor(Color::red());
+    second.SetText("Score: 15");
+    h.Step();
+    ASSERT_EQ(list.texts.size(), 2u);
+    EXPECT_EQ(list.quads[0].color, Color::red());
+    EXPECT_EQ(list.Text(list.texts[0]), "Round 1/4");
+    EXPECT_EQ(list.Text(list.texts[1]), "Score: 15");
+    ASSERT_EQ(list.texts[0].quadCount, firstQuads.size());
+    for (size_t i = 0; i < firstQuads.size(); ++i) {
+        EXPECT_EQ(list.quads[list.texts[0].firstQuad + i].rect, firstQuads[i].rect) << i;
+        EXPECT_EQ(list.quads[list.texts[0].firstQuad + i].uv, firstQuads[i].uv) << i;
+    }
+    EXPECT_EQ(list.texts[1].firstQuad, list.texts[0].firstQuad + list.texts[0].quadCount);
+    EXPECT_EQ(list.texts[1].quadCount, 8u);
+    EXPECT_EQ(list.quads.size(), 1 + firstQuads.size() + 8);
+
+    // Moving an element redraws it where it now is.
+    first.rectTransform()->SetAnchoredPosition({500, 700});
+    h.Step();
+    EXPECT_NEAR(list.quads[list.texts[0].firstQuad].rect.y, firstQuads[0].rect.y - 100, 1e-3f);
+}
+
 TEST_F(DrawList, AlignmentPlacesTheLinesInTheRect) {
     RectTransform& canvas = Canvas(0);
     RectTransform& rt = Element(canvas, "Label", {0, 0}, {0, 0}, {540, 960}, {600, 300});
