@@ -111,6 +111,9 @@ using Pobbin::Game::Kwimbo::KwimboController;
 constexpr float kStep = 0.02f;
 constexpr int kWarmUp = 1500; // past the pair cache's high-water growth
 constexpr int kCreatures = 8;
+/// Creature restitution, combined by maximum with the level's (bumpers stay at 1).
+constexpr float kBounce = 0.6f;
+const float kSqrtCreatureFriction = std::sqrt(0.6f);
 constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
 const char* const kLevel = "Levels/Level2";
 
@@ -127,7 +130,7 @@ void MakeLively(KwimboController& c) {
     rb->SetDrag(0);
     rb->SetAngularDrag(0);
     engine::PhysicsMaterial m = rb->collider()->material();
-    m.bounciness = 1.0f;
+    m.bounciness = kBounce;
     m.bounceCombine = engine::PhysicsMaterialCombine::Maximum;
     rb->collider()->SetMaterial(m);
 }
@@ -256,8 +259,10 @@ struct BareLevel {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
         const engine::Quaternion q = t.rotation();
         info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position()));
-        info.m_friction = p.friction;
-        info.m_restitution = p.bounciness;
+        // Bullet multiplies the two values; these products equal what our materials combine
+        // to against a creature (friction averaged, restitution by maximum).
+        info.m_friction = (0.6f + p.friction) * 0.5f / kSqrtCreatureFriction;
+        info.m_restitution = std::max(kBounce, p.bounciness);
         shapes.push_back(std::move(shape));
         bodies.push_back(std::make_unique<btRigidBody>(info));
         if (p.isTrigger)
@@ -321,7 +326,7 @@ struct BareLevel {
             shapes.back()->calculateLocalInertia(1, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
             info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(p));
-            info.m_friction = 0.6f;
+            info.m_friction = kSqrtCreatureFriction;
             info.m_restitution = 1.0f;
             bodies.push_back(std::make_unique<btRigidBody>(info));
             btRigidBody* body = bodies.back().get();
