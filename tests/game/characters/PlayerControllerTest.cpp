@@ -3,13 +3,17 @@
 #include "tests/game/opponents/RaceScene.h"
 
 #include "engine/camera/CameraBrain.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/characters/CharacterComponentTypes.h"
+#include "game/characters/PlayerControllerFields.h"
 #include "game/core/EventsManager.h"
+#include "game/core/GameComponentTypes.h"
 #include "game/scenes/HudPointerSurface.h"
 #include "game/ui/PanelGame.h"
 
@@ -306,6 +310,32 @@ TEST_F(PlayerAim, TheHudRaisesATapBeforeTheReleaseOnlyForAShortSmallPress) {
     EventsManager::OnTap.Unsubscribe(&Listen::Tap);
     EventsManager::OnRelease.Unsubscribe(&Listen::Release);
     EXPECT_TRUE(throws.empty());
+}
+
+TEST(PlayerAimFields, ATemplateNamesTheIndicatorsParts) {
+    engine::Harness h;
+    RegisterGameComponentTypes();
+    RegisterPlayerAimFields(
+        RegisterControllerFields(engine::ComponentRegistry::Register<PlayerController>("PlayerController")));
+    const auto parsed = engine::Template::Parse(R"({
+      "name": "Creature",
+      "components": [{"type": "PlayerController", "fields": {
+        "playerAim": "Aim", "arrowHead": "Aim/Head", "playerArrows": "Aim/Marks",
+        "arrowSprite": "Aim/Head", "arrowLine": "Line", "collisionsMask": 5}}],
+      "children": [{"name": "Aim", "children": [{"name": "Head"}, {"name": "Marks"}]}, {"name": "Line"}]
+    })",
+                                                "creature.json");
+    ASSERT_TRUE(parsed) << parsed.error;
+    engine::GameObject& root = parsed.value->Instantiate();
+    auto* player = root.GetComponent<PlayerController>();
+    ASSERT_NE(player, nullptr);
+    auto node = [&](const char* path) { return &root.transform().Find(path)->gameObject(); };
+    EXPECT_EQ(player->playerAim.Get(), node("Aim"));
+    EXPECT_EQ(player->arrowHead.Get(), node("Aim/Head"));
+    EXPECT_EQ(player->playerArrows.Get(), node("Aim/Marks"));
+    EXPECT_EQ(player->arrowSprite.node(), node("Aim/Head"));
+    EXPECT_EQ(player->arrowLine.node(), node("Line"));
+    EXPECT_EQ(player->collisionsMask, 5);
 }
 
 TEST(AimFormulas, YawMatchesTheLaunchHeadingOnLevelGround) {
