@@ -14,11 +14,11 @@ struct Options {
     bool sim = false; ///< headless games on the simulated clock
     int games = 1;
     bool json = false;
-    std::string screenshot;    ///< write a PNG of the frame at `at` seconds, then exit
+    std::string screenshot; ///< write a PNG of the frame at `at` seconds, then exit
     float at = 3.0f;
-    std::string script;        ///< recorded pointer input to replay
-    bool frameStats = false;   ///< log frames per second and frame-time percentiles
-    std::string attribution;   ///< desktop attribution data: a JSON file, "organic", or none
+    std::string script;      ///< recorded pointer input to replay
+    bool frameStats = false; ///< log frames per second and frame-time percentiles
+    std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
 };
 
 /// Fills `options`; returns -1 to go on, or the exit status to end with (0 for --help and

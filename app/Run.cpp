@@ -1,12 +1,16 @@
 #include "app/CommandLine.h"
+#include "app/Play.h"
 #include "app/Session.h"
+#include "app/Sim.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/Log.h"
+
+#include <cstdio>
 
 namespace kwimbo {
 
 int Run(const Options& options) {
+    // Notifications fall due on the real clock; the sim's own clock drives only its games.
     engine::SystemClock clock;
     std::string error;
     auto session = Session::Open(options, clock, error);
@@ -14,9 +18,7 @@ int Run(const Options& options) {
         std::fprintf(stderr, "kwimbo: %s\n", error.c_str());
         return 1;
     }
-    engine::Log::Warning(
-        "This build has the engine foundation only: the window and the game are not built yet.");
-    return 0;
+    return options.sim ? RunSim(options, *session) : RunPlay(options, *session);
 }
 
 } // namespace kwimbo

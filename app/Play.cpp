@@ -1,0 +1,132 @@
+#include "app/Play.h"
+
+#include "app/Session.h"
+
+#include "engine/app/PlatformEvents.h"
+#include "engine/app/StoreAutosave.h"
+#include "engine/app/UiOverlay.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scenes/GameScenes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace kwimbo {
+
+namespace {
+
+/// Hands the window's pointer input to the UI's event system.
+class UiPointerSink final : public engine::PointerSink {
+public:
+    explicit UiPointerSink(engine::EventSystem& events) : _events(events) {}
+    void PointerDown(int id, engine::Vector2 p) override { _events.PointerDown(id, p); }
+    void PointerMove(int id, engine::Vector2 p) override { _events.PointerMove(id, p); }
+    void PointerUp(int id, engine::Vector2 p) override { _events.PointerUp(id, p); }
+
+private:
+    engine::EventSystem& _events;
+};
+
+/// A visible window fits the profile's shape into most of a desktop display.
+engine::WindowDesc WindowFor(const Options& o) {
+    engine::WindowDesc d;
+    d.title = "Kwimbo";
+    const auto& profile = engine::Screen::profile();
+    d.width = profile.width;
+    d.height = profile.height;
+    d.hidden = !o.screenshot.empty();
+    if (!d.hidden) {
+        const float fit = std::min(1.0f, 900.0f / static_cast<float>(profile.height));
+        d.width = static_cast<int>(static_cast<float>(profile.width) * fit);
+        d.height = static_cast<int>(static_cast<float>(profile.height) * fit);
+    } else {
+        d.highDpi = false;
+        d.vsync = false;
+    }
+    return d;
+}
+
+} // namespace
+
+int RunPlay(const Options& o, Session& session) {
+    (void)session;
+    auto made = engine::Window::Create(WindowFor(o));
+    if (!made) {
+        std::fprintf(stderr, "kwimbo: %s\nTo play without a display, run 'kwimbo sim'.\n",
+                     made.error.c_str());
+        return 1;
+    }
+    engine::Window& window = *made.window;
+    window.RefreshSize();
+
+    const bool screenshot = !o.screenshot.empty();
+    engine::SystemClock realClock;
+    engine::SimulatedClock simClock;
+    engine::Clock& clock = screenshot ? static_cast<engine::Clock&>(simClock) : realClock;
+    engine::World world(clock);
+    world.AddSystem<engine::StoreAutosave>();
+    world.AddSystem<engine::PhysicsWorld>();
+    world.AddSystem<engine::TweenSystem>();
+    auto& ui = world.AddSystem<engine::UiSystem>();
+    auto& render = world.GetOrAddSystem<engine::RenderSystem>();
+    if (auto r = render.AttachWindow(window); !r) {
+        std::fprintf(stderr, "kwimbo: %s\n", r.error.c_str());
+        return 1;
+    }
+
+    if (o.frameStats) render.SetFrameTimeLog(true, 5.0f);
+    engine::UiOverlay overlay(world);
+    render.AddOverlaySource(overlay);
+    const bool scripted = !o.script.empty();
+    if (scripted) {
+        auto loaded = engine::PointerScript::Load(o.script);
+        if (!loaded) {
+            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        ui.PlayScript(std::move(loaded.script));
+    }
+
+    Pobbin::Game::RegisterGameScenes(world);
+    if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;
+
+    UiPointerSink sink(ui.eventSystem());
+    bool paused = false;
+    for (;;) {
+        auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink);
+        if (events.quit) break;
+        if (events.pauseChanged && events.paused != paused) {
+            paused = events.paused;
+            world.NotifyPause(paused);
+        }
+        if (paused && !screenshot) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        if (screenshot) simClock.Advance(1.0 / 60.0);
+        world.Tick();
+        if (screenshot && world.time().time >= o.at) {
+            auto r = render.CaptureFrame(o.screenshot);
+            if (!r) {
+                std::fprintf(stderr, "kwimbo: --screenshot: %s\n", r.error.c_str());
+                return 1;
+            }
+            engine::Log::Info("Screenshot written to " + o.screenshot);
+            break;
+        }
+    }
+    world.NotifyQuit();
+    render.RemoveOverlaySource(overlay);
+    return 0;
+}
+
+} // namespace kwimbo
