@@ -26,6 +26,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
         error = "cannot write the log " + o.dataDir + "/kwimbo.log";
         return nullptr;
     }
+    // Headless games print their summary on stdout; their log goes to the file alone.
+    if (o.sim) engine::Log::SetConsoleEnabled(false);
     engine::Log::Info(std::string("Kwimbo ") + KWIMBO_VERSION + ", data folder " + o.dataDir);
     if (o.seed) engine::Random::InitState(*o.seed);
     if (!engine::Locale::SetCurrent(o.locale)) {
