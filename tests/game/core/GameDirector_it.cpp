@@ -49,6 +49,9 @@ TEST_F(GameDirectorGame, AWholeGameScoresByRankAndTimeAndPaysTheLastLevelsCoins)
     goldDeltas.clear();
     StoreFinishedTutorialProfile(100);
     MatchScene scene(h.world());
+    // Arrivals come from this test alone: the opponents are placed but their policies never
+    // asked to shoot, so none reaches the goal on its own.
+    scene.ai->SetEnabled(false);
     GameDirector& d = *scene.director;
     const GameplayParams& params = scene.info->gameplayParams;
     ASSERT_EQ(params.aiConfigurations.size(), 3u);
