@@ -138,6 +138,25 @@ void BuildMenu(engine::World& world) {
 
 } // namespace
 
+bool MenuReady(const engine::World& world) {
+    return GameDirector::instance && UI::MenuDirector::instance && PlayerManager::instance &&
+           GameInfoManager::instance && !world.GetSceneByName(BootSceneName).isLoaded;
+}
+
+bool StartGameBehindCurtain(std::function<void()> started) {
+    UI::MenuDirector* menu = UI::MenuDirector::instance;
+    if (!GameDirector::instance || !menu) return false;
+    auto begin = [started = std::move(started)] {
+        if (GameDirector::instance) GameDirector::instance->StartGame();
+        if (started) started();
+    };
+    if (UI::PanelFade* fade = menu->panelFade.Get())
+        fade->DoFade(1.0f, std::move(begin));
+    else
+        begin();
+    return true;
+}
+
 void RegisterGameScenes(engine::World& world) {
     world.RegisterScene(BootSceneName, engine::SceneBuilder(BuildSplash));
     world.RegisterScene(MenuSceneName, engine::SceneBuilder(BuildMenu));

@@ -12,8 +12,6 @@
 #include "game/core/PlayerManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SimBot.h"
-#include "game/ui/MenuDirector.h"
-#include "game/ui/PanelFade.h"
 
 #include <nlohmann/json.hpp>
 
@@ -121,12 +119,7 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
         engine::Log::Error("Sim: the boot scene could not be loaded");
         return report;
     }
-    report.booted = step.Until(
-        [&] {
-            return GameDirector::instance && UI::MenuDirector::instance && PlayerManager::instance &&
-                   GameInfoManager::instance && !world.GetSceneByName(BootSceneName).isLoaded;
-        },
-        kBootSeconds);
+    report.booted = step.Until([&] { return MenuReady(world); }, kBootSeconds);
     if (!report.booted) {
         engine::Log::Error("Sim: the menu scene did not come up");
         return report;
@@ -151,15 +144,7 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
 
         // As the play button does: the curtain closes, and the game starts behind it.
         bool started = false;
-        auto begin = [&started] {
-            started = true;
-            if (GameDirector::instance) GameDirector::instance->StartGame();
-        };
-        UI::PanelFade* fade = UI::MenuDirector::instance->panelFade.Get();
-        if (fade)
-            fade->DoFade(1.0f, begin);
-        else
-            begin();
+        StartGameBehindCurtain([&started] { started = true; });
         if (!step.Until([&] { return started; }, 5.0f)) {
             engine::Log::Error("Sim: the curtain never closed to start game " + std::to_string(g + 1));
             report.games.push_back(std::move(game));
