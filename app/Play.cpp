@@ -101,6 +101,8 @@ int RunPlay(const Options& o, Session& session) {
 
     UiPointerSink sink(ui.eventSystem());
     bool paused = false;
+    constexpr double kMinFrameSeconds = 1.0 / 144.0;
+    double frameStart = realClock.RealSeconds();
     for (;;) {
         auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink);
         if (events.quit) break;
@@ -114,6 +116,14 @@ int RunPlay(const Options& o, Session& session) {
         }
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
+        // Where the driver gives no vsync (a virtual display), don't spin faster than a
+        // high-refresh screen would show.
+        if (!screenshot) {
+            const double spent = realClock.RealSeconds() - frameStart;
+            if (spent < kMinFrameSeconds)
+                std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrameSeconds - spent));
+            frameStart = realClock.RealSeconds();
+        }
         if (screenshot && world.time().time >= o.at) {
             auto r = render.CaptureFrame(o.screenshot);
             if (!r) {
