@@ -18,6 +18,8 @@ int RunSim(const Options& options, Session& session) {
     sim.seed = options.seed;
     sim.json = options.json;
 
+    // The summary is the whole of stdout: the log goes to the file alone, also after the run
+    // (the session's closing lines).
     engine::Log::SetConsoleEnabled(false);
     int status = 1;
     {
@@ -27,7 +29,6 @@ int RunSim(const Options& options, Session& session) {
         status = Pobbin::Game::RunSimGames(sim, world, clock, std::cout);
     }
     std::cout.flush();
-    engine::Log::SetConsoleEnabled(true);
     return status;
 }
 
