@@ -284,6 +284,9 @@ void GameDirector::PlayerReachGoal(int kwimboId) {
         engine::Log::Error("GameDirector: goal reached by unknown character " + std::to_string(kwimboId));
         return;
     }
+    // Creatures roll on under physics while the curtain is down between rounds and after the
+    // last one: such an arrival belongs to no round, and would otherwise be scored into the next.
+    if (_gameState == State::Loading || _gameState == State::GameOver || _gameState == State::Menu) return;
     const LevelProgression::LevelData* level = CurrentLevelData();
     const GameplayParams* params = Params();
     const float timeLimit = level ? static_cast<float>(level->timeLimit) : 0.0f;

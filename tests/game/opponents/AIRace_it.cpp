@@ -84,3 +84,28 @@ TEST(AIRace, EveryOpponentReachesTheGoalOrTheRoundTimesOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AIRace, AnArrivalAfterTheRoundHasEndedCountsInNoRound) {
+    engine::Harness h;
+    GameDirector& director = Boot(h);
+    director.StartGame();
+    ASSERT_TRUE(h.StepUntil([&] { return director.GameState() == State::Game; }, 10.0f));
+    ASSERT_GT(director.gameLevels().size(), 1u);
+    // Everyone arrives: the round ends and the curtain comes down for the next one.
+    for (int id = 0; id < static_cast<int>(director.roundScore().size()); ++id)
+        EventsManager::CastPlayerReachGoal(id);
+    ASSERT_EQ(director.GameState(), State::Loading);
+    ASSERT_EQ(director.scoreBoard().size(), 1u);
+    // A creature still rolling meanwhile enters the goal again.
+    EventsManager::CastPlayerReachGoal(2);
+    ASSERT_TRUE(h.StepUntil([&] { return director.GameState() == State::CountDown; }, 5.0f));
+    EXPECT_FALSE(director.roundScore()[2].reachedGoal) << "the next round starts with nobody arrived";
+    EXPECT_EQ(director.roundScore()[2].points, 0);
+    const auto& points = GameInfoManager::instance->gameplayParams.endRoundPoints;
+    ASSERT_GT(points.size(), 2u);
+    EXPECT_EQ(director.scoreBoard()[0][2].points, points[2]) << "its round keeps the third arrival's points";
+}
+
+} // namespace
