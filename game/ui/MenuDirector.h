@@ -1,18 +1,28 @@
 #pragma once
-/// Holds the menu scene's panels and makes the small panel switches the match director asks
-/// for. This is the part the match director uses; the main menu and notifications complete it.
-/// Assign the panels before the object wakes (build it under an inactive parent).
+/// Holds the menu scene's panels and makes the small panel switches the match director and
+/// the podium scene ask for. At creation it hides the main menu, the HUD and the tutorial and
+/// sets the canvas scaler to follow the screen's height on a normal-ratio screen, else its
+/// width. Assign the panels before the object wakes (build it under an inactive parent, as
+/// BuildMenuCanvas does).
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+namespace engine {
+class CanvasScaler;
+}
+
 namespace Pobbin::Game::UI {
 
-class PanelGame;
-class PanelTutorial;
 class PanelFade;
+class PanelGame;
+class PanelMenu;
+class PanelTutorial;
 
 class MenuDirector : public engine::Component {
 public:
+    /// The menu scene's canvas scaler; may be empty.
+    engine::Ref<engine::CanvasScaler> canvasScaler;
+    engine::Ref<PanelMenu> panelMenu;
     engine::Ref<PanelGame> panelGame;
     engine::Ref<PanelTutorial> panelTutorial;
     engine::Ref<PanelFade> panelFade;
@@ -20,12 +30,13 @@ public:
     /// The first director created (a later one neither replaces it nor is removed).
     static inline MenuDirector* instance = nullptr;
 
-    /// Shows the HUD at once (tutorial, repeated level).
+    /// The main menu hides, the HUD shows at once (tutorial, repeated level).
     void StartGame();
-    /// Shows the HUD and starts its intro countdown (a level of a normal game).
+    /// The main menu hides, the HUD shows and starts its intro countdown (a level of a game).
     void CountDown();
-    /// Game state Menu; the HUD hides.
+    /// Game state Menu; the main menu shows, the HUD hides.
     void ReturnHome();
+    /// The HUD's containers hide.
     void GameOver();
 
     void Awake() override;

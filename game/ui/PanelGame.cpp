@@ -2,30 +2,224 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/characters/PlayerController.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/PlayerManager.h"
+#include "game/ui/RankItem.h"
+
+#include <charconv>
 
 namespace Pobbin::Game::UI {
 
+namespace {
+
+/// Writes `prefix` and `value` into `label` without a temporary string.
+void SetNumberText(Label& label, std::string_view prefix, int value, std::string_view suffix = {},
+                   int second = 0, bool withSecond = false) {
+    char buffer[64];
+    char* out = buffer;
+    char* const last = buffer + sizeof buffer;
+    const size_t n = std::min(prefix.size(), static_cast<size_t>(24));
+    out = std::copy_n(prefix.data(), n, out);
+    out = std::to_chars(out, last, value).ptr;
+    if (withSecond) {
+        out = std::copy_n(suffix.data(), std::min(suffix.size(), static_cast<size_t>(8)), out);
+        out = std::to_chars(out, last, second).ptr;
+    }
+    label.Set(std::string_view(buffer, static_cast<size_t>(out - buffer)));
+}
+
+void SetActive(const engine::Ref<engine::RectTransform>& rect, bool active) {
+    if (engine::RectTransform* r = rect.Get()) r->gameObject().SetActive(active);
+}
+
+} // namespace
+
+// --- showing ---------------------------------------------------------------------------------
+
 void PanelGame::Show(float delay) {
-    gameObject().SetActive(true);
-    containersVisible = true;
+    if (panelRanking) panelRanking->Hide();
+    if (panelPause) panelPause->Hide();
+    SetContainers(true);
+    waitingText.SetActive(false);
+    timeText.SetActive(false);
     timeTextActive = false;
+    SetCursorVisible(false);
+    SetActive(rankingLayout, false);
+    roundCountDown.SetLocalScale({0, 0, 0});
+    _cursorEnabled = false;
+
     const bool tutorialDone = PlayerManager::instance && PlayerManager::instance->tutorialCompleted;
-    if (tutorialDone && GameDirector::instance && GameInfoManager::instance) {
-        levelText = "Round " + std::to_string(GameDirector::instance->CurrentRound()) + "/" +
-                    std::to_string(GameInfoManager::instance->gameplayParams.maxRoundsPerGame);
+    if (tutorialDone) {
+        const int round = GameDirector::instance ? GameDirector::instance->CurrentRound() : 0;
+        const int rounds =
+            GameInfoManager::instance ? GameInfoManager::instance->gameplayParams.maxRoundsPerGame : 0;
+        SetNumberText(levelText, "Round ", round, "/", rounds, true);
     } else {
-        levelText = "Tutorial";
+        levelText.Set("Tutorial");
+        SetActive(topContainer, false);
     }
     UpdateScore();
+    PanelTransitions::Show(delay);
 }
+
+void PanelGame::SetContainers(bool visible) {
+    containersVisible = visible;
+    SetActive(topContainer, visible);
+    SetActive(centerContainer, visible);
+}
+
+void PanelGame::HideContainers() {
+    SetContainers(false);
+    if (_countdownTween.IsActive()) _countdownTween.Kill();
+}
+
+void PanelGame::ShowInGameRanking() {
+    engine::RectTransform* layout = rankingLayout.Get();
+    if (!layout) return;
+    layout->gameObject().SetActive(!layout->gameObject().activeInHierarchy());
+}
+
+void PanelGame::UpdateRanking(const std::vector<GameScore>& finalScore) {
+    _ranking = finalScore;
+    for (size_t i = 0; i < rankItems.size(); ++i) {
+        RankItem* row = rankItems[i].Get();
+        if (!row) continue;
+        const bool shown = i < finalScore.size();
+        row->gameObject().SetActive(shown);
+        if (!shown) continue;
+        const KwimboData& player = finalScore[i].playerData;
+        std::shared_ptr<engine::Sprite> icon;
+        if (iconAtlas) {
+            icon = iconAtlas->GetSprite(player.kwimboIcon);
+            if (!icon) icon = iconAtlas->GetSprite("Circle");
+        }
+        row->Setup(static_cast<int>(i) + 1, player.kwimboName, std::move(icon), finalScore[i].points);
+    }
+}
+
+void PanelGame::UpdateScore() {
+    SetNumberText(scoreText, "Score: ", GameDirector::instance ? GameDirector::instance->PlayerScore() : 0);
+}
+
+// --- countdowns ------------------------------------------------------------------------------
+
+void PanelGame::IntroCountDown() {
+    roundCountDown.SetLocalRotation(engine::Quaternion::Euler(0, 0, 15));
+    roundCountDown.SetLocalScale({0, 0, 0});
+    Show(0);
+    TweenCountdown(3, true, &roundCountDown, 1.0f);
+}
+
+void PanelGame::TimeCountDown(int countdown) {
+    roundCountDown.SetLocalScale({0, 0, 0});
+    timeText.SetActive(true);
+    timeTextActive = true;
+    TweenCountdown(countdown, false, &timeText, 0.0f);
+}
+
+void PanelGame::TweenCountdown(int countdown, bool isIntro, Label* countdownText, float delay) {
+    _step = CountdownStep{countdown, isIntro, countdownText};
+    Label& label = *countdownText;
+    if (countdown != 0 || !isIntro) {
+        SetNumberText(label, {}, countdown);
+        if (isIntro) {
+            label.SetLocalRotation(engine::Quaternion::Euler(0, 0, -10) * label.localRotation());
+        } else if (GameInfoManager::instance) {
+            const LevelProgression::LevelData* level =
+                GameDirector::instance ? GameDirector::instance->CurrentLevelData() : nullptr;
+            const float f = level ? static_cast<float>(level->forcedTimeLimit) : 0.0f;
+            // A limit of 0 would divide by zero; its only number, 0, takes the end colour.
+            const float t = f > 0 ? (f - static_cast<float>(countdown)) / f : 1.0f;
+            label.SetColor(GameInfoManager::instance->gameplayParams.countDownGradient.Evaluate(t));
+        }
+    } else {
+        label.Set("Roll!");
+        label.SetLocalRotation(engine::Quaternion::Euler(0, 0, 15));
+        const engine::Quaternion end = engine::Quaternion::Euler(0, 0, -15);
+        if (engine::Transform* tr = label.transform())
+            engine::Tween::LocalRotateQuaternion(*tr, end, 1.0f).SetEase(engine::Ease::InOutSine);
+        else
+            label.SetLocalRotation(end);
+    }
+    if (_countdownTween.IsActive()) _countdownTween.Kill();
+    _countdownTween = engine::Tween::Vector([&label] { return label.localScale(); },
+                                            [&label](engine::Vector3 s) { label.SetLocalScale(s); },
+                                            engine::Vector3::one(), 0.2f)
+                          .SetDelay(delay)
+                          .SetEase(engine::Ease::OutBack)
+                          .SetTarget(*this)
+                          .OnComplete([this] { CountdownPopped(); });
+}
+
+void PanelGame::CountdownPopped() {
+    Label& label = *_step.countdownText;
+    _countdownTween = engine::Tween::Vector([&label] { return label.localScale(); },
+                                            [&label](engine::Vector3 s) { label.SetLocalScale(s); },
+                                            engine::Vector3{0, 0, 0}, 0.6f)
+                          .SetEase(engine::Ease::InOutSine)
+                          .SetTarget(*this)
+                          .OnComplete([this] { CountdownShrunk(); });
+}
+
+void PanelGame::CountdownShrunk() {
+    _countdownTween = {}; // this step's tween is ending; the next step makes its own
+    --_step.countdown;
+    if (_step.countdown >= 0) {
+        TweenCountdown(_step.countdown, _step.isIntro, _step.countdownText, 0.0f);
+    } else if (!_step.isIntro) {
+        timeText.SetActive(false);
+        timeTextActive = false;
+    } else {
+        if (GameDirector::instance) GameDirector::instance->SetGameState(Structs::GameState::Game);
+        SetCursorVisible(true);
+        _cursorEnabled = true;
+    }
+}
+
+// --- cursor and goal -------------------------------------------------------------------------
+
+bool PanelGame::IsPlayer(int kwimboId) const {
+    const GameDirector* director = GameDirector::instance;
+    const Kwimbo::PlayerController* player = director ? director->player.Get() : nullptr;
+    return player && player->kwimboData && player->kwimboData->KwimboId == kwimboId;
+}
+
+void PanelGame::SetCursorVisible(bool visible) {
+    if (engine::Image* cursor = cursorImage.Get()) cursor->gameObject().SetActive(visible);
+}
+
+void PanelGame::ActivateCursor(int kwimboId) {
+    if (!IsPlayer(kwimboId) || !GameDirector::instance->player->CanShot()) return;
+    _cursorEnabled = true;
+    SetCursorVisible(true);
+}
+
+void PanelGame::DisableCursor(int kwimboId) {
+    if (!IsPlayer(kwimboId)) return;
+    _cursorEnabled = false;
+    SetCursorVisible(false);
+}
+
+void PanelGame::GoalReached(int kwimboId) {
+    if (!IsPlayer(kwimboId)) return;
+    _cursorEnabled = false;
+    SetCursorVisible(false);
+    waitingText.SetActive(true);
+    SetActive(rankingLayout, true);
+}
+
+// --- the input surface -----------------------------------------------------------------------
 
 void PanelGame::OnPointerDown(const engine::PointerEventData& eventData) {
     _tapTime = engine::Time::time();
     _pressPos = eventData.position;
+    SetCursorVisible(false);
     EventsManager::CastOnPress(eventData);
 }
 
@@ -42,65 +236,28 @@ void PanelGame::OnPointerUp(const engine::PointerEventData& eventData) {
     if (engine::Time::time() - _tapTime < tapMaxTime &&
         (eventData.position - _pressPos).sqrMagnitude() < tapMaxDistance * tapMaxDistance)
         EventsManager::CastOnTap(eventData);
+    SetCursorVisible(_cursorEnabled);
     EventsManager::CastOnRelease(eventData);
 }
 
-void PanelGame::Hide() {
-    gameObject().SetActive(false);
+// --- lifecycle -------------------------------------------------------------------------------
+
+void PanelGame::OnEnable() {
+    if (_subscribed) return;
+    EventsManager::OnPlayerThrow.Subscribe(this, &PanelGame::DisableCursor);
+    EventsManager::OnPlayerStop.Subscribe(this, &PanelGame::ActivateCursor);
+    EventsManager::OnPlayerReachGoal.Subscribe(this, &PanelGame::GoalReached);
+    _subscribed = true;
 }
 
-void PanelGame::HideContainers() {
-    containersVisible = false;
-}
-
-void PanelGame::UpdateRanking(const std::vector<GameScore>& finalScore) {
-    _ranking = finalScore;
-}
-
-void PanelGame::UpdateScore() {
-    scoreText =
-        "Score: " + std::to_string(GameDirector::instance ? GameDirector::instance->PlayerScore() : 0);
-}
-
-void PanelGame::IntroCountDown() {
-    Show(0);
-    StartCountdown(3, true, 1.0f);
-}
-
-void PanelGame::TimeCountDown(int countdown) {
-    timeTextActive = true;
-    StartCountdown(countdown, false, 0.0f);
-}
-
-void PanelGame::StartCountdown(int countdown, bool isIntro, float delay) {
-    // One countdown at a time, as one label shows it.
-    if (_countdown.valid()) StopCoroutine(_countdown);
-    _countdown = StartCoroutine(Countdown(countdown, isIntro, delay));
-}
-
-engine::Routine PanelGame::Countdown(int countdown, bool isIntro, float delay) {
-    if (delay > 0) co_await engine::WaitForSeconds{delay};
-    for (; countdown >= 0; --countdown) {
-        if (countdown != 0 || !isIntro) {
-            countdownText = std::to_string(countdown);
-            if (!isIntro && GameInfoManager::instance && GameDirector::instance) {
-                const auto* level = GameDirector::instance->CurrentLevelData();
-                const float f =
-                    level && level->forcedTimeLimit > 0 ? static_cast<float>(level->forcedTimeLimit) : 1;
-                countdownColor =
-                    GameInfoManager::instance->gameplayParams.countDownGradient.Evaluate((f - countdown) / f);
-            }
-        } else {
-            countdownText = "Roll!";
-        }
-        co_await engine::WaitForSeconds{0.8f}; // pop in 0.2 s, shrink 0.6 s
+void PanelGame::OnDisable() {
+    if (_subscribed) {
+        EventsManager::OnPlayerThrow.Unsubscribe(this, &PanelGame::DisableCursor);
+        EventsManager::OnPlayerStop.Unsubscribe(this, &PanelGame::ActivateCursor);
+        EventsManager::OnPlayerReachGoal.Unsubscribe(this, &PanelGame::GoalReached);
+        _subscribed = false;
     }
-    countdownText.clear();
-    if (!isIntro) {
-        timeTextActive = false;
-    } else if (GameDirector::instance) {
-        GameDirector::instance->SetGameState(Structs::GameState::Game);
-    }
+    if (_countdownTween.IsActive()) _countdownTween.Kill();
 }
 
 } // namespace Pobbin::Game::UI

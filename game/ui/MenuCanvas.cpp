@@ -1,0 +1,211 @@
+#include "game/ui/MenuCanvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UI.h"
+#include "game/ui/MenuDirector.h"
+#include "game/ui/PanelFade.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/PanelMenu.h"
+#include "game/ui/PanelTutorial.h"
+#include "game/ui/RankItem.h"
+
+#include <string>
+
+namespace Pobbin::Game::UI {
+
+namespace {
+
+using engine::Color;
+using engine::RectTransform;
+using engine::TextAnchor;
+using engine::Vector2;
+
+const Color kBar{0.05f, 0.07f, 0.12f, 0.55f};
+const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
+
+struct Builder {
+    engine::World& world;
+    std::shared_ptr<engine::SpriteAtlas> atlas;
+
+    RectTransform& Rect(RectTransform& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax,
+                        Vector2 pivot, Vector2 position, Vector2 size) {
+        RectTransform& rt = engine::CreateUiObject(world, name, &parent);
+        rt.SetAnchors(anchorMin, anchorMax);
+        rt.SetPivot(pivot);
+        rt.SetAnchoredPosition(position);
+        rt.SetSizeDelta(size);
+        return rt;
+    }
+    RectTransform& Stretch(RectTransform& parent, const char* name) {
+        RectTransform& rt = engine::CreateUiObject(world, name, &parent);
+        rt.StretchToParent();
+        return rt;
+    }
+    engine::Image& Sprite(RectTransform& rt, const char* sprite, Color color) {
+        auto& image = rt.gameObject().AddComponent<engine::Image>();
+        if (sprite) {
+            image.SetSprite(atlas->GetSprite(sprite));
+            const engine::UiBorder border = engine::UiSprites::SliceBorder(sprite);
+            if (border.left > 0 || border.top > 0) {
+                image.SetType(engine::Image::Type::Sliced);
+                image.SetSliceBorder(border);
+            }
+        }
+        image.SetColor(color);
+        image.SetRaycastTarget(false);
+        return image;
+    }
+    engine::Text& Text(RectTransform& rt, int size, TextAnchor alignment, Color color = Color::white()) {
+        auto& text = rt.gameObject().AddComponent<engine::Text>();
+        text.SetFontSize(size);
+        text.SetAlignment(alignment);
+        text.SetColor(color);
+        text.SetWrap(false);
+        return text;
+    }
+    /// A panel's object: its canvas, canvas group and raycaster, covering its parent.
+    template <class T> T& Panel(RectTransform& parent, const char* name) {
+        RectTransform& rt = Stretch(parent, name);
+        rt.gameObject().AddComponent<engine::Canvas>();
+        rt.gameObject().AddComponent<engine::CanvasGroup>();
+        rt.gameObject().AddComponent<engine::GraphicRaycaster>();
+        return rt.gameObject().AddComponent<T>();
+    }
+    RectTransform& SafeArea(RectTransform& parent) {
+        RectTransform& rt = Stretch(parent, "SafeArea");
+        rt.gameObject().AddComponent<engine::SafeAreaFitter>();
+        return rt;
+    }
+};
+
+PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
+    PanelGame& hud = b.Panel<PanelGame>(canvas, "PanelGame");
+    RectTransform& surface = *hud.gameObject().GetComponent<RectTransform>();
+    // The input surface: a clear image over the whole screen takes every press the
+    // elements above it do not.
+    surface.gameObject().AddComponent<engine::Image>().SetColor({1, 1, 1, 0});
+    hud.typeOpen = TypeTransitions::Fade;
+    hud.typeClose = TypeTransitions::None;
+    hud.FadeTime = 0.3f;
+    hud.iconAtlas = b.atlas;
+
+    RectTransform& safe = b.SafeArea(surface);
+
+    RectTransform& top = b.Rect(safe, "TopContainer", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 170});
+    b.Sprite(top, "Panel", kBar);
+    hud.topContainer = &top;
+    RectTransform& level = b.Rect(top, "LevelText", {0, 0}, {0.5f, 1}, {0, 0.5f}, {40, 0}, {-40, 0});
+    hud.levelText.text = &b.Text(level, 72, TextAnchor::MiddleLeft);
+    RectTransform& score = b.Rect(top, "ScoreText", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-40, 0}, {-40, 0});
+    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGold);
+
+    RectTransform& center = b.Stretch(safe, "CenterContainer");
+    center.SetOffsetMax({0, -210}); // below the top bar
+    hud.centerContainer = &center;
+    RectTransform& round =
+        b.Rect(center, "RoundCountDown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {800, 320});
+    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGold);
+    RectTransform& time = b.Rect(center, "TimeText", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 240});
+    hud.timeText.text = &b.Text(time, 200, TextAnchor::MiddleCenter);
+    RectTransform& waiting =
+        b.Rect(center, "WaitingText", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 120}, {1000, 140});
+    hud.waitingText.text = &b.Text(waiting, 64, TextAnchor::MiddleCenter);
+    hud.waitingText.Set("Waiting for the others...");
+
+    RectTransform& layout = b.Rect(center, "RankingLayout", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0},
+                                   {620, 90.0f * kHudRankingRows});
+    hud.rankingLayout = &layout;
+    for (int i = 0; i < kHudRankingRows; ++i) {
+        const std::string name = "RankItem" + std::to_string(i + 1);
+        RectTransform& row =
+            b.Rect(layout, name.c_str(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -90.0f * i}, {0, 84});
+        b.Sprite(row, "Panel", kBar);
+        auto& item = row.gameObject().AddComponent<RankItem>();
+        RectTransform& pos = b.Rect(row, "Position", {0, 0}, {0, 1}, {0, 0.5f}, {16, 0}, {70, 0});
+        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGold);
+        RectTransform& icon = b.Rect(row, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {90, 0}, {64, 64});
+        item.playerIcon = &b.Sprite(icon, "Circle", Color::white());
+        RectTransform& player = b.Rect(row, "Name", {0, 0}, {1, 1}, {0, 0.5f}, {170, 0}, {-290, 0});
+        item.playerName = &b.Text(player, 44, TextAnchor::MiddleLeft);
+        RectTransform& points = b.Rect(row, "Points", {1, 0}, {1, 1}, {1, 0.5f}, {-16, 0}, {110, 0});
+        item.totalShots = &b.Text(points, 48, TextAnchor::MiddleRight);
+        hud.rankItems.push_back(&item);
+    }
+
+    RectTransform& cursor =
+        b.Rect(safe, "CursorImage", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {150, 150});
+    hud.cursorImage = &b.Sprite(cursor, "Hand", {1, 1, 1, 0.85f});
+    return hud;
+}
+
+PanelMenu& BuildMenu(Builder& b, RectTransform& canvas) {
+    PanelMenu& menu = b.Panel<PanelMenu>(canvas, "PanelMenu");
+    menu.typeOpen = TypeTransitions::Fade;
+    menu.typeClose = TypeTransitions::Fade;
+    menu.FadeTime = 0.25f;
+    RectTransform& safe = b.SafeArea(*menu.gameObject().GetComponent<RectTransform>());
+
+    RectTransform& gold = b.Rect(safe, "Gold", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {420, 120});
+    b.Sprite(gold, "Panel", kBar);
+    RectTransform& coin = b.Rect(gold, "Coin", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {80, 80});
+    b.Sprite(coin, "Circle", kGold);
+    RectTransform& goldText = b.Rect(gold, "GoldText", {0, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {-130, 0});
+    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGold);
+
+    RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
+    engine::Image& back = b.Sprite(play, "Button", {0.2f, 0.75f, 0.35f, 1});
+    back.SetRaycastTarget(true);
+    menu.playButton = &play.gameObject().AddComponent<engine::Button>();
+    RectTransform& label = b.Stretch(play, "Label");
+    b.Text(label, 96, TextAnchor::MiddleCenter).SetText("Play");
+    return menu;
+}
+
+} // namespace
+
+MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
+    // The panels tween from their first frame and take the pointer from the UI system.
+    world.GetOrAddSystem<engine::TweenSystem>();
+    world.GetOrAddSystem<engine::UiSystem>();
+
+    MenuPanels out;
+    Builder b{world, engine::UiSprites::CreateAtlas()};
+    out.atlas = b.atlas;
+
+    RectTransform& canvas = engine::CreateCanvas(world, "Canvas");
+    out.canvas = &canvas;
+    engine::GameObject& canvasObject = canvas.gameObject();
+    // Asleep while it is built: the director must find its panels set when it wakes.
+    canvasObject.SetActive(false);
+    if (parent) canvas.transform().SetParent(parent, false);
+
+    out.panelGame = &BuildHud(b, canvas);
+    out.panelMenu = &BuildMenu(b, canvas);
+    out.panelTutorial =
+        &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+
+    RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
+    if (parent) fadeCanvas.transform().SetParent(parent, false);
+    out.fadeCanvas = &fadeCanvas;
+    RectTransform& curtain = b.Stretch(fadeCanvas, "PanelFade");
+    // Black and clear at rest; it lets presses through, so a clear curtain never blocks play.
+    b.Sprite(curtain, nullptr, {0, 0, 0, 0});
+    out.panelFade = &curtain.gameObject().AddComponent<PanelFade>();
+    out.panelFade->backImage = curtain.gameObject().GetComponent<engine::Image>();
+    out.panelFade->alpha = 0;
+
+    MenuDirector& director = canvasObject.AddComponent<MenuDirector>();
+    director.canvasScaler = canvasObject.GetComponent<engine::CanvasScaler>();
+    director.panelMenu = out.panelMenu;
+    director.panelGame = out.panelGame;
+    director.panelTutorial = out.panelTutorial;
+    director.panelFade = out.panelFade;
+    out.director = &director;
+    canvasObject.SetActive(true);
+    return out;
+}
+
+} // namespace Pobbin::Game::UI
