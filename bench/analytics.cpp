@@ -2,6 +2,7 @@
 // rewrite the stored queue in one committed save) and one drain step (dequeue, send, rewrite),
 // against the plain libraries doing the same work: nlohmann-json building and dumping the whole
 // queue and one prepared SQLite statement in a transaction, on a store set up like ours.
+#include "bench/support/AllocationCounter.h"
 #include "game/analytics/AnalyticsModule.h"
 #include "game/analytics/game/GameAnalyticsTracker.h"
 
@@ -17,30 +18,10 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
-
-// Counts allocations made while `g_counting` is set: the drain must make none after warm-up.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Orvix::Analytics;
 using namespace engine::sdk;
@@ -163,11 +144,9 @@ void BM_TrackEvent(benchmark::State& state) {
     QueueBench bench(static_cast<int>(state.range(0)));
     long allocations = 0;
     for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
+        const auto before = benchsupport::AllocationCount();
         bench.Track();
-        g_counting = false;
-        allocations += g_allocations;
+        allocations += static_cast<long>(benchsupport::AllocationCount() - before);
         state.PauseTiming();
         bench.module->LateUpdate(); // back to the same number waiting
         state.ResumeTiming();
@@ -186,11 +165,9 @@ void BM_DrainStep(benchmark::State& state) {
     }
     long allocations = 0;
     for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
+        const auto before = benchsupport::AllocationCount();
         bench.module->LateUpdate();
-        g_counting = false;
-        allocations += g_allocations;
+        allocations += static_cast<long>(benchsupport::AllocationCount() - before);
         state.PauseTiming();
         bench.Track();
         state.ResumeTiming();

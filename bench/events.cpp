@@ -1,48 +1,15 @@
 // Raising a hub event against the plain alternative: a loop over a std::vector of
 // std::function wrapping the same handlers. Also counts heap allocations per raise (expected 0).
+#include "bench/support/AllocationCounter.h"
 #include "game/core/EventsManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
-
-// --- allocation counting: every global operator new of this program goes through here ---------
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-// GCC does not see that these replace the global pair and warns of malloc/free against new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -54,7 +21,7 @@ struct Sink {
 Sink g_sinks[8];
 
 void ReportAllocations(benchmark::State& state, unsigned long long before) {
-    const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const auto allocations = benchsupport::AllocationCount() - before;
     state.counters["allocs_per_raise"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
@@ -65,7 +32,7 @@ void BM_HubRaise(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         EventsManager::OnUpdate.Subscribe(&g_sinks[i], &Sink::Tick);
     EventsManager::CastUpdate(); // warm-up
-    const auto before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = benchsupport::AllocationCount();
     for (auto _ : state)
         EventsManager::CastUpdate();
     ReportAllocations(state, before);
@@ -79,7 +46,7 @@ void BM_StdFunctionLoop(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         handlers.emplace_back([sink = &g_sinks[i]] { sink->Tick(); });
     benchmark::DoNotOptimize(handlers.data());
-    const auto before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = benchsupport::AllocationCount();
     for (auto _ : state) {
         for (const auto& h : handlers)
             h();

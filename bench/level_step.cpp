@@ -8,6 +8,7 @@
 // Our step is the hub's physics-step event (the 8 controllers) followed by the physics
 // world's step, as a frame with one physics step runs them; the whole frame (frame work of
 // the controllers, tweens and the headless render registry included) is measured as well.
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Physics.h"
@@ -25,82 +26,13 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-// --- allocation counting ----------------------------------------------------------------------
-// Every global operator new and every Bullet allocation of this program goes through here.
-// Aligned blocks come from posix_memalign, which free() releases.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-
-void* CountedAlignedAlloc(size_t size, int alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = nullptr;
-    if (posix_memalign(&p, static_cast<size_t>(alignment < 16 ? 16 : alignment), size ? size : 1) != 0)
-        return nullptr;
-    return p;
-}
-void CountedAlignedFree(void* p) {
-    std::free(p);
-}
-void* CountedAlloc(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = nullptr;
-    const size_t a = std::max(static_cast<size_t>(align), sizeof(void*));
-    if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return ::operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -359,10 +291,10 @@ template <class Scene, class Step> void Run(benchmark::State& state, Step step) 
         step(scene);
     int hitsBefore = 0;
     if constexpr (std::is_same_v<Scene, OurLevel>) hitsBefore = scene.BumperHits();
-    const auto before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = benchsupport::AllocationCount();
     for (auto _ : state)
         step(scene);
-    const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const auto allocations = benchsupport::AllocationCount() - before;
     if constexpr (std::is_same_v<Scene, OurLevel>)
         state.counters["bumper_hits"] = benchmark::Counter(scene.BumperHits() - hitsBefore);
     state.counters["allocs_per_step"] =
@@ -428,8 +360,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(&CountedAlloc, &std::free);
-    btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
+    benchsupport::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -4,87 +4,19 @@
 // that leave the caster out in the broad-phase filter). Reports our cost over Bullet's and
 // heap allocations per step after warm-up, counting both operator new and Bullet's allocator.
 #include "engine/physics/Physics.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Core.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-// --- allocation counting ----------------------------------------------------------------------
-// Every global operator new and every Bullet allocation of this program goes through here.
-// Aligned blocks come from posix_memalign, which free() releases.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-
-void* CountedAlignedAlloc(size_t size, int alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = nullptr;
-    if (posix_memalign(&p, static_cast<size_t>(alignment < 16 ? 16 : alignment), size ? size : 1) != 0)
-        return nullptr;
-    return p;
-}
-void CountedAlignedFree(void* p) {
-    std::free(p);
-}
-void* CountedAlloc(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = nullptr;
-    const size_t a = std::max(static_cast<size_t>(align), sizeof(void*));
-    if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return ::operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -245,11 +177,11 @@ template <class Scene> void RunStep(benchmark::State& state) {
     const bool probes = state.range(0) != 0;
     for (int i = 0; i < kWarmUp; ++i)
         benchmark::DoNotOptimize(scene.Step(probes));
-    const auto before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = benchsupport::AllocationCount();
     long grounded = 0;
     for (auto _ : state)
         grounded += scene.Step(probes);
-    const auto allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const auto allocations = benchsupport::AllocationCount() - before;
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["grounded_probes"] =
@@ -306,8 +238,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(&CountedAlloc, &std::free);
-    btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
+    benchsupport::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

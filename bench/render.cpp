@@ -7,47 +7,17 @@
 // Runs with no display (hidden windows use SDL's offscreen EGL driver) or under xvfb-run.
 #include "tools/render-demo/DemoScene.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include "engine/core/Clock.h"
 #include "engine/render/Render.h"
 
 #include <SDL.h>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <epoxy/gl.h>
-#include <new>
-
-// --- allocation counting ----------------------------------------------------------------------
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -121,9 +91,9 @@ void BM_LevelScene8Creatures(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         clock.Advance(1.0 / 60.0);
-        const unsigned long long before = g_allocations.load();
+        const unsigned long long before = benchsupport::AllocationCount();
         world.Tick(); // our renderer draws and presents in PostLateUpdate
-        allocs += g_allocations.load() - before;
+        allocs += benchsupport::AllocationCount() - before;
         glFinish();
         cpu += rs.stats().cpuMilliseconds;
         ++frames;
@@ -153,9 +123,9 @@ void BM_LevelScene8CreaturesHeadless(benchmark::State& state) {
     unsigned long long allocs = 0;
     long frames = 0;
     for (auto _ : state) {
-        const unsigned long long before = g_allocations.load();
+        const unsigned long long before = benchsupport::AllocationCount();
         rs.RenderFrame();
-        allocs += g_allocations.load() - before;
+        allocs += benchsupport::AllocationCount() - before;
         ++frames;
     }
     state.counters["draw_calls"] = rs.stats().drawCalls;

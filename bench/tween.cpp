@@ -2,6 +2,7 @@
 // tweens (0 to 1 over 2 s, out-quad, restarting when done, each frame's value written to a
 // float), in the same run. Reports ns per tween update and heap allocations per frame after
 // warm-up (expected 0), then our time / tweeny's time.
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
@@ -9,40 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
-
-// --- allocation counting: every global operator new of this program goes through here ---------
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -52,7 +23,7 @@ constexpr float kFrameSeconds = kFrameMs / 1000.0f;
 constexpr int kWarmupFrames = 10;
 
 void Report(benchmark::State& state, unsigned long long allocationsBefore) {
-    const auto allocations = g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+    const auto allocations = benchsupport::AllocationCount() - allocationsBefore;
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / frames);
     state.counters["tweens"] = kTweens;
@@ -73,7 +44,7 @@ void BM_EngineTween(benchmark::State& state) {
     }
     for (int f = 0; f < kWarmupFrames; ++f)
         system.Step(kFrameSeconds, kFrameSeconds);
-    const auto before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = benchsupport::AllocationCount();
     for (auto _ : state) {
         system.Step(kFrameSeconds, kFrameSeconds);
         benchmark::ClobberMemory();
@@ -98,7 +69,7 @@ void BM_Tweeny(benchmark::State& state) {
     };
     for (int f = 0; f < kWarmupFrames; ++f)
         frame();
-    const auto before = g_allocations.load(std::memory_order_relaxed);
+    const auto before = benchsupport::AllocationCount();
     for (auto _ : state) {
         frame();
         benchmark::ClobberMemory();

@@ -3,43 +3,16 @@
 // nothing changed, against the plain work of filling a std::vector with the same quads.
 // Reports time and heap allocations per frame after warm-up, and our time / the plain time.
 #include "engine/ui/UI.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/app/Harness.h"
 #include "engine/platform/Screen.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
-
-// --- allocation counting: every global operator new of this program goes through here ---------
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -141,7 +114,7 @@ struct Hud {
 void Report(benchmark::State& state, unsigned long long before, size_t quads) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / frames);
+        benchmark::Counter(static_cast<double>(benchsupport::AllocationCount() - before) / frames);
     state.counters["quads"] = benchmark::Counter(static_cast<double>(quads));
 }
 
@@ -152,7 +125,7 @@ void BM_UiChangedFrame(benchmark::State& state) {
         hud.Change(n++);
         hud.ui->BuildDrawLists();
     }
-    const auto before = g_allocations.load();
+    const auto before = benchsupport::AllocationCount();
     const uint64_t layouts = hud.canvas->layoutCount();
     for (auto _ : state) {
         hud.Change(n++);
@@ -170,7 +143,7 @@ void BM_UiStillFrame(benchmark::State& state) {
         hud.Change(i);
         hud.ui->BuildDrawLists();
     }
-    const auto before = g_allocations.load();
+    const auto before = benchsupport::AllocationCount();
     const uint64_t layouts = hud.canvas->layoutCount();
     for (auto _ : state) {
         hud.ui->BuildDrawLists();
@@ -187,7 +160,7 @@ void BM_PlainVectorOfQuads(benchmark::State& state) {
     hud.Change(0);
     hud.ui->BuildDrawLists();
     const std::vector<UiQuad> source = hud.canvas->drawList().quads;
-    const auto before = g_allocations.load();
+    const auto before = benchsupport::AllocationCount();
     for (auto _ : state) {
         std::vector<UiQuad> quads;
         for (const UiQuad& q : source)

@@ -1,42 +1,13 @@
 // After warm-up the render system's frame allocates nothing. Every global operator new of this
-// test program goes through the counter below.
+// test program is counted.
 #include "engine/app/Harness.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+KWIMBO_TEST_COUNT_ALLOCATIONS();
 
 using namespace engine;
 
@@ -85,10 +56,10 @@ TEST(FrameAllocationTest, ABusyFrameAllocatesNothingAfterWarmUp) {
     };
     for (int n = 0; n < 5; ++n)
         frame(n);
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = testsupport::AllocationCount();
     for (int n = 5; n < 25; ++n)
         frame(n);
-    EXPECT_EQ(g_allocations.load() - before, 0u);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
     EXPECT_GT(rs.stats().drawCalls, 30);
     RenderSettings::Reset();
     Shader::ResetGlobals();

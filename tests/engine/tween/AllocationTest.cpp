@@ -1,36 +1,11 @@
 // The tween update allocates nothing once its tweens exist: every global operator new of this
 // test program is counted, and the count must not move across frames of a busy mix of tweens.
 #include "TweenFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+KWIMBO_TEST_COUNT_ALLOCATIONS();
 
 namespace {
 
@@ -63,18 +38,18 @@ TEST_F(TweenAllocation, FramesAfterWarmUpAllocateNothing) {
     for (int f = 0; f < 5; ++f)
         tweens().Step(1 / 60.0f, 1 / 60.0f);
 
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = testsupport::AllocationCount();
     for (int f = 0; f < 300; ++f) // five seconds: many loop restarts, yoyo turns, punches
         tweens().Step(1 / 60.0f, 1 / 60.0f);
-    EXPECT_EQ(g_allocations.load() - before, 0u);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
     EXPECT_GT(updates, 64 * 290);
     EXPECT_GT(steps, 16 * 4);
 
     // The counter is live: a callback too big for std::function's own buffer is allocated.
-    const unsigned long long mark = g_allocations.load();
+    const unsigned long long mark = testsupport::AllocationCount();
     std::array<float, 16> big{};
     Tween::Float([big] { return big[0]; }, [](float) {}, 1.0f, 1.0f);
-    EXPECT_GT(g_allocations.load(), mark);
+    EXPECT_GT(testsupport::AllocationCount(), mark);
 }
 
 } // namespace

@@ -1,36 +1,11 @@
 // The UI's frame work allocates nothing after warm-up: every global operator new of this test
 // program is counted while a HUD-like canvas changes and is laid out, drawn and pressed.
 #include "UiFixture.h"
+#include "tests/support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+KWIMBO_TEST_COUNT_ALLOCATIONS();
 
 namespace uitest {
 namespace {
@@ -96,21 +71,21 @@ TEST_F(UiAllocation, ChangedFramesAndPointerEventsAllocateNothingAfterWarmUp) {
     const uint64_t layoutsBefore = canvas.layoutCount();
     const int eventsBefore = counter.events;
 
-    const auto before = g_allocations.load();
+    const auto before = testsupport::AllocationCount();
     for (int n = 0; n < 200; ++n)
         frame(n);
-    const auto changed = g_allocations.load() - before;
+    const auto changed = testsupport::AllocationCount() - before;
     EXPECT_EQ(changed, 0u) << "allocations over 200 changed frames";
     EXPECT_EQ(canvas.layoutCount(), layoutsBefore + 200) << "every one of those frames was laid out";
     EXPECT_EQ(counter.events, eventsBefore + 200 * 4);
     EXPECT_GT(canvas.drawList().quads.size(), 8u * 10);
 
     // Still frames: neither allocation nor layout.
-    const auto stillBefore = g_allocations.load();
+    const auto stillBefore = testsupport::AllocationCount();
     const uint64_t layouts = canvas.layoutCount();
     for (int n = 0; n < 100; ++n)
         ui().BuildDrawLists();
-    EXPECT_EQ(g_allocations.load() - stillBefore, 0u);
+    EXPECT_EQ(testsupport::AllocationCount() - stillBefore, 0u);
     EXPECT_EQ(canvas.layoutCount(), layouts);
 }
 

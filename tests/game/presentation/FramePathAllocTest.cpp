@@ -6,36 +6,9 @@
 #include "game/presentation/FollowAtHeight.h"
 #include "game/presentation/KeyboardInput.h"
 #include "game/presentation/OutlineManager.h"
+#include "tests/support/AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// Counting replacements of the global allocation functions for this test program.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+KWIMBO_TEST_COUNT_ALLOCATIONS();
 
 namespace kwimbo_test {
 namespace {
@@ -66,18 +39,18 @@ TEST(FramePathAlloc, FollowOrbitScrollAndDriversAllocateNothing) {
     EventsManager::CastPlayerThrow(0); // Shoting: the follow on every moving step
     for (int i = 0; i < 4; ++i)
         frame(i); // warm-up
-    long before = g_allocations.load();
+    auto before = testsupport::AllocationCount();
     for (int i = 0; i < 200; ++i)
         frame(i);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
 
     s.camera->ChangeCamera(State::Aiming); // orbit
     for (int i = 0; i < 4; ++i)
         frame(i);
-    before = g_allocations.load();
+    before = testsupport::AllocationCount();
     for (int i = 0; i < 200; ++i)
         frame(i);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
 }
 
 TEST(FramePathAlloc, RankingScrollAllocatesNothing) {
@@ -86,10 +59,10 @@ TEST(FramePathAlloc, RankingScrollAllocatesNothing) {
     s.camera->ChangeCamera(State::Ranking);
     ASSERT_TRUE(s.h.StepUntil([&] { return s.camera->canScroll(); }, 7.0f));
     EventsManager::CastOnDrag(Drag(0, 5));
-    const long before = g_allocations.load();
+    const auto before = testsupport::AllocationCount();
     for (int i = 0; i < 200; ++i)
         EventsManager::CastOnDrag(Drag(0, i % 2 ? 40.0f : -40.0f));
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
     EXPECT_GE(s.camera->rankingPathPosition(), 0.0f);
     EXPECT_LE(s.camera->rankingPathPosition(), 2.0f);
 }
