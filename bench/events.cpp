@@ -1,13 +1,13 @@
 // Raising a hub event against the plain alternative: a loop over a std::vector of
 // std::function wrapping the same handlers. Also counts heap allocations per raise (expected 0).
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SummaryReporter.h"
 #include "game/core/EventsManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -59,39 +59,20 @@ BENCHMARK(BM_HubRaise)->Arg(0)->Arg(1)->Arg(8);
 BENCHMARK(BM_StdFunctionLoop)->Arg(0)->Arg(1)->Arg(8);
 
 /// Prints the usual table, then hub time / plain time for each subscriber count.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // One figure a benchmark: the median when repeated, else the single run.
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
-                _nsPerRaise[r.run_name.str()] = r.GetAdjustedCPUTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class RaiseSummary final : public benchsupport::SummaryReporter {
+    void Summarize(const Runs& runs) override {
         std::printf("\n%-12s %12s %14s %8s\n", "subscribers", "hub ns", "std::function", "ratio");
         for (const char* n : {"0", "1", "8"}) {
-            const double hub = _nsPerRaise["BM_HubRaise/" + std::string(n)];
-            const double plain = _nsPerRaise["BM_StdFunctionLoop/" + std::string(n)];
+            const double hub = CpuTime(runs, "BM_HubRaise/" + std::string(n));
+            const double plain = CpuTime(runs, "BM_StdFunctionLoop/" + std::string(n));
             std::printf("%-12s %12.2f %14.2f %8.2f\n", n, hub, plain, plain > 0 ? hub / plain : 0.0);
         }
     }
-
-private:
-    std::map<std::string, double> _nsPerRaise;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    RaiseSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
 }

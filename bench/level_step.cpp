@@ -9,6 +9,7 @@
 // world's step, as a frame with one physics step runs them; the whole frame (frame work of
 // the controllers, tweens and the headless render registry included) is measured as well.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SummaryReporter.h"
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Physics.h"
@@ -29,7 +30,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,53 +318,32 @@ BENCHMARK(BM_OurLevelFrame)->Iterations(5000)->Repetitions(5)->ReportAggregatesO
 BENCHMARK(BM_BareBulletStep)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then our cost over Bullet's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
-                const std::string key = r.run_name.function_name;
-                _ns[key] = r.GetAdjustedCPUTime();
-                for (const char* c : {"allocs_per_step", "moving_creatures", "bumper_hits"})
-                    if (auto it = r.counters.find(c); it != r.counters.end())
-                        _counters[key + c] = it->second.value;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double bare = _ns["BM_BareBulletStep"];
+class LevelSummary final : public benchsupport::SummaryReporter {
+    void Summarize(const Runs& runs) override {
+        const double step = CpuTime(runs, "BM_OurLevelStep"), frame = CpuTime(runs, "BM_OurLevelFrame");
+        const double bare = CpuTime(runs, "BM_BareBulletStep");
         std::printf(
             "\nlevel step, 8 creatures with ground probes: ours %.2f us, bare Bullet %.2f us, ratio %.3f "
             "(goal < 1.3)\n",
-            _ns["BM_OurLevelStep"] / 1000.0, bare / 1000.0, bare > 0 ? _ns["BM_OurLevelStep"] / bare : 0.0);
+            step / 1000.0, bare / 1000.0, bare > 0 ? step / bare : 0.0);
         std::printf("whole frame with one physics step: ours %.2f us, ratio %.3f to the bare step\n",
-                    _ns["BM_OurLevelFrame"] / 1000.0, bare > 0 ? _ns["BM_OurLevelFrame"] / bare : 0.0);
+                    frame / 1000.0, bare > 0 ? frame / bare : 0.0);
         std::printf(
             "heap allocations per step after warm-up: step %.3f, frame %.3f, bare Bullet %.3f (goal 0); "
             "creatures still moving: %.0f of 8\n",
-            _counters["BM_OurLevelStepallocs_per_step"], _counters["BM_OurLevelFrameallocs_per_step"],
-            _counters["BM_BareBulletStepallocs_per_step"], _counters["BM_OurLevelStepmoving_creatures"]);
+            CounterOf(runs, "BM_OurLevelStep", "allocs_per_step"),
+            CounterOf(runs, "BM_OurLevelFrame", "allocs_per_step"),
+            CounterOf(runs, "BM_BareBulletStep", "allocs_per_step"),
+            CounterOf(runs, "BM_OurLevelStep", "moving_creatures"));
         std::printf("bumper hits in the measured %s steps: %.0f (each starts a punch tween)\n", "5000",
-                    _counters["BM_OurLevelStepbumper_hits"]);
+                    CounterOf(runs, "BM_OurLevelStep", "bumper_hits"));
     }
-
-private:
-    std::map<std::string, double> _ns;
-    std::map<std::string, double> _counters;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchsupport::CountBulletAllocations();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    LevelSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
 }

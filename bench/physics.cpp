@@ -5,6 +5,7 @@
 // heap allocations per step after warm-up, counting both operator new and Bullet's allocator.
 #include "engine/physics/Physics.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SummaryReporter.h"
 #include "engine/core/Core.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,48 +201,26 @@ BENCHMARK(BM_OurPhysicsStep)->Arg(1)->Arg(0)->Iterations(20000)->Repetitions(5)-
 BENCHMARK(BM_BareBulletStep)->Arg(1)->Arg(0)->Iterations(20000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then our step time over Bullet's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)) {
-                const std::string key = r.run_name.function_name + "/" + r.run_name.args;
-                _ns[key] = r.GetAdjustedCPUTime();
-                auto it = r.counters.find("allocs_per_step");
-                if (it != r.counters.end()) _allocs[key] = it->second.value;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class StepSummary final : public benchsupport::SummaryReporter {
+    void Summarize(const Runs& runs) override {
         std::printf("\n");
         for (const char* arg : {"1", "0"}) {
-            const double ours = _ns[std::string("BM_OurPhysicsStep/") + arg];
-            const double bare = _ns[std::string("BM_BareBulletStep/") + arg];
+            const double ours = CpuTime(runs, std::string("BM_OurPhysicsStep/") + arg);
+            const double bare = CpuTime(runs, std::string("BM_BareBulletStep/") + arg);
             std::printf("%-24s ours %7.2f us, bare Bullet %7.2f us, ratio %.3f%s\n",
                         arg[0] == '1' ? "step + 8 ground probes:" : "step alone:", ours / 1000.0,
                         bare / 1000.0, bare > 0 ? ours / bare : 0.0, arg[0] == '1' ? " (goal < 1.3)" : "");
         }
         std::printf("heap allocations per step after warm-up: ours %.3f, bare Bullet %.3f (goal 0)\n",
-                    _allocs["BM_OurPhysicsStep/1"], _allocs["BM_BareBulletStep/1"]);
+                    CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"),
+                    CounterOf(runs, "BM_BareBulletStep/1", "allocs_per_step"));
     }
-
-private:
-    std::map<std::string, double> _ns;
-    std::map<std::string, double> _allocs;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchsupport::CountBulletAllocations();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    StepSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
 }

@@ -1,6 +1,7 @@
 // Saving one changed key of the key-value store, with 10 and with 10,000 keys stored, against a
 // bare SQLite connection (same table, same pragmas) doing the same single-row upsert in one
 // transaction. The cost of a save must not grow with the number of keys stored.
+#include "bench/support/SummaryReporter.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -115,29 +115,30 @@ void SqliteUpsertOneRow(benchmark::State& state) {
 BENCHMARK(StoreSaveOneChangedKey)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteUpsertOneRow)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per save (the median when repeated) to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Time per save of each benchmark (the median when repeated), then the ratios.
+class SaveSummary final : public benchsupport::SummaryReporter {
 public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool plain = run.run_type == Run::RT_Iteration;
-            if (plain && !_times.contains(run.run_name.str()))
-                _times[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                _times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
-    void PrintRatio(const char* label, const std::string& over, const std::string& under) const {
-        const auto a = _times.find(over), b = _times.find(under);
-        if (a == _times.end() || b == _times.end() || b->second <= 0) return;
-        std::printf("%-44s %6.2f\n", label, a->second / b->second);
-    }
+    SaveSummary() : SummaryReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
 
 private:
-    std::map<std::string, double> _times;
+    void Summarize(const Runs& runs) override {
+        std::printf("\nratios (time per save)\n");
+        PrintRatio(runs, "store / bare sqlite, 10 keys", "StoreSaveOneChangedKey/10",
+                   "SqliteUpsertOneRow/10");
+        PrintRatio(runs, "store / bare sqlite, 10000 keys", "StoreSaveOneChangedKey/10000",
+                   "SqliteUpsertOneRow/10000");
+        PrintRatio(runs, "store, 10000 keys / 10 keys", "StoreSaveOneChangedKey/10000",
+                   "StoreSaveOneChangedKey/10");
+        PrintRatio(runs, "bare sqlite, 10000 keys / 10 keys", "SqliteUpsertOneRow/10000",
+                   "SqliteUpsertOneRow/10");
+    }
+    static void PrintRatio(const Runs& runs, const char* label, const std::string& over,
+                           const std::string& under) {
+        if (!runs.contains(over) || !runs.contains(under)) return;
+        const double a = RealTime(runs, over), b = RealTime(runs, under);
+        if (b <= 0) return;
+        std::printf("%-44s %6.2f\n", label, a / b);
+    }
 };
 
 } // namespace
@@ -152,18 +153,6 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
     argc = static_cast<int>(args.size());
     argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratios (time per save)\n");
-    reporter.PrintRatio("store / bare sqlite, 10 keys", "StoreSaveOneChangedKey/10", "SqliteUpsertOneRow/10");
-    reporter.PrintRatio("store / bare sqlite, 10000 keys", "StoreSaveOneChangedKey/10000",
-                        "SqliteUpsertOneRow/10000");
-    reporter.PrintRatio("store, 10000 keys / 10 keys", "StoreSaveOneChangedKey/10000",
-                        "StoreSaveOneChangedKey/10");
-    reporter.PrintRatio("bare sqlite, 10000 keys / 10 keys", "SqliteUpsertOneRow/10000",
-                        "SqliteUpsertOneRow/10");
-    benchmark::Shutdown();
-    return 0;
+    SaveSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
 }

@@ -3,6 +3,7 @@
 // float), in the same run. Reports ns per tween update and heap allocations per frame after
 // warm-up (expected 0), then our time / tweeny's time.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SummaryReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
@@ -11,7 +12,6 @@
 #include <tweeny/tweeny.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -82,44 +82,23 @@ BENCHMARK(BM_EngineTween)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tweeny)->Unit(benchmark::kMicrosecond);
 
 /// Prints the usual table, then ns per tween update of each and our time / tweeny's time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            // With --benchmark_repetitions the median stands for the run.
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.error_occurred || !(single || median)) continue;
-            const std::string name = r.run_name.function_name;
-            // Adjusted time is in the benchmark's unit (microseconds) per frame.
-            _nsPerTween[name] = r.GetAdjustedCPUTime() * 1000.0 / kTweens;
-            auto it = r.counters.find("allocs_per_frame");
-            _allocs[name] = it != r.counters.end() ? double(it->second) : -1;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double ours = _nsPerTween["BM_EngineTween"], theirs = _nsPerTween["BM_Tweeny"];
+class TweenSummary final : public benchsupport::SummaryReporter {
+    void Summarize(const Runs& runs) override {
+        // Adjusted time is in the benchmark's unit (microseconds) per frame.
+        auto nsPerTween = [&](const char* name) { return CpuTime(runs, name) * 1000.0 / kTweens; };
+        auto allocs = [&](const char* name) { return CounterOf(runs, name, "allocs_per_frame", -1); };
+        const double ours = nsPerTween("BM_EngineTween"), theirs = nsPerTween("BM_Tweeny");
         std::printf("\n%-10s %16s %18s\n", "tweens", "ns/tween update", "allocs per frame");
-        std::printf("%-10s %16.2f %18.2f\n", "engine", ours, _allocs["BM_EngineTween"]);
-        std::printf("%-10s %16.2f %18.2f\n", "tweeny", theirs, _allocs["BM_Tweeny"]);
+        std::printf("%-10s %16.2f %18.2f\n", "engine", ours, allocs("BM_EngineTween"));
+        std::printf("%-10s %16.2f %18.2f\n", "tweeny", theirs, allocs("BM_Tweeny"));
         std::printf("ratio engine / tweeny: %.2f (below 1: ours is faster)\n",
                     theirs > 0 ? ours / theirs : 0.0);
     }
-
-private:
-    std::map<std::string, double> _nsPerTween;
-    std::map<std::string, double> _allocs;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    TweenSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
 }

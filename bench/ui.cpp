@@ -4,13 +4,13 @@
 // Reports time and heap allocations per frame after warm-up, and our time / the plain time.
 #include "engine/ui/UI.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SummaryReporter.h"
 #include "engine/app/Harness.h"
 #include "engine/platform/Screen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -176,41 +176,21 @@ BENCHMARK(BM_UiStillFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond);
 
 /// Prints the usual table, then time and allocations per frame and the ratios to the plain fill.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.error_occurred || !(single || median)) continue;
-            const std::string name = r.run_name.function_name;
-            _us[name] = r.GetAdjustedCPUTime();
-            auto it = r.counters.find("allocs_per_frame");
-            _allocs[name] = it != r.counters.end() ? double(it->second) : -1;
+class FrameSummary final : public benchsupport::SummaryReporter {
+    void Summarize(const Runs& runs) override {
+        const double plain = CpuTime(runs, "BM_PlainVectorOfQuads");
+        std::printf("\n%-22s %14s %18s %14s\n", "frame", "us/frame", "allocs per frame", "/ plain fill");
+        for (const char* name : {"BM_UiChangedFrame", "BM_UiStillFrame", "BM_PlainVectorOfQuads"}) {
+            const double us = CpuTime(runs, name);
+            std::printf("%-22s %14.3f %18.2f %14.2f\n", name + 3, us,
+                        CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
         }
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double plain = _us["BM_PlainVectorOfQuads"];
-        std::printf("\n%-22s %14s %18s %14s\n", "frame", "us/frame", "allocs per frame", "/ plain fill");
-        for (const char* name : {"BM_UiChangedFrame", "BM_UiStillFrame", "BM_PlainVectorOfQuads"})
-            std::printf("%-22s %14.3f %18.2f %14.2f\n", name + 3, _us[name], _allocs[name],
-                        plain > 0 ? _us[name] / plain : 0.0);
-    }
-
-private:
-    std::map<std::string, double> _us;
-    std::map<std::string, double> _allocs;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    FrameSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
 }
