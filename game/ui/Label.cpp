@@ -33,7 +33,13 @@ engine::Vector3 Label::localScale() const {
 
 void Label::SetLocalScale(engine::Vector3 scale) {
     _scale = scale;
-    if (engine::Transform* tr = transform()) tr->SetLocalScale(scale);
+    if (engine::Text* t = text.Get()) {
+        t->transform().SetLocalScale(scale);
+        // Glyphs are sized by the canvas alone, not by the element's scale: a label shrunk
+        // to nothing must stop drawing to vanish.
+        const bool visible = scale.x != 0 && scale.y != 0;
+        if (t->enabled() != visible) t->SetEnabled(visible);
+    }
 }
 
 engine::Quaternion Label::localRotation() const {

@@ -141,6 +141,7 @@ TEST_F(HudTest, IntroCountsThreeTwoOneRollTiltedThenPlayStartsWithTheCursor) {
     EXPECT_TRUE(scene->CursorShown());
     EXPECT_TRUE(hud().cursorEnabled());
     EXPECT_NEAR(label.transform().localScale().x, 0.0f, 1e-4f);
+    EXPECT_FALSE(label.enabled()) << "a label shrunk to nothing is not drawn";
 }
 
 TEST_F(HudTest, HidingTheContainersStopsTheIntro) {
