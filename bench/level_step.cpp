@@ -9,6 +9,7 @@
 // world's step, as a frame with one physics step runs them; the whole frame (frame work of
 // the controllers, tweens and the headless render registry included) is measured as well.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BareBulletWorld.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
@@ -156,56 +157,29 @@ struct OurLevel {
 
 // --- bare Bullet ----------------------------------------------------------------------------------
 
-struct ProbeCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    const btCollisionObject* self;
-    ProbeCallback(const btVector3& from, const btVector3& to, const btCollisionObject* caster)
-        : ClosestConvexResultCallback(from, to), self(caster) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
-               ClosestConvexResultCallback::needsCollision(proxy);
-    }
-};
-
 btVector3 Bt(Vector3 v) {
     return {v.x, v.y, v.z};
 }
 
 /// The same level's shapes rebuilt directly in Bullet, from a scratch instance of the template.
 struct BareLevel {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    // The rails' triangle data, which their shapes read; outlives the world's bodies.
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
     std::vector<std::vector<btScalar>> vertexData;
     std::vector<std::vector<int>> indexData;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<btRigidBody*> balls;
-    btSphereShape probe{kProbeRadius};
+    benchsupport::BareBulletWorld bare{kProbeRadius};
 
     void AddStatic(std::unique_ptr<btCollisionShape> shape, const engine::Transform& t,
                    const PrimitiveBody& p) {
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
         const engine::Quaternion q = t.rotation();
-        info.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position()));
         // Bullet multiplies the two values; these products equal what our materials combine
         // to against a creature (friction averaged, restitution by maximum).
-        info.m_friction = (0.6f + p.friction) * 0.5f / kSqrtCreatureFriction;
-        info.m_restitution = std::max(kBounce, p.bounciness);
-        shapes.push_back(std::move(shape));
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        if (p.isTrigger)
-            bodies.back()->setCollisionFlags(bodies.back()->getCollisionFlags() |
-                                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        world.addRigidBody(bodies.back().get());
+        bare.AddStatic(std::move(shape), btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position())),
+                       (0.6f + p.friction) * 0.5f / kSqrtCreatureFriction, std::max(kBounce, p.bounciness),
+                       p.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     }
 
     BareLevel() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
         {
             // Read the level's parts from a throwaway instance.
             engine::SimulatedClock clock;
@@ -253,35 +227,12 @@ struct BareLevel {
         for (int k = 0; k < kCreatures; ++k) {
             Vector3 p, v;
             Launch(k, p, v);
-            shapes.push_back(std::make_unique<btSphereShape>(0.5f));
-            btVector3 inertia;
-            shapes.back()->calculateLocalInertia(1, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(p));
-            info.m_friction = kSqrtCreatureFriction;
-            info.m_restitution = 1.0f;
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            btRigidBody* body = bodies.back().get();
-            body->setLinearVelocity(Bt(v));
-            world.addRigidBody(body);
-            body->forceActivationState(DISABLE_DEACTIVATION);
-            balls.push_back(body);
+            bare.AddBall(0.5f, Bt(p), Bt(v), kSqrtCreatureFriction, 1.0f);
         }
-    }
-    ~BareLevel() {
-        for (auto& b : bodies)
-            world.removeRigidBody(b.get());
     }
     void FixedStep() {
-        world.stepSimulation(kStep, 0);
-        for (btRigidBody* b : balls) {
-            const btVector3 from = b->getWorldTransform().getOrigin();
-            const btVector3 to = from - btVector3(0, kProbeLength, 0);
-            ProbeCallback cb(from, to, b);
-            world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
-                                  btTransform(btQuaternion::getIdentity(), to), cb);
-            benchmark::DoNotOptimize(cb.hasHit());
-        }
+        bare.Step(kStep);
+        benchmark::DoNotOptimize(bare.ProbeBalls(kProbeLength));
     }
 };
 

@@ -5,6 +5,7 @@
 // heap allocations per step after warm-up, counting both operator new and Bullet's allocator.
 #include "engine/physics/Physics.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BareBulletWorld.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/core/Core.h"
 
@@ -95,80 +96,31 @@ struct OurScene {
 
 // --- bare Bullet --------------------------------------------------------------------------------
 
-/// The usual closest-hit sweep, leaving the caster out where Bullet picks the candidates.
-struct ProbeCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    const btCollisionObject* self;
-    ProbeCallback(const btVector3& from, const btVector3& to, const btCollisionObject* caster)
-        : ClosestConvexResultCallback(from, to), self(caster) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
-    }
-};
-
 struct BareScene {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<btRigidBody*> balls;
-    btSphereShape probe{kProbeRadius};
+    benchsupport::BareBulletWorld bare{kProbeRadius};
 
     BareScene() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false); // the same settings our layer uses
-        world.getSolverInfo().m_erp2 = 0.8f;
-        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+        // The same solver settings our layer uses.
+        bare.world().getSolverInfo().m_erp2 = 0.8f;
+        bare.world().getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
         std::vector<BoxDesc> boxes;
         std::vector<SphereDesc> spheres;
         Level(boxes, spheres);
-        for (const BoxDesc& b : boxes) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-            info.m_startWorldTransform =
-                btTransform(btQuaternion(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w),
-                            btVector3(b.center.x, b.center.y, b.center.z));
-            info.m_friction = kBareFriction;
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
-        }
-        for (const SphereDesc& s : spheres) {
-            shapes.push_back(std::make_unique<btSphereShape>(0.5f));
-            btVector3 inertia;
-            shapes.back()->calculateLocalInertia(1, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
-            info.m_startWorldTransform =
-                btTransform(btQuaternion::getIdentity(), btVector3(s.position.x, s.position.y, s.position.z));
-            info.m_friction = kBareFriction;
-            // Angular drag 0.05 at a 0.02 s step, as our default body has.
-            info.m_angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            btRigidBody* body = bodies.back().get();
-            body->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
-            world.addRigidBody(body);
-            body->forceActivationState(DISABLE_DEACTIVATION);
-            balls.push_back(body);
-        }
-    }
-    ~BareScene() {
-        for (auto& b : bodies)
-            world.removeRigidBody(b.get());
+        for (const BoxDesc& b : boxes)
+            bare.AddStatic(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f),
+                           btTransform(btQuaternion(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w),
+                                       btVector3(b.center.x, b.center.y, b.center.z)),
+                           kBareFriction);
+        // Angular drag 0.05 at a 0.02 s step, as our default body has.
+        const float angularDamping = 1.0f - std::pow(1.0f - 0.05f * kStep, 1.0f / kStep);
+        for (const SphereDesc& s : spheres)
+            bare.AddBall(0.5f, btVector3(s.position.x, s.position.y, s.position.z),
+                         btVector3(s.velocity.x, s.velocity.y, s.velocity.z), kBareFriction, 0,
+                         angularDamping);
     }
     int Step(bool probes) {
-        world.stepSimulation(kStep, 0);
-        if (!probes) return 0;
-        int grounded = 0;
-        for (btRigidBody* b : balls) {
-            const btVector3 from = b->getWorldTransform().getOrigin();
-            const btVector3 to = from - btVector3(0, kProbeLength, 0);
-            ProbeCallback cb(from, to, b);
-            world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
-                                  btTransform(btQuaternion::getIdentity(), to), cb);
-            grounded += cb.hasHit();
-        }
-        return grounded;
+        bare.Step(kStep);
+        return probes ? bare.ProbeBalls(kProbeLength) : 0;
     }
 };
 
