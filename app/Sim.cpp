@@ -1,5 +1,7 @@
 #include "app/Sim.h"
 
+#include <chrono>
+
 #include "app/Session.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/core/Clock.h"
@@ -23,7 +25,9 @@ int RunSim(const Options& options, Session& session) {
     engine::Log::SetConsoleEnabled(false);
     int status = 1;
     {
-        engine::SimulatedClock clock;
+        // Game time is simulated; the date starts at today's, so the analytics cohort and
+        // session days read as a real run's would.
+        engine::SimulatedClock clock(std::chrono::system_clock::now());
         engine::World world(clock);
         world.AddSystem<engine::StoreAutosave>();
         status = Pobbin::Game::RunSimGames(sim, world, clock, std::cout);

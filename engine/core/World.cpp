@@ -349,8 +349,9 @@ bool World::LoadScene(const std::string& name, LoadSceneMode mode) {
     rec->building = true;
     while (FindScene(handle)->nextStep < FindScene(handle)->builder.steps.size())
         BuildStep(*FindScene(handle));
-    ActivateScene(*FindScene(handle));
+    // Objects that waking components create go into the new scene, not the one just unloaded.
     if (mode == LoadSceneMode::Single) _activeScene = handle;
+    ActivateScene(*FindScene(handle));
     return true;
 }
 

@@ -271,8 +271,12 @@ bool TorvikUtils::CheckInternet() {
 
 std::uint32_t TorvikUtils::ShuffleSeed() {
     const engine::World* world = engine::World::CurrentOrNull();
-    const auto now = world ? world->clock().UtcNow() : std::chrono::system_clock::now();
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+    // The clock's running seconds, not its date: a headless run's date is today's, its
+    // running time repeats.
+    const auto ticks =
+        world ? static_cast<std::uint64_t>(world->clock().RealSeconds() * 1e9)
+              : static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
     return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiObject.h"
+#include "game/analytics/game/AnalyticsManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
@@ -22,6 +23,7 @@
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/RankingScene.h"
+#include "game/scenes/KeepAcrossScenes.h"
 #include "game/scenes/SplashBoot.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
@@ -88,6 +90,11 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
 void BuildSplash(engine::World& world) {
     world.CreateObject("GameManager").AddComponent<GameManager>();
     world.CreateObject("SplashDirector").AddComponent<SplashBoot>();
+    // The analytics entry starts the module at its creation, as early as the application
+    // manager, and stays for the whole run.
+    engine::GameObject& analytics = world.CreateObject("AnalyticsManager");
+    analytics.AddComponent<KeepAcrossScenes>();
+    analytics.AddComponent<Orvix::Analytics::AnalyticsManager>();
 }
 
 void BuildMenu(engine::World& world) {

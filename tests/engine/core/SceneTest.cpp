@@ -95,3 +95,25 @@ TEST_F(SceneFixture, UnknownScenesAreReportedNotCrashed) {
 }
 
 } // namespace
+
+namespace {
+
+/// Creates another object when it wakes, as a manager that builds its own helper object does.
+struct Spawner : Component {
+    static inline GameObject* spawned = nullptr;
+    void Awake() override { spawned = &world().CreateObject("Spawned"); }
+};
+
+TEST(SceneLoad, ObjectsCreatedWhileASingleLoadWakesAreActiveInTheNewScene) {
+    SimulatedClock clock;
+    World world(clock);
+    world.RegisterScene("Boot",
+                        SceneBuilder([](World& w) { w.CreateObject("Root").AddComponent<Spawner>(); }));
+    Spawner::spawned = nullptr;
+    ASSERT_TRUE(world.LoadScene("Boot"));
+    ASSERT_NE(Spawner::spawned, nullptr);
+    EXPECT_TRUE(Spawner::spawned->activeInHierarchy());
+    EXPECT_EQ(Spawner::spawned->scene().name, "Boot");
+}
+
+} // namespace
