@@ -8,36 +8,12 @@
 #include "game/opponents/KwimboAIController.h"
 #include "game/opponents/KwimboBasicAI.h"
 #include "game/scenes/HudPointerSurface.h"
+#include "tests/support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// Counting replacements of the global allocation functions for this test program.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+KWIMBO_TEST_COUNT_ALLOCATIONS();
 
 namespace {
 
@@ -88,9 +64,9 @@ TEST(FramePath, PlayAllocatesNothingAfterWarmUp) {
     frames(30, 0);
     ASSERT_TRUE(player.isAiming());
     const int callsBefore = policies[0]->calls;
-    const long before = g_allocations.load();
+    const long before = testsupport::AllocationCount();
     frames(60, 30);
-    const long allocations = g_allocations.load() - before;
+    const long allocations = testsupport::AllocationCount() - before;
     EXPECT_EQ(allocations, 0) << "heap allocations in 60 frames of play";
     EXPECT_EQ(policies[0]->calls - callsBefore, 60) << "each opponent consulted once a frame";
     EXPECT_TRUE(player.isAiming());
@@ -101,11 +77,11 @@ TEST(FramePath, PlayAllocatesNothingAfterWarmUp) {
     const auto& objectives = director.CurrentLevelStage()->objectives;
     const AI::KwimboAIInputData input(AI::KwimboAIData(1, {0, 0.5f, 0}, engine::Quaternion::identity()),
                                       &objectives);
-    const long policyBefore = g_allocations.load();
+    const long policyBefore = testsupport::AllocationCount();
     float total = 0;
     for (int i = 0; i < 1000; ++i)
         total += basic.ProcessAI(input).shotForce;
-    EXPECT_EQ(g_allocations.load() - policyBefore, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - policyBefore, 0);
     EXPECT_GE(total, 0);
     finger.PointerUp(0, press);
 }
