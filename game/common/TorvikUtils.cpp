@@ -8,11 +8,14 @@
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Md5.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 // --- logging --------------------------------------------------------------------------------
@@ -279,4 +282,35 @@ std::uint32_t TorvikUtils::ShuffleSeed() {
                                                std::chrono::system_clock::now().time_since_epoch())
                                                .count());
     return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
+}
+
+// --- camera and textures ---------------------------------------------------------------------
+
+engine::Vector3 TorvikUtils::GetWorldPos(engine::Vector3 screenPos) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::Log::Error("GetWorldPos: there is no main camera");
+        return {};
+    }
+    const engine::Ray ray = camera->ScreenPointToRay(screenPos);
+    if (std::fabs(ray.direction.z) < 1e-6f) {
+        // Parallel to the plane: the formula would divide by zero.
+        engine::Log::Error("GetWorldPos: the camera's ray never meets the plane z = 0");
+        return ray.origin;
+    }
+    return ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
+}
+
+std::shared_ptr<engine::Texture2D> TorvikUtils::rotateTexture(const engine::Texture2D& image, bool reverse) {
+    const int wid = image.width(), hi = image.height();
+    const auto& bytes = image.pixels();
+    std::vector<std::uint32_t> grid(static_cast<size_t>(wid) * static_cast<size_t>(hi));
+    std::memcpy(grid.data(), bytes.data(), std::min(bytes.size(), grid.size() * 4));
+    const std::vector<std::uint32_t> turned = rotateTextureGrid(grid, wid, hi, reverse);
+    auto out = std::make_shared<engine::Texture2D>(hi, wid);
+    out->name = image.name;
+    out->filterLinear = image.filterLinear;
+    std::memcpy(out->pixels().data(), turned.data(), std::min(out->pixels().size(), turned.size() * 4));
+    out->Apply();
+    return out;
 }

@@ -6,6 +6,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+#include <memory>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace engine {
+class Texture2D;
+}
 
 class TorvikUtils {
 public:
@@ -104,6 +110,10 @@ public:
     static float CalculateRotation(engine::Vector2 direction);
     /// center + (radius * cos t, radius * sin t, 0): (radius, 0, 0) turned `t` degrees about z.
     static engine::Vector3 FindPointInRadius(engine::Vector3 center, float radius, float t);
+    /// The point where the main camera's ray through `screenPos` (pixels, origin bottom-left)
+    /// meets the plane z = 0. Without a main camera, or for a ray parallel to the plane, the
+    /// ray's origin (or zero), with an error logged.
+    static engine::Vector3 GetWorldPos(engine::Vector3 screenPos);
 
     // --- textures ----------------------------------------------------------------------------
 
@@ -113,6 +123,9 @@ public:
     /// (clockwise). Empty (with an error logged) if `tex` does not hold wid x hi pixels.
     static std::vector<std::uint32_t> rotateTextureGrid(std::span<const std::uint32_t> tex, int wid, int hi,
                                                         bool reverse);
+    /// A new texture `image.height()` wide and `image.width()` high holding `image` turned by
+    /// 90 degrees (rotateTextureGrid of its pixels), marked for upload.
+    static std::shared_ptr<engine::Texture2D> rotateTexture(const engine::Texture2D& image, bool reverse);
 
     // --- device and network ------------------------------------------------------------------
 
