@@ -5,6 +5,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UI.h"
+#include "game/ui/HudButton.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
@@ -101,6 +102,13 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.levelText.text = &b.Text(level, 72, TextAnchor::MiddleLeft);
     RectTransform& score = b.Rect(top, "ScoreText", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-40, 0}, {-40, 0});
     hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGold);
+    // The live-ranking toggle, between the two labels.
+    RectTransform& toggle =
+        b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    b.Sprite(toggle, "Star", kGold).SetRaycastTarget(true);
+    toggle.gameObject().AddComponent<HudButton>().onClick.AddListener([panel = engine::Ref<PanelGame>(&hud)] {
+        if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
+    });
 
     RectTransform& center = b.Stretch(safe, "CenterContainer");
     center.SetOffsetMax({0, -210}); // below the top bar

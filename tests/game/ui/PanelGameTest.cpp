@@ -245,6 +245,21 @@ TEST_F(HudTest, OnlyThePlayersEventsMoveTheCursorAndTheGoal) {
     EXPECT_TRUE(hud().rankingLayout->gameObject().activeSelf());
 }
 
+TEST_F(HudTest, TheRankingButtonTogglesTheRankingAndKeepsItsPressFromTheSurface) {
+    StartRound();
+    h.Step();
+    engine::GameObject* button = h.world().Find("RankingButton");
+    ASSERT_NE(button, nullptr);
+    const engine::Vector2 at = button->GetComponent<engine::RectTransform>()->screenRect().center();
+    ASSERT_FALSE(hud().rankingLayout->gameObject().activeSelf());
+    HubRecorder hub;
+    events().PointerDown(0, at);
+    h.Step();
+    events().PointerUp(0, at);
+    EXPECT_TRUE(hud().rankingLayout->gameObject().activeSelf());
+    EXPECT_TRUE(hub.log.empty());
+}
+
 // --- layout ----------------------------------------------------------------------------------
 
 TEST_F(HudTest, AResizeRescalesTheLayoutAndThePointerStillLands) {
