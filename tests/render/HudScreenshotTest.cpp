@@ -113,6 +113,26 @@ TEST(HudScreenshot, NotchedPhoneRoundLabelsInsideTheSafeAreaAndReadable) {
         const engine::Rect notch{0, safe.yMax(), static_cast<float>(f.w), f.h - safe.yMax()};
         const Contrast strip = Measure(f, notch);
         EXPECT_LT(strip.maxLuma - strip.minLuma, 100) << "only the sky behind the notch";
+
+        // At the goal: the waiting label and the live ranking, its rows inside the safe area.
+        EventsManager::CastPlayerReachGoal(scene.player->kwimboData->KwimboId);
+        h.StepFrames(2);
+        const std::string rankingPng =
+            (std::filesystem::current_path() / "hud_notched_phone_ranking.png").string();
+        ASSERT_TRUE(rs.CaptureFrame(rankingPng));
+        ASSERT_TRUE(rs.ReadFrame(f.px, f.w, f.h));
+        int rows = 0;
+        for (const auto& item : hud.rankItems) {
+            if (!item->gameObject().activeInHierarchy()) continue;
+            ++rows;
+            const engine::Rect r = item->playerName->rectTransform()->screenRect();
+            EXPECT_TRUE(Inside(r, safe));
+            EXPECT_GT(Measure(f, r).maxLuma - Measure(f, r).minLuma, 100) << item->playerName->text();
+        }
+        EXPECT_EQ(rows, 4) << "the player and three opponents";
+        const engine::Rect waiting = hud.waitingText.text->rectTransform()->screenRect();
+        EXPECT_TRUE(Inside(waiting, safe));
+        EXPECT_GT(Measure(f, waiting).bright, 40);
         rs.RemoveOverlaySource(overlay);
     }
     engine::RenderSettings::Reset();
