@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/core/GameDirector.h"
 #include "game/presentation/CameraManager.h"
+#include "game/ui/MenuDirector.h"
 
 namespace Pobbin::Game {
 
@@ -17,6 +18,13 @@ void RankingScene::InstantMenu() {
     gameObject().SetActive(true);
     if (GameDirector::instance && GameDirector::instance->cameraManager)
         GameDirector::instance->cameraManager->ChangeCamera(CameraManager::CameraState::Menu);
+    // The menu podium rises for 1.5 s; its arrival shows the main menu.
+    CancelInvoke(_menuPodiumRise);
+    _menuPodiumRise = Invoke(
+        [] {
+            if (UI::MenuDirector::instance) UI::MenuDirector::instance->ReturnHome();
+        },
+        kMenuPodiumRiseSeconds);
 }
 
 } // namespace Pobbin::Game

@@ -19,8 +19,12 @@ public:
     /// The standings of the last Setup, best first.
     const std::vector<GameScore>& standings() const { return _standings; }
 
+    /// Seconds the menu podium takes to rise before the main menu shows.
+    static constexpr float kMenuPodiumRiseSeconds = 1.5f;
+
 private:
     std::vector<GameScore> _standings;
+    int _menuPodiumRise = 0; ///< the pending Invoke of the menu's return
 };
 
 } // namespace Pobbin::Game

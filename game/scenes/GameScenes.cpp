@@ -25,6 +25,7 @@
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/KeepAcrossScenes.h"
 #include "game/scenes/SplashBoot.h"
+#include "game/ui/MenuCanvas.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
@@ -97,6 +98,9 @@ void BuildSplash(engine::World& world) {
     analytics.AddComponent<Orvix::Analytics::AnalyticsManager>();
 }
 
+/// How long the final standings stay in view before the way home.
+constexpr float kRankingShownSeconds = 4.0f;
+
 void BuildMenu(engine::World& world) {
     RegisterGameComponentTypes();
     // Built asleep so that every reference is set before anything wakes.
@@ -106,23 +110,8 @@ void BuildMenu(engine::World& world) {
     Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
     Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
 
-    // The panels' canvas; the HUD covers the screen and is its input surface.
-    engine::RectTransform& canvasRect = engine::CreateCanvas(world, "Canvas");
-    engine::GameObject& canvas = canvasRect.gameObject();
-    canvas.SetActive(false);
-    engine::RectTransform& hudRect = engine::CreateUiObject(world, "PanelGame", &canvasRect);
-    hudRect.StretchToParent();
-    hudRect.gameObject().AddComponent<engine::Image>().SetColor({1, 1, 1, 0});
-    auto* hud = &hudRect.gameObject().AddComponent<UI::PanelGame>();
-    auto* tutorial = &engine::CreateUiObject(world, "PanelTutorial", &canvasRect)
-                          .gameObject()
-                          .AddComponent<UI::PanelTutorial>();
-    auto* fade =
-        &engine::CreateUiObject(world, "PanelFade", &canvasRect).gameObject().AddComponent<UI::PanelFade>();
-    auto* menu = &canvas.AddComponent<UI::MenuDirector>();
-    menu->panelGame = hud;
-    menu->panelTutorial = tutorial;
-    menu->panelFade = fade;
+    // The panels: main menu, the HUD (the screen's input surface), tutorial, the curtain.
+    UI::BuildMenuCanvas(world, &root.transform());
 
     engine::GameObject& gameScene = Child(world, "GameScene", root);
     // The camera rig: the main camera with its brain, the aiming, shot and ranking cameras.
@@ -139,8 +128,12 @@ void BuildMenu(engine::World& world) {
     director->player = &player;
     director->aiManager = ai;
     director->rankingScene = ranking;
+    // Until the ranking panel exists, the end of the ranking flight leads back to the menu
+    // after a moment, as that panel's home button would.
+    rig.manager->showRankingPanel = [ranking] {
+        if (ranking) ranking->Invoke([ranking] { ranking->InstantMenu(); }, kRankingShownSeconds);
+    };
     root.SetActive(true);
-    canvas.SetActive(true);
 }
 
 } // namespace

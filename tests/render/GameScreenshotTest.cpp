@@ -1,0 +1,77 @@
+// The game binary itself draws a round: `kwimbo --script` presses the main menu's play button,
+// `--screenshot` writes the frame a few seconds into the first level. Runs without a display
+// (hidden windows use SDL's offscreen EGL driver) or under xvfb-run.
+#include "tests/support/Process.h"
+
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    const unsigned char* At(int x, int yFromTop) const {
+        return &rgba[(static_cast<size_t>(yFromTop) * w + x) * 4];
+    }
+};
+
+Picture Read(const std::string& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &channels, 4);
+    if (data) {
+        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+/// Plays the phone profile's first level: the play button sits at the bottom centre of the
+/// menu (540, 360 in pixels from the bottom-left) once the boot scene is gone.
+testsupport::ProcessResult Shoot(const testsupport::TempDir& dir, const std::string& png) {
+    const std::string script = dir.path + "/play.script";
+    std::ofstream(script) << "6.0 press 540 360\n6.1 release 540 360\n";
+    return testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", dir.path + "/data", "--device", "phone",
+                                    "--seed", "1", "--script", script, "--screenshot", png, "--at", "12"},
+                                   120);
+}
+
+TEST(GameScreenshot, TheFirstLevelIsDrawnWithSkyLevelAndCreatureAndRepeatsExactly) {
+    testsupport::TempDir dir;
+    const std::string first = dir.path + "/first.png", second = dir.path + "/second.png";
+    auto r = Shoot(dir, first);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = Read(first);
+    ASSERT_EQ(p.w, 1080);
+    ASSERT_EQ(p.h, 1920);
+
+    std::set<int> colours;
+    int skyish = 0, greenish = 0, yellowish = 0;
+    for (int y = 0; y < p.h; y += 4)
+        for (int x = 0; x < p.w; x += 4) {
+            const unsigned char* c = p.At(x, y);
+            colours.insert((c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+            if (c[2] > 200 && c[2] > c[0] + 20) ++skyish;                       // the sky's blue
+            if (c[1] > 150 && c[1] > c[0] + 30 && c[1] > c[2] + 30) ++greenish; // the lawn
+            if (c[0] > 200 && c[1] > 170 && c[2] < 120) ++yellowish;            // the player's creature
+        }
+    EXPECT_GT(colours.size(), 40u) << "a real scene, not a cleared screen";
+    EXPECT_GT(skyish, 1000);
+    EXPECT_GT(greenish, 1000);
+    EXPECT_GT(yellowish, 100);
+
+    // The same seed and script give the same picture.
+    testsupport::TempDir again;
+    auto r2 = Shoot(again, second);
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    EXPECT_EQ(Read(second).rgba, p.rgba);
+}
+
+} // namespace
