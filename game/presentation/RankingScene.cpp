@@ -27,4 +27,9 @@ void RankingScene::InstantMenu() {
         kMenuPodiumRiseSeconds);
 }
 
+void RankingScene::OnDisable() {
+    CancelInvoke(_menuPodiumRise);
+    _menuPodiumRise = 0;
+}
+
 } // namespace Pobbin::Game

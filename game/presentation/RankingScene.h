@@ -19,6 +19,9 @@ public:
     /// The standings of the last Setup, best first.
     const std::vector<GameScore>& standings() const { return _standings; }
 
+    /// Hiding the ranking scene (a game starts) stops the menu podium's rise: no menu returns.
+    void OnDisable() override;
+
     /// Seconds the menu podium takes to rise before the main menu shows.
     static constexpr float kMenuPodiumRiseSeconds = 1.5f;
 
