@@ -21,6 +21,10 @@ namespace detail {
 /// Counts one allocation and returns a block of `size` bytes from malloc (free releases it);
 /// throws std::bad_alloc when there is none.
 void* CountedAllocate(std::size_t size);
+/// As CountedAllocate, but null instead of throwing.
+void* CountedAllocateNoThrow(std::size_t size) noexcept;
+/// As CountedAllocate, aligned to `alignment` (free releases it).
+void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment);
 } // namespace detail
 
 } // namespace testsupport
@@ -36,6 +40,26 @@ void* CountedAllocate(std::size_t size);
     void operator delete[](void* p) noexcept { std::free(p); }                                        \
     void operator delete(void* p, std::size_t) noexcept { std::free(p); }                             \
     void operator delete[](void* p, std::size_t) noexcept { std::free(p); }                           \
+    /* The no-throw and aligned forms too: a form left to the sanitizer's allocator would be */     \
+    /* released by the free above and reported as a mismatch. */                                    \
+    void* operator new(std::size_t size, const std::nothrow_t&) noexcept {                            \
+        return ::testsupport::detail::CountedAllocateNoThrow(size);                                   \
+    }                                                                                                 \
+    void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {                          \
+        return ::testsupport::detail::CountedAllocateNoThrow(size);                                   \
+    }                                                                                                 \
+    void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }                   \
+    void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }                 \
+    void* operator new(std::size_t size, std::align_val_t a) {                                        \
+        return ::testsupport::detail::CountedAllocateAligned(size, a);                                \
+    }                                                                                                 \
+    void* operator new[](std::size_t size, std::align_val_t a) {                                      \
+        return ::testsupport::detail::CountedAllocateAligned(size, a);                                \
+    }                                                                                                 \
+    void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }                        \
+    void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }                      \
+    void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }           \
+    void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }         \
     _Pragma("GCC diagnostic pop")                                                                     \
     static_assert(true, "KWIMBO_TEST_COUNT_ALLOCATIONS() ends with a semicolon")
 // clang-format on
