@@ -117,9 +117,9 @@ void main() {
     c = mix(c, c * uTopColor.rgb + uTopColor.rgb * 0.12, top * uTopColor.a);
     // A crisp highlight and a thin rim in the bright colour.
     vec3 h = normalize(l + v);
-    float spec = smoothstep(0.955, 0.965, dot(n, h)) * lit;
+    float specular = smoothstep(0.955, 0.965, dot(n, h)) * lit;
     float rim = 1.0 - max(dot(n, v), 0.0);
-    c += uBrightColor.rgb * uBrightColor.a * (spec * 0.55 + smoothstep(0.62, 0.7, rim) * 0.3 * lit);
+    c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 + smoothstep(0.62, 0.7, rim) * 0.3 * lit);
     // Glow: a warm fill that is strongest at the silhouette.
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * rim * rim);
     fragColor = vec4(c * uBrightness, base.a);
