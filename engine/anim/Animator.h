@@ -1,11 +1,16 @@
 #pragma once
-/// Animation parameters of one animated object: named bool, int, float and trigger values that
-/// the object's state machine reads. Game code sets them; the animation player (drawn by the
-/// render side) reads them and consumes triggers when their transition fires.
+/// Animation parameters of one animated object (named bool, int, float and trigger values) and
+/// the player of its state machine: with a controller set, each frame it fires the first
+/// transition whose conditions hold (consuming triggers), advances the current state's clip and
+/// writes the clip's pose onto its own transform, relative to the rest pose captured when the
+/// controller was set.
 ///
 /// Parameters are created on first set; reading one that was never set gives false / 0.
 /// Setting an existing parameter never allocates, so per-frame writes are free after warm-up.
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -47,7 +52,37 @@ public:
     /// Clears every trigger (bools, ints and floats keep their values).
     void ResetTriggers();
 
+    /// Plays `controller` from its default state. Null stops playing and puts the rest pose back.
+    /// The rest pose is the node's local pose without the clip's offset; whatever other code
+    /// writes to the node (a heading, a placement) becomes the new rest.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* controller() const { return _controller.get(); }
+    /// Index of the current state, or -1 without a controller.
+    int currentState() const { return _state; }
+    /// Name of the current state ("" without a controller).
+    std::string_view currentStateName() const;
+    /// Seconds of clip time played in the current state (speed-scaled).
+    float stateTime() const { return _stateTime; }
+    /// Advances the state machine by `dt` seconds and applies the pose (Update calls it).
+    void Step(float dt);
+
+    void Update() override;
+
 private:
+    bool Holds(const AnimatorTransition& t) const;
+    void Fire(const AnimatorTransition& t);
+    void ApplyPose();
+    void RestorePose();
+    std::shared_ptr<const AnimatorController> _controller;
+    int _state = -1;
+    float _stateTime = 0.0f;
+    Vector3 _restPosition;
+    Vector3 _restScale = Vector3::one();
+    Quaternion _restRotation;
+    Vector3 _writtenPosition;
+    Vector3 _writtenScale;
+    Quaternion _writtenRotation;
+    bool _posed = false; ///< the transform carries an offset we wrote
     Parameter* Find(std::string_view name);
     const Parameter* Find(std::string_view name) const;
     Parameter& Slot(std::string_view name, AnimatorParameterType type);

@@ -1,6 +1,7 @@
 #include "game/characters/KwimboController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/CreatureClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -57,6 +58,42 @@ void RotateAround(engine::Transform& t, Vector3 pivot, Vector3 axis, float degre
     t.SetPositionAndRotation(pivot + q * (t.position() - pivot), q * t.rotation());
 }
 
+// The look of the creature's effects; how long each plays comes with the prefab.
+void ConfigureEffects(engine::ParticleSystem* movement, engine::ParticleSystem* splash,
+                      engine::ParticleSystem* dry) {
+    if (movement) { // dust puffs behind a moving creature
+        movement->rateOverTime = 14.0f;
+        movement->startSpeed = 0.6f;
+        movement->spreadAngle = 60.0f;
+        movement->startSize = 0.3f;
+        movement->endSize = 0.05f;
+        movement->startColor = engine::Color(0.85f, 0.8f, 0.7f, 0.8f);
+        movement->endColor = engine::Color(0.85f, 0.8f, 0.7f, 0.0f);
+    }
+    if (splash) { // one burst of droplets thrown up and falling back
+        splash->rateOverTime = 0.0f;
+        splash->burstCount = 40;
+        splash->startSpeed = 4.5f;
+        splash->spreadAngle = 30.0f;
+        splash->gravityModifier = 1.0f;
+        splash->startSize = 0.25f;
+        splash->endSize = 0.1f;
+        splash->startColor = engine::Color(0.8f, 0.9f, 1.0f, 0.9f);
+        splash->endColor = engine::Color(0.6f, 0.8f, 1.0f, 0.0f);
+    }
+    if (dry) { // water shaken off on the way out
+        dry->rateOverTime = 25.0f;
+        dry->burstCount = 10;
+        dry->startSpeed = 1.8f;
+        dry->spreadAngle = 80.0f;
+        dry->gravityModifier = 0.6f;
+        dry->startSize = 0.15f;
+        dry->endSize = 0.0f;
+        dry->startColor = engine::Color(0.7f, 0.85f, 1.0f, 0.9f);
+        dry->endColor = engine::Color(0.7f, 0.85f, 1.0f, 0.0f);
+    }
+}
+
 } // namespace
 
 // --- lifecycle ----------------------------------------------------------------------------------
@@ -91,6 +128,10 @@ void KwimboController::Setup(const engine::Transform& initialPosition) {
     // Off any platform of the previous level: its node is about to be destroyed, and the
     // creature riding it with it.
     BackToGameScene();
+
+    if (engine::Animator* a = animator.Get(); a && !a->controller())
+        a->SetController(engine::CreatureClips::Creature());
+    ConfigureEffects(movementVFX.Get(), splashVFX.Get(), dryVFX.Get());
 
     // The effects stay where they are put from now on instead of following the creature.
     engine::Transform* parent = transform().parent();

@@ -1,0 +1,50 @@
+#include "engine/anim/CreatureClips.h"
+
+namespace engine::CreatureClips {
+
+namespace {
+AnimatorCondition Is(const char* name) {
+    return {name, ConditionMode::If, 0.0f};
+}
+AnimatorCondition IsNot(const char* name) {
+    return {name, ConditionMode::IfNot, 0.0f};
+}
+} // namespace
+
+std::shared_ptr<const AnimatorController> Creature() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->states = {
+            {"Idle", {ClipShape::IdleBob, 1.2f, true, 0.04f}, "", 0.5f, 2.0f, {}},
+            {"Move", {ClipShape::Hop, 0.45f, true, 0.25f}, "Speed", 0.75f, 1.6f, {}},
+            {"Aim", {ClipShape::Squash, 0.6f, true, 0.2f}, "", 0.5f, 2.0f, {}},
+            {"Fly", {ClipShape::Stretch, 0.4f, false, 0.15f}, "", 0.5f, 2.0f, {}},
+        };
+        c->anyStateTransitions = {
+            {3, {Is("doFly")}, false},
+            {2, {IsNot("doFly"), Is("doAim")}, false},
+            {1, {IsNot("doFly"), IsNot("doAim"), Is("doMove")}, false},
+            {0, {IsNot("doFly"), IsNot("doAim"), IsNot("doMove")}, false},
+        };
+        return c;
+    }();
+    return controller;
+}
+
+std::shared_ptr<const AnimatorController> Trampoline() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        AnimatorState idle{"Idle", {ClipShape::Hold, 1.0f, true, 0.0f}, "", 0.5f, 2.0f, {}};
+        idle.transitions = {{1, {Is("inWater")}, false}};
+        AnimatorState water{"Float", {ClipShape::IdleBob, 2.0f, true, 0.05f}, "", 0.5f, 2.0f, {}};
+        water.transitions = {{0, {IsNot("inWater")}, false}};
+        AnimatorState squash{"Squash", {ClipShape::Squash, 0.35f, false, 0.35f}, "", 0.5f, 2.0f, {}};
+        squash.transitions = {{2, {{"doJump", ConditionMode::Trigger, 0.0f}}, false}, {0, {}, true}};
+        c->states = {std::move(idle), std::move(water), std::move(squash)};
+        c->anyStateTransitions = {{2, {{"doJump", ConditionMode::Trigger, 0.0f}}, false}};
+        return c;
+    }();
+    return controller;
+}
+
+} // namespace engine::CreatureClips

@@ -1,0 +1,118 @@
+// Particle emission and simulation: rate and bursts, lifetime, gravity, size and colour over
+// life, a capped pool, and frames that allocate nothing once the effect has started.
+#include "engine/core/Core.h"
+#include "engine/fx/ParticleSystem.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+KWIMBO_TEST_COUNT_ALLOCATIONS();
+
+namespace {
+
+struct ParticleSimulation : ::testing::Test {
+    engine::SimulatedClock clock;
+    engine::World world{clock};
+    engine::ParticleSystem& fx = world.CreateObject("FX").AddComponent<engine::ParticleSystem>();
+
+    void Frames(int n, double dt = 0.1) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(dt);
+            world.Tick();
+        }
+    }
+};
+
+TEST_F(ParticleSimulation, RateAndBurstSetHowManyAreEmitted) {
+    fx.loop = true;
+    fx.rateOverTime = 20.0f;
+    fx.burstCount = 5;
+    fx.startLifetime = 100.0f;
+    fx.maxParticles = 1000;
+    fx.Play();
+    EXPECT_EQ(fx.particleCount(), 5); // the burst comes at once
+    Frames(10, 0.1);                  // 1 s: 20 by rate, plus one more burst at the loop
+    EXPECT_EQ(fx.emittedCount(), 5 + 20 + 5);
+    fx.Simulate(0.025f); // fractions carry over: half a particle now, the other half next time
+    fx.Simulate(0.025f);
+    EXPECT_EQ(fx.emittedCount(), 31);
+}
+
+TEST_F(ParticleSimulation, ParticlesDieAfterTheirLifetimeAndStopLetsThemDie) {
+    fx.loop = true;
+    fx.rateOverTime = 10.0f;
+    fx.startLifetime = 0.5f; // each lives 0.4..0.6 s
+    fx.Play();
+    Frames(20);
+    const int steady = fx.particleCount();
+    EXPECT_GE(steady, 3);
+    EXPECT_LE(steady, 7); // ~rate x lifetime: old ones do die
+    for (const engine::Particle& p : fx.particles())
+        EXPECT_LT(p.age, p.lifetime);
+    fx.Stop();
+    EXPECT_TRUE(fx.isPlaying());
+    EXPECT_GT(fx.particleCount(), 0);
+    Frames(7);
+    EXPECT_EQ(fx.particleCount(), 0);
+    EXPECT_FALSE(fx.isPlaying());
+}
+
+TEST_F(ParticleSimulation, ClearRemovesEveryParticleAndThePoolCapsEmission) {
+    fx.maxParticles = 8;
+    fx.burstCount = 50;
+    fx.startLifetime = 10.0f;
+    fx.Play();
+    EXPECT_EQ(fx.particleCount(), 8);
+    EXPECT_EQ(fx.emittedCount(), 8);
+    fx.Clear();
+    EXPECT_EQ(fx.particleCount(), 0);
+    EXPECT_TRUE(fx.isEmitting()); // clear leaves the emission running
+}
+
+TEST_F(ParticleSimulation, MotionGravitySizeAndColourFollowTheSettings) {
+    world.Find("FX")->transform().SetPosition({1, 2, 3});
+    fx.burstCount = 1;
+    fx.rateOverTime = 0.0f;
+    fx.startSpeed = 4.0f;
+    fx.spreadAngle = 0.0f; // straight up
+    fx.gravityModifier = 1.0f;
+    fx.startLifetime = 10.0f;
+    fx.startSize = 1.0f;
+    fx.endSize = 0.0f;
+    fx.startColor = engine::Color(1, 0, 0, 1);
+    fx.endColor = engine::Color(0, 0, 1, 0);
+    fx.Play();
+    ASSERT_EQ(fx.particleCount(), 1);
+    const float lifetime = fx.particles()[0].lifetime;
+    for (int i = 0; i < 10; ++i)
+        fx.Simulate(0.01f);
+    const engine::Particle& p = fx.particles()[0];
+    EXPECT_NEAR(p.position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.position.z, 3.0f, 1e-4f);
+    EXPECT_GT(p.position.y, 2.0f + 0.3f); // rose by about v t - g t^2 / 2
+    EXPECT_LT(p.velocity.y, 4.0f - 0.9f); // slowed by gravity
+    const float life = 0.1f / lifetime;
+    EXPECT_NEAR(p.size, 1.0f - life, 1e-4f);
+    EXPECT_NEAR(p.color.r, 1.0f - life, 1e-4f);
+    EXPECT_NEAR(p.color.b, life, 1e-4f);
+}
+
+TEST_F(ParticleSimulation, FramesAfterWarmUpAllocateNothing) {
+    fx.loop = true;
+    fx.rateOverTime = 200.0f;
+    fx.maxParticles = 64; // saturated: the pool is full most frames
+    fx.gravityModifier = 1.0f;
+    fx.Play();
+    Frames(5, 1 / 60.0);
+    const unsigned long long before = testsupport::AllocationCount();
+    for (int i = 0; i < 300; ++i)
+        fx.Simulate(1 / 60.0f);
+    fx.Stop();
+    fx.Play();
+    for (int i = 0; i < 60; ++i)
+        fx.Simulate(1 / 60.0f);
+    EXPECT_EQ(testsupport::AllocationCount(), before);
+    EXPECT_EQ(fx.particleCount(), 64);
+}
+
+} // namespace
