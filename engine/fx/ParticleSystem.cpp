@@ -1,5 +1,8 @@
 #include "engine/fx/ParticleSystem.h"
 
+#include "engine/fx/ParticleRenderer.h"
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -25,6 +28,7 @@ Color Hue(float h) {
 } // namespace
 
 void ParticleSystem::Awake() {
+    if (!gameObject().GetComponent<ParticleRenderer>()) gameObject().AddComponent<ParticleRenderer>();
     _pool.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
     // Distinct effects scatter differently; the seed needs no more than the object's address.
     _rng ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4);

@@ -383,6 +383,32 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             addPass(p, *r, true);
             break;
         }
+        case Renderer::Kind::Billboards: {
+            const auto quads = static_cast<const BillboardRenderer&>(*r).billboards();
+            if (quads.empty()) continue;
+            r->_visible = true;
+            DrawPass p;
+            p.program = Program::Sprite;
+            p.texture = mat.mainTexture.get();
+            p.blend = true;
+            p.depthWrite = false;
+            p.cull = false;
+            p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
+            const Color tint = ColorOf(ids.color, block, mat, Color::white());
+            const Vector3 normal = -(camRot * Vector3::forward());
+            Vector3 centre;
+            for (const Billboard& q : quads) {
+                const Vector3 ax = camRight * (q.size * 0.5f), ay = camUp * (q.size * 0.5f);
+                PushQuad(f, q.position - ax - ay, q.position + ax - ay, q.position + ax + ay, q.position - ax + ay,
+                         {0, 0}, {1, 1}, q.color * tint, normal);
+                centre += q.position;
+            }
+            p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
+            p.model = Matrix4x4::TRS(centre / static_cast<float>(quads.size()), Quaternion::identity(),
+                                     Vector3::one());
+            addPass(p, *r, true);
+            break;
+        }
         case Renderer::Kind::Text: {
             const auto& tl = static_cast<const TextLabel&>(*r);
             if (tl.text.empty()) continue;

@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 
 #include <memory>
+#include <span>
 
 namespace engine {
 
@@ -44,7 +45,7 @@ public:
     void OnDestroy() override;
 
 protected:
-    enum class Kind { Mesh, Sprite, Line, Text, BlobShadow };
+    enum class Kind { Mesh, Sprite, Line, Text, BlobShadow, Billboards };
     explicit Renderer(Kind kind) : _kind(kind) {}
 
 private:
@@ -65,6 +66,21 @@ public:
         sharedMaterial = std::move(material);
     }
     std::shared_ptr<Mesh> mesh;
+};
+
+/// One camera-facing square of a BillboardRenderer.
+struct Billboard {
+    Vector3 position; ///< world units, the square's centre
+    float size = 0;   ///< world units, side length
+    Color color;      ///< multiplied with the material colour
+};
+
+/// Draws camera-facing squares that a subclass provides each frame (particles), blended, in
+/// world space. The span must stay valid until the frame is drawn.
+class BillboardRenderer : public Renderer {
+public:
+    BillboardRenderer() : Renderer(Kind::Billboards) {}
+    virtual std::span<const Billboard> billboards() const = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Particle emission and simulation: rate and bursts, lifetime, gravity, size and colour over
 // life, a capped pool, and frames that allocate nothing once the effect has started.
 #include "engine/core/Core.h"
+#include "engine/fx/ParticleRenderer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -113,6 +114,28 @@ TEST_F(ParticleSimulation, FramesAfterWarmUpAllocateNothing) {
         fx.Simulate(1 / 60.0f);
     EXPECT_EQ(testsupport::AllocationCount(), before);
     EXPECT_EQ(fx.particleCount(), 64);
+}
+
+TEST_F(ParticleSimulation, ItsRendererDrawsOneSquarePerLiveParticleWithoutAllocating) {
+    const auto* renderer = world.Find("FX")->GetComponent<engine::ParticleRenderer>();
+    ASSERT_NE(renderer, nullptr); // added with the effect
+    EXPECT_TRUE(renderer->billboards().empty());
+    fx.loop = true;
+    fx.rateOverTime = 100.0f;
+    fx.maxParticles = 32;
+    fx.startColor = engine::Color(0, 1, 0, 1);
+    fx.Play();
+    Frames(3, 0.05);
+    ASSERT_EQ(renderer->billboards().size(), static_cast<size_t>(fx.particleCount()));
+    EXPECT_EQ(renderer->billboards()[0].position, fx.particles()[0].position);
+    EXPECT_EQ(renderer->billboards()[0].size, fx.particles()[0].size);
+    const unsigned long long before = testsupport::AllocationCount();
+    Frames(30, 0.05);
+    EXPECT_EQ(testsupport::AllocationCount(), before);
+    EXPECT_EQ(renderer->billboards().size(), 32u);
+    fx.Clear();
+    Frames(1, 0.0);
+    EXPECT_TRUE(renderer->billboards().empty());
 }
 
 } // namespace
