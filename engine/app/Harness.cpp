@@ -3,9 +3,9 @@
 #include "engine/app/StoreAutosave.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/TweenSystem.h"
 
 #include <cstdlib>
 #include <filesystem>

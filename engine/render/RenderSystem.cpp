@@ -399,8 +399,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             Vector3 centre;
             for (const Billboard& q : quads) {
                 const Vector3 ax = camRight * (q.size * 0.5f), ay = camUp * (q.size * 0.5f);
-                PushQuad(f, q.position - ax - ay, q.position + ax - ay, q.position + ax + ay, q.position - ax + ay,
-                         {0, 0}, {1, 1}, q.color * tint, normal);
+                PushQuad(f, q.position - ax - ay, q.position + ax - ay, q.position + ax + ay,
+                         q.position - ax + ay, {0, 0}, {1, 1}, q.color * tint, normal);
                 centre += q.position;
             }
             p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;

@@ -14,8 +14,10 @@ void RegisterGameComponentTypes() {
             .Field("kwimboSpawns", &LevelStage::kwimboSpawns)
             .Field("objectives", &LevelStage::objectives)
             .Field("cameraObjectives", &LevelStage::cameraObjectives);
-        RegisterControllerFields(engine::ComponentRegistry::Register<Kwimbo::KwimboAIController>("KwimboAIController"));
-        RegisterControllerFields(engine::ComponentRegistry::Register<Kwimbo::PlayerController>("PlayerController"));
+        RegisterControllerFields(
+            engine::ComponentRegistry::Register<Kwimbo::KwimboAIController>("KwimboAIController"));
+        RegisterControllerFields(
+            engine::ComponentRegistry::Register<Kwimbo::PlayerController>("PlayerController"));
         RegisterCharacterComponentTypes();
         return true;
     }();

@@ -34,8 +34,8 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
 
 TEST(CommandLine, WritesItsLogIntoTheDataFolder) {
     testsupport::TempDir dir;
-    auto r =
-        RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
+    auto r = RunProcess(
+        {KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path + "/data/kwimbo.log"));
 }
