@@ -35,6 +35,18 @@ void ParticleSystem::Awake() {
     if (_rng == 0) _rng = 1;
 }
 
+void ParticleSystem::ApplyLook(const ParticleLook& look) {
+    rateOverTime = look.rateOverTime;
+    burstCount = look.burstCount;
+    startSpeed = look.startSpeed;
+    spreadAngle = look.spreadAngle;
+    gravityModifier = look.gravityModifier;
+    startSize = look.startSize;
+    endSize = look.endSize;
+    startColor = look.startColor;
+    endColor = look.endColor;
+}
+
 void ParticleSystem::Play() {
     if (_emitting) return;
     const size_t capacity = static_cast<size_t>(std::max(maxParticles, 0));

@@ -10,6 +10,7 @@
 /// Emission past the capacity is dropped. Positions are in world space (particles stay behind a
 /// moving emitter). Randomness is the effect's own, so effects never shift the game's sequence.
 #include "engine/core/Component.h"
+#include "engine/fx/ParticleLook.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -55,6 +56,9 @@ public:
     Color endColor = Color(1, 1, 1, 0);
     /// Each particle gets a random bright hue at birth instead of startColor (confetti).
     bool randomHue = false;
+
+    /// Sets the emission, motion, size and colour fields from `look`.
+    void ApplyLook(const ParticleLook& look);
 
     void Play();
     void Stop();

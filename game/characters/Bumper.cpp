@@ -5,18 +5,26 @@
 
 namespace Pobbin::Game::Interactive {
 
+namespace {
+/// A ring of sparks flung out sideways.
+engine::ParticleLook SparksLook() {
+    engine::ParticleLook l;
+    l.rateOverTime = 0.0f;
+    l.burstCount = 24;
+    l.startSpeed = 5.0f;
+    l.spreadAngle = 90.0f;
+    l.startSize = 0.2f;
+    l.endSize = 0.0f;
+    l.startColor = engine::Color(1.0f, 0.9f, 0.3f, 1.0f);
+    l.endColor = engine::Color(1.0f, 0.5f, 0.1f, 0.0f);
+    return l;
+}
+} // namespace
+
 void Bumper::OnHit() {
     ++_hits;
     if (engine::ParticleSystem* fx = bumperVFX.Get()) {
-        // A ring of sparks flung out sideways.
-        fx->rateOverTime = 0.0f;
-        fx->burstCount = 24;
-        fx->startSpeed = 5.0f;
-        fx->spreadAngle = 90.0f;
-        fx->startSize = 0.2f;
-        fx->endSize = 0.0f;
-        fx->startColor = engine::Color(1.0f, 0.9f, 0.3f, 1.0f);
-        fx->endColor = engine::Color(1.0f, 0.5f, 0.1f, 0.0f);
+        fx->ApplyLook(SparksLook());
         fx->Play();
     }
     if (punchTween.IsActive()) punchTween.Kill();

@@ -59,39 +59,49 @@ void RotateAround(engine::Transform& t, Vector3 pivot, Vector3 axis, float degre
 }
 
 // The look of the creature's effects; how long each plays comes with the prefab.
+engine::ParticleLook DustLook() { // dust puffs behind a moving creature
+    engine::ParticleLook l;
+    l.rateOverTime = 14.0f;
+    l.startSpeed = 0.6f;
+    l.spreadAngle = 60.0f;
+    l.startSize = 0.3f;
+    l.endSize = 0.05f;
+    l.startColor = engine::Color(0.85f, 0.8f, 0.7f, 0.8f);
+    l.endColor = engine::Color(0.85f, 0.8f, 0.7f, 0.0f);
+    return l;
+}
+engine::ParticleLook SplashLook() { // one burst of droplets thrown up and falling back
+    engine::ParticleLook l;
+    l.rateOverTime = 0.0f;
+    l.burstCount = 40;
+    l.startSpeed = 4.5f;
+    l.spreadAngle = 30.0f;
+    l.gravityModifier = 1.0f;
+    l.startSize = 0.25f;
+    l.endSize = 0.1f;
+    l.startColor = engine::Color(0.8f, 0.9f, 1.0f, 0.9f);
+    l.endColor = engine::Color(0.6f, 0.8f, 1.0f, 0.0f);
+    return l;
+}
+engine::ParticleLook DryLook() { // water shaken off on the way out
+    engine::ParticleLook l;
+    l.rateOverTime = 25.0f;
+    l.burstCount = 10;
+    l.startSpeed = 1.8f;
+    l.spreadAngle = 80.0f;
+    l.gravityModifier = 0.6f;
+    l.startSize = 0.15f;
+    l.endSize = 0.0f;
+    l.startColor = engine::Color(0.7f, 0.85f, 1.0f, 0.9f);
+    l.endColor = engine::Color(0.7f, 0.85f, 1.0f, 0.0f);
+    return l;
+}
+
 void ConfigureEffects(engine::ParticleSystem* movement, engine::ParticleSystem* splash,
                       engine::ParticleSystem* dry) {
-    if (movement) { // dust puffs behind a moving creature
-        movement->rateOverTime = 14.0f;
-        movement->startSpeed = 0.6f;
-        movement->spreadAngle = 60.0f;
-        movement->startSize = 0.3f;
-        movement->endSize = 0.05f;
-        movement->startColor = engine::Color(0.85f, 0.8f, 0.7f, 0.8f);
-        movement->endColor = engine::Color(0.85f, 0.8f, 0.7f, 0.0f);
-    }
-    if (splash) { // one burst of droplets thrown up and falling back
-        splash->rateOverTime = 0.0f;
-        splash->burstCount = 40;
-        splash->startSpeed = 4.5f;
-        splash->spreadAngle = 30.0f;
-        splash->gravityModifier = 1.0f;
-        splash->startSize = 0.25f;
-        splash->endSize = 0.1f;
-        splash->startColor = engine::Color(0.8f, 0.9f, 1.0f, 0.9f);
-        splash->endColor = engine::Color(0.6f, 0.8f, 1.0f, 0.0f);
-    }
-    if (dry) { // water shaken off on the way out
-        dry->rateOverTime = 25.0f;
-        dry->burstCount = 10;
-        dry->startSpeed = 1.8f;
-        dry->spreadAngle = 80.0f;
-        dry->gravityModifier = 0.6f;
-        dry->startSize = 0.15f;
-        dry->endSize = 0.0f;
-        dry->startColor = engine::Color(0.7f, 0.85f, 1.0f, 0.9f);
-        dry->endColor = engine::Color(0.7f, 0.85f, 1.0f, 0.0f);
-    }
+    if (movement) movement->ApplyLook(DustLook());
+    if (splash) splash->ApplyLook(SplashLook());
+    if (dry) dry->ApplyLook(DryLook());
 }
 
 } // namespace
