@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Locale.h"
 
 #include <CLI/CLI.hpp>
@@ -9,13 +10,6 @@
 #include <filesystem>
 
 namespace kwimbo {
-
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kwimbo";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/kwimbo";
-    return ".kwimbo";
-}
 
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Kwimbo: pull back, let go, roll to the goal first."};
@@ -63,7 +57,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "kwimbo: --locale: %s is not one of %s\n", o.locale.c_str(), known.c_str());
         return 2;
     }
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.dataDir.empty()) o.dataDir = engine::DefaultDataFolder("kwimbo");
+    if (o.dataDir.empty()) {
+        std::fprintf(stderr,
+                     "kwimbo: no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n");
+        return 2;
+    }
     return -1;
 }
 
