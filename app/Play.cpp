@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/PlatformEvents.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/app/UiOverlay.h"
@@ -103,17 +104,15 @@ int RunPlay(const Options& o, Session& session) {
     if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;
 
     UiPointerSink sink(ui.eventSystem());
-    bool paused = false;
+    engine::AppLifecycle lifecycle(world);
     constexpr double kMinFrameSeconds = 1.0 / 144.0;
     double frameStart = realClock.RealSeconds();
     for (;;) {
         auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink);
-        if (events.quit) break;
-        if (events.pauseChanged && events.paused != paused) {
-            paused = events.paused;
-            world.NotifyPause(paused);
-        }
-        if (paused && !screenshot) {
+        // A scripted or screenshot run plays on whatever the desktop's focus does.
+        if (scripted || screenshot) events.pauseChanged = false;
+        if (!lifecycle.Apply(events)) break;
+        if (lifecycle.paused()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
