@@ -60,6 +60,17 @@ engine::WindowDesc WindowFor(const Options& o) {
 
 int RunPlay(const Options& o, Session& session) {
     (void)session;
+    // A bad script is a bad flag value: refused before any window opens.
+    const bool scripted = !o.script.empty();
+    engine::PointerScript script;
+    if (scripted) {
+        auto loaded = engine::PointerScript::Load(o.script);
+        if (!loaded) {
+            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        script = std::move(loaded.script);
+    }
     auto made = engine::Window::Create(WindowFor(o));
     if (!made) {
         std::fprintf(stderr, "kwimbo: %s\nTo play without a display, run 'kwimbo sim'.\n",
@@ -87,15 +98,7 @@ int RunPlay(const Options& o, Session& session) {
     if (o.frameStats) render.SetFrameTimeLog(true, 5.0f);
     engine::UiOverlay overlay(world);
     render.AddOverlaySource(overlay);
-    const bool scripted = !o.script.empty();
-    if (scripted) {
-        auto loaded = engine::PointerScript::Load(o.script);
-        if (!loaded) {
-            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
-            return 2;
-        }
-        ui.PlayScript(std::move(loaded.script));
-    }
+    if (scripted) ui.PlayScript(std::move(script));
 
     Pobbin::Game::RegisterGameScenes(world);
     if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;
