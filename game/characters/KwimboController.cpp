@@ -164,6 +164,9 @@ void KwimboController::Setup(const engine::Transform& initialPosition) {
     if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
 
     _lastPosition = transform().position();
+    // No command or glow from the last level.
+    input = KwimboControllerInput::None();
+    _shinyVfxStrength = 0.0f;
     if (engine::TextLabel* label = nameTextMesh.Get()) label->text = kwimboData ? kwimboData->kwimboName : "";
     for (const NodePart<engine::ParticleSystem>* fx : {&movementVFX, &splashVFX, &dryVFX})
         if (engine::ParticleSystem* p = fx->Get()) p->Clear();

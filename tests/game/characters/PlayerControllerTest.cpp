@@ -233,6 +233,30 @@ TEST_F(PlayerAim, APressWhileRollingIsIgnoredToTheEnd) {
     EXPECT_EQ(throws.size(), 1u);
 }
 
+TEST_F(PlayerAim, ARoundEndingDuringAPullLeavesNoAimForTheNextLevel) {
+    const Vector2 press = Creature();
+    const Vector2 end = press + Vector2(0, -params->dragDistance);
+    Pull(press, end);
+    ASSERT_TRUE(player->arrowLine->enabled());
+    // The round ends with the finger still down; the release comes too late to count.
+    director->SetGameState(State::Loading);
+    Release(end);
+    ASSERT_TRUE(throws.empty());
+
+    PlaceAtRest();
+    EXPECT_EQ(player->input.shotForce, 0.0f);
+    EXPECT_EQ(player->shinyVfxStrength(), 0.0f);
+    EXPECT_FALSE(player->isAiming());
+    EXPECT_FALSE(player->playerAim->activeSelf());
+    EXPECT_FALSE(player->arrowLine->enabled());
+    // A press off the creature and a release on the next level launch nothing.
+    const Vector2 away(press.x, static_cast<float>(camera->pixelHeight()) - 10);
+    Pull(away, away + Vector2(0, -40));
+    Release(away + Vector2(0, -40));
+    EXPECT_TRUE(throws.empty());
+    EXPECT_TRUE(player->CanShot());
+}
+
 TEST_F(PlayerAim, ThePathLineNeverSinksAndClimbsOverObstacles) {
     Heading(0);
     const Vector2 press = Creature();
