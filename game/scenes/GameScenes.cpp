@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiObject.h"
 #include "game/analytics/game/AnalyticsManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
@@ -90,6 +91,8 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
 
 void BuildSplash(engine::World& world) {
     world.CreateObject("GameManager").AddComponent<GameManager>();
+    // The sound starts with the settings the manager above has just read, and stays for the run.
+    world.CreateObject("SoundManager").AddComponent<SoundManager>();
     world.CreateObject("SplashDirector").AddComponent<SplashBoot>();
     // The analytics entry starts the module at its creation, as early as the application
     // manager, and stays for the whole run.

@@ -5,6 +5,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
@@ -154,6 +155,7 @@ void PanelGame::TweenCountdown(int countdown, bool isIntro, Label* countdownText
                           .SetDelay(delay)
                           .SetEase(engine::Ease::OutBack)
                           .SetTarget(*this)
+                          .OnStart([countdown, isIntro] { SoundManager::CountdownStep(countdown, isIntro); })
                           .OnComplete([this] { CountdownPopped(); });
 }
 
