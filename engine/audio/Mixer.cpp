@@ -18,7 +18,9 @@ Mixer::Mixer(MixerDesc desc) : _desc(desc) {
     for (int g = 0; g < kAudioGroupCount; ++g)
         _groupGain[g] = {1.0f, 1.0f, RampRate(kGroupRampSeconds)};
     _pauseGain = {1.0f, 1.0f, RampRate(kPauseRampSeconds)};
-    _limiterRelease = std::exp(-1.0f / (kLimiterReleaseSeconds * static_cast<float>(_desc.sampleRate)));
+    _limiter.gains.fill(1.0f);
+    _limiter.releaseCoefficient =
+        std::exp(-1.0f / (kLimiterReleaseSeconds * static_cast<float>(_desc.sampleRate)));
 }
 
 float Mixer::RampRate(float seconds) const {
@@ -175,9 +177,16 @@ void Mixer::Apply(const Command& c) {
                 v.stopping = true;
             }
         break;
-    case CommandKind::GroupGain:
-        _groupGain[c.group].target = c.volume;
+    case CommandKind::GroupGain: {
+        // With nothing of the group sounding there is no click to smooth: the level applies at
+        // once, so a voice started next (music muted at start-up) is never briefly heard.
+        Ramp& gain = _groupGain[c.group];
+        gain.target = c.volume;
+        const bool sounding = std::any_of(_voices.begin(), _voices.end(),
+                                          [&](const Voice& v) { return v.serial != 0 && v.group == c.group; });
+        if (!sounding) gain.value = gain.target;
         break;
+    }
     case CommandKind::Pause:
         _pauseGain.target = c.volume;
         break;
@@ -224,6 +233,40 @@ void Mixer::MixVoice(Voice& v, int frames) {
     if (v.stopping && v.gain <= 0.0f) v.serial = 0;
 }
 
+void Mixer::Limit(float& l, float& r) {
+    // A look-ahead peak limiter. Each frame asks for the gain that keeps the loudest frame of
+    // the last kLookahead at the ceiling; the frame leaving the delay line gets the average of
+    // the last kLookahead such gains. Every one of them covers that frame, so the average
+    // keeps it under the ceiling, and the gain changes smoothly over the look-ahead.
+    Limiter& s = _limiter;
+    const float ceiling = _desc.limiterCeiling;
+    const uint64_t n = s.frame++;
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    auto at = [](int i) { return static_cast<size_t>(i % kLookahead); };
+    while (s.peakCount > 0 && s.peakValue[at(s.peakHead + s.peakCount - 1)] <= peak)
+        --s.peakCount;
+    s.peakValue[at(s.peakHead + s.peakCount)] = peak;
+    s.peakFrame[at(s.peakHead + s.peakCount)] = n;
+    ++s.peakCount;
+    if (s.peakFrame[at(s.peakHead)] + kLookahead <= n) {
+        s.peakHead = (s.peakHead + 1) % kLookahead;
+        --s.peakCount;
+    }
+    const float loudest = s.peakValue[at(s.peakHead)];
+    const float needed = loudest > ceiling ? ceiling / loudest : 1.0f;
+    s.released = std::min(needed, 1.0f - (1.0f - s.released) * s.releaseCoefficient);
+    const size_t slot = static_cast<size_t>(n % kLookahead);
+    s.gainSum += static_cast<double>(s.released) - s.gains[slot];
+    s.gains[slot] = s.released;
+    s.left[slot] = l;
+    s.right[slot] = r;
+    const size_t oldest = static_cast<size_t>((n + 1) % kLookahead);
+    const float gain = static_cast<float>(s.gainSum / kLookahead);
+    // The clamp only catches rounding in the running sum.
+    l = std::clamp(s.left[oldest] * gain, -ceiling, ceiling);
+    r = std::clamp(s.right[oldest] * gain, -ceiling, ceiling);
+}
+
 void Mixer::Render(float* out, int frames) {
     Command c;
     while (_commands.Pop(c))
@@ -248,17 +291,12 @@ void Mixer::Render(float* out, int frames) {
             if (v.serial != 0) MixVoice(v, n);
 
         const float master = _desc.masterVolume;
-        const float ceiling = _desc.limiterCeiling;
         for (int i = 0; i < n; ++i) {
-            const float l = _left[i] * master * _pauseRamp[i];
-            const float r = _right[i] * master * _pauseRamp[i];
-            // Peak limiter with an instant attack: the output never exceeds the ceiling, and
-            // the gain comes back smoothly once the peaks pass.
-            const float peak = std::max(std::fabs(l), std::fabs(r));
-            _limiterEnvelope = std::max(peak, _limiterEnvelope * _limiterRelease);
-            const float gain = _limiterEnvelope > ceiling ? ceiling / _limiterEnvelope : 1.0f;
-            dst[2 * i] = l * gain;
-            dst[2 * i + 1] = r * gain;
+            float l = _left[i] * master * _pauseRamp[i];
+            float r = _right[i] * master * _pauseRamp[i];
+            Limit(l, r);
+            dst[2 * i] = l;
+            dst[2 * i + 1] = r;
         }
     }
     for (size_t i = 0; i < _voices.size(); ++i) {

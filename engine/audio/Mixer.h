@@ -55,6 +55,7 @@ public:
     void StopGroup(AudioGroup group, float fadeSeconds = kStopFadeSeconds);
     /// Changes a playing voice's volume (ramped).
     void SetVolume(VoiceId voice, float volume);
+    /// Group levels ramp while the group sounds, and apply at once while it is silent.
     void SetGroupVolume(AudioGroup group, float volume);
     void SetGroupMuted(AudioGroup group, bool muted);
     /// A paused mixer fades to silence and holds every voice where it is until resumed.
@@ -129,8 +130,23 @@ private:
     std::array<Voice, kMaxVoices> _voices{};
     std::array<Ramp, kAudioGroupCount> _groupGain{};
     Ramp _pauseGain;
-    float _limiterEnvelope = 0;
-    float _limiterRelease = 0;
+    /// The limiter looks this many frames ahead (1.3 ms), so it turns the gain down smoothly
+    /// before a peak instead of flattening the peak itself.
+    static constexpr int kLookahead = 64;
+    struct Limiter {
+        std::array<float, kLookahead> left{}, right{}; // the delay line
+        std::array<float, kLookahead> gains{};         // the last gains, averaged
+        std::array<float, kLookahead> peakValue{};     // running maximum: a falling queue
+        std::array<uint64_t, kLookahead> peakFrame{};
+        int peakHead = 0, peakCount = 0;
+        double gainSum = kLookahead;
+        float released = 1.0f;
+        float releaseCoefficient = 0;
+        uint64_t frame = 0;
+    };
+    /// Limits one frame and returns, through `l` and `r`, the frame from kLookahead - 1 ago.
+    void Limit(float& l, float& r);
+    Limiter _limiter;
     std::array<float, kBlockFrames> _left{}, _right{}, _pauseRamp{};
     std::array<std::array<float, kBlockFrames>, kAudioGroupCount> _groupRamp{};
 

@@ -37,7 +37,7 @@ constexpr std::array<CueMix, kSoundCueCount> kCueMix{{
 }};
 
 /// Opponents sound a little further off than the player's creature.
-constexpr float kOpponentVolume = 0.6f;
+constexpr float kOpponentVolume = 0.5f;
 /// Within this distance of the camera (m) a sound plays at full level; it halves at twice.
 constexpr float kNearDistance = 14.0f;
 /// Successive bounces of one creature step through these pitches (a major pentatonic), so a
@@ -45,6 +45,10 @@ constexpr float kNearDistance = 14.0f;
 constexpr std::array<float, 5> kBouncePitches{1.0f, 1.125f, 1.25f, 1.5f, 1.6667f};
 
 } // namespace
+
+size_t SoundManager::BounceSlot(int kwimboId) {
+    return static_cast<size_t>(std::clamp(kwimboId, 0, kTrackedCreatures - 1));
+}
 
 // --- lifecycle ----------------------------------------------------------------------------------
 
@@ -132,6 +136,9 @@ void SoundManager::PlayTap(UITools::SoundTapType type) {
 }
 
 void SoundManager::CreatureLaunched(int kwimboId, float force, engine::Vector3 where) {
+    if (!instance) return;
+    // Leaving its resting place renews the creature's ground contact: that is no bounce.
+    instance->_lastBounce[BounceSlot(kwimboId)] = engine::Time::time();
     const float f = std::clamp(force, 0.0f, 1.0f);
     // A harder throw is louder and higher: a flick whispers, a full pull roars.
     PlayAt(SoundCue::Launch, where, (kwimboId == 0 ? 1.0f : kOpponentVolume) * (0.35f + 0.65f * f),
@@ -141,7 +148,7 @@ void SoundManager::CreatureLaunched(int kwimboId, float force, engine::Vector3 w
 void SoundManager::CreatureBounced(int kwimboId, engine::Vector3 where, float impactSpeed) {
     SoundManager* self = instance;
     if (!self || impactSpeed < kQuietImpactSpeed) return;
-    const size_t slot = static_cast<size_t>(std::clamp(kwimboId, 0, kTrackedCreatures - 1));
+    const size_t slot = BounceSlot(kwimboId);
     const float now = engine::Time::time();
     if (self->_lastBounce[slot] >= 0 && now - self->_lastBounce[slot] < kBounceInterval) return;
     self->_lastBounce[slot] = now;

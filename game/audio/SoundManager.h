@@ -66,6 +66,7 @@ public:
 private:
     void OnReachGoal(int kwimboId);
     void PlayCue(SoundCue cue, float volume, float pitch, float pan);
+    static size_t BounceSlot(int kwimboId);
 
     engine::Mixer* _mixer = nullptr;
     std::array<engine::SoundId, kSoundCueCount> _cues{};
