@@ -17,6 +17,8 @@
 #include "game/analytics/game/AnalyticsManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/common/MobileNotificationsManager.h"
+#include "game/common/Notifications.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
@@ -124,6 +126,16 @@ void BuildSplash(engine::World& world) {
     engine::GameObject& analytics = world.CreateObject("AnalyticsManager");
     analytics.AddComponent<KeepAcrossScenes>();
     analytics.AddComponent<Orvix::Analytics::AnalyticsManager>();
+    // Local notifications: the manager registers its channel as it is created, and the
+    // definitions replace every automatic reminder before the first frame, so a reminder
+    // fires only when the game has not been started again within its delay.
+    // They stay for the whole run, to follow the settings panel's toggle.
+    engine::GameObject& notifications = world.CreateObject("Notifications");
+    notifications.AddComponent<KeepAcrossScenes>();
+    notifications.AddComponent<MobileNotificationsManager>();
+    auto& definitions = notifications.AddComponent<Notifications>();
+    if (std::string error; !definitions.LoadDefinitions(Notifications::DefinitionsPath, error))
+        engine::Log::Warning("Scenes: " + error + "; no reminders are scheduled");
 }
 
 /// How long the final standings stay in view before the way home.

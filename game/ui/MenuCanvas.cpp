@@ -10,8 +10,10 @@
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/TutorialCanvas.h"
 #include "game/ui/UiBuilder.h"
 
 #include <string>
@@ -139,8 +141,9 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
 
     out.panelGame = &BuildHud(b, canvas);
     out.panelMenu = &BuildMenu(b, canvas);
-    out.panelTutorial =
-        &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+    out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
+    // Messages show over every panel and under the curtain.
+    out.panelNotifications = &BuildNotificationsPanel(world, parent, b.atlas, 50);
 
     RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
     if (parent) fadeCanvas.transform().SetParent(parent, false);
@@ -157,6 +160,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     director.panelMenu = out.panelMenu;
     director.panelGame = out.panelGame;
     director.panelTutorial = out.panelTutorial;
+    director.panelNotifications = out.panelNotifications;
     director.panelFade = out.panelFade;
     out.director = &director;
     canvasObject.SetActive(true);
