@@ -10,9 +10,11 @@
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
 #include "game/ui/AtlasManager.h"
+#include "game/ui/TutorialCanvas.h"
 #include "game/ui/UiBuilder.h"
 
 #include <string>
@@ -127,7 +129,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
 
     MenuPanels out;
     out.atlas = AtlasManager::Ensure(world).uiAtlas;
-    Builder b{world};
+    Builder b{world, out.atlas};
 
     RectTransform& canvas = engine::CreateCanvas(world, "Canvas");
     out.canvas = &canvas;
@@ -138,8 +140,9 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
 
     out.panelGame = &BuildHud(b, canvas);
     out.panelMenu = &BuildMenu(b, canvas);
-    out.panelTutorial =
-        &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+    out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
+    // Messages show over every panel and under the curtain.
+    out.panelNotifications = &BuildNotificationsPanel(world, parent, b.atlas, 50);
 
     RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
     if (parent) fadeCanvas.transform().SetParent(parent, false);
@@ -156,6 +159,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     director.panelMenu = out.panelMenu;
     director.panelGame = out.panelGame;
     director.panelTutorial = out.panelTutorial;
+    director.panelNotifications = out.panelNotifications;
     director.panelFade = out.panelFade;
     out.director = &director;
     canvasObject.SetActive(true);

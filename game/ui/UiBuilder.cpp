@@ -1,6 +1,7 @@
 #include "game/ui/UiBuilder.h"
 
 #include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/ui/UI.h"
 #include "game/core/Structs.h"
 #include "game/ui/AtlasManager.h"
@@ -49,8 +50,10 @@ RectTransform& UiBuilder::SafeArea(RectTransform& parent) {
 engine::Image& UiBuilder::Sprite(RectTransform& rt, const char* sprite, engine::Color color) {
     auto& image = rt.gameObject().AddComponent<engine::Image>();
     if (sprite) {
-        AtlasManager* atlas = AtlasManager::instance;
-        image.SetSprite(atlas ? atlas->GetSprite(Structs::AtlasType::UI, sprite) : nullptr);
+        if (atlas)
+            image.SetSprite(atlas->GetSprite(sprite));
+        else if (const AtlasManager* manager = AtlasManager::instance)
+            image.SetSprite(manager->GetSprite(Structs::AtlasType::UI, sprite));
         const engine::UiBorder border = engine::UiSprites::SliceBorder(sprite);
         if (border.left > 0 || border.top > 0) {
             image.SetType(engine::Image::Type::Sliced);

@@ -9,9 +9,11 @@
 #include "engine/ui/TextAnchor.h"
 
 #include <functional>
+#include <memory>
 
 namespace engine {
 class World;
+class SpriteAtlas;
 class Image;
 class Text;
 class Button;
@@ -33,6 +35,8 @@ inline constexpr engine::Color kOffGrey{0.55f, 0.58f, 0.65f, 1};
 
 struct UiBuilder {
     engine::World& world;
+    /// The atlas the sprites come from; empty: the registered AtlasManager's.
+    std::shared_ptr<engine::SpriteAtlas> atlas;
 
     engine::RectTransform& Rect(engine::RectTransform& parent, const char* name, engine::Vector2 anchorMin,
                                 engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 position,
