@@ -62,6 +62,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option(
         "--attribution", o.attribution,
         "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");
+    app.add_option("--audio-out", o.audioOut,
+                   "Write the game's sound to this WAV file instead of playing it (on game time)");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
     auto* games = sim->add_option("--games", o.games, "Number of games (with --report: per seed, default 3)")
