@@ -13,6 +13,7 @@
 #include "game/core/PlayerManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SimBot.h"
+#include "game/scenes/SimRoundRecorder.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
@@ -185,6 +186,8 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     engine::GameObject& botObject = world.CreateObject("SimBot");
     SimBot& bot = botObject.AddComponent<SimBot>();
     bot.Seed(options.seed ? *options.seed : static_cast<uint64_t>(engine::Random::Range(0, 1 << 30)));
+    SimRoundRecorder& recorder = botObject.AddComponent<SimRoundRecorder>();
+    recorder.longMotionSeconds = SimRound::kLongMotionSeconds;
 
     // A new player's first game is the tutorial; the first normal game follows it by itself.
     bool nextGameStarted = false;
@@ -198,6 +201,8 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
         }
         nextGameStarted =
             step.Until([&] { return director.GameState() == State::CountDown; }, kTutorialToGameSeconds);
+        // The tutorial's own round is not one of the games'.
+        (void)recorder.TakeRounds();
     }
 
     for (int g = 0; g < options.games; ++g) {
@@ -233,6 +238,17 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
                                std::to_string(static_cast<int>(bound)) + " s");
 
         game.rounds = Rounds(director);
+        const std::vector<RecordedRound> recorded = recorder.TakeRounds();
+        for (size_t r = 0; r < game.rounds.size() && r < recorded.size(); ++r) {
+            game.rounds[r].duration = recorded[r].duration;
+            for (SimEntry& e : game.rounds[r].results) {
+                if (e.id < 0 || e.id >= static_cast<int>(recorded[r].characters.size())) continue;
+                const RecordedCharacter& c = recorded[r].characters[e.id];
+                e.throws = c.throws;
+                e.longestMotion = c.longestMotion;
+                e.longMotions = c.longMotions;
+            }
+        }
         for (const GameScore& s : director.GetCurrentScore())
             game.ranking.push_back(Entry(s));
         game.coinsAfter = profile.Coins();
