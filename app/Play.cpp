@@ -83,7 +83,9 @@ int RunPlay(const Options& o, Session& session) {
 
     const bool screenshot = !o.screenshot.empty();
     engine::SystemClock realClock;
-    engine::SimulatedClock simClock;
+    // Frames of a screenshot run are simulated, but its date is today's: what it schedules on
+    // the device (local notifications) falls due on the real calendar.
+    engine::SimulatedClock simClock(std::chrono::system_clock::now());
     engine::Clock& clock = screenshot ? static_cast<engine::Clock&>(simClock) : realClock;
     engine::World world(clock);
     world.AddSystem<engine::StoreAutosave>();
