@@ -131,8 +131,8 @@ void SoundManager::PlayAt(SoundCue cue, engine::Vector3 where, float volume, flo
     instance->PlayCue(cue, volume, pitch, pan);
 }
 
-void SoundManager::PlayTap(UITools::SoundTapType type) {
-    Play(type == UITools::SoundTapType::UIBack ? SoundCue::TapBack : SoundCue::TapForward);
+void SoundManager::PlayTap(SoundTapType type) {
+    Play(type == SoundTapType::UIBack ? SoundCue::TapBack : SoundCue::TapForward);
 }
 
 void SoundManager::CreatureLaunched(int kwimboId, float force, engine::Vector3 where) {

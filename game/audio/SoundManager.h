@@ -40,7 +40,7 @@ public:
     /// to its side of the screen.
     static void PlayAt(SoundCue cue, engine::Vector3 where, float volume = 1.0f, float pitch = 1.0f);
     /// The tap of a button.
-    static void PlayTap(UITools::SoundTapType type);
+    static void PlayTap(SoundTapType type);
     /// A creature was thrown with `force` (0..1 of the strongest throw).
     static void CreatureLaunched(int kwimboId, float force, engine::Vector3 where);
     /// A creature hit something at `impactSpeed` m/s (bumpers excepted: they pop).

@@ -172,7 +172,7 @@ TEST(GameSound, EveryCueAtOnceSixteenTimesOverStaysUnderFullScale) {
 
 TEST(GameSound, EachTapTypeHasItsOwnAudibleSound) {
     std::vector<std::vector<float>> taps;
-    for (UITools::SoundTapType type : {UITools::SoundTapType::UIForward, UITools::SoundTapType::UIBack}) {
+    for (SoundTapType type : {SoundTapType::UIForward, SoundTapType::UIBack}) {
         engine::Harness h;
         BootWith(h, true, false);
         const std::string path = h.dataDir() + "/tap.wav";
