@@ -59,6 +59,14 @@ public:
     engine::VoiceId musicVoice() const { return _music; }
     engine::Mixer* mixer() const { return _mixer; }
 
+    /// Lowers the music for `seconds` under a cue that should stand out, then brings it back;
+    /// nothing while effects are muted.
+    void DuckMusic(float seconds);
+    bool musicDucked() const { return _ducked; }
+
+    /// Brings ducked music back in time (the hub's OnUpdate).
+    void DoUpdate();
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -76,6 +84,8 @@ private:
     std::array<float, kTrackedCreatures> _lastBounce{};
     std::array<uint8_t, kTrackedCreatures> _bounceStep{};
     bool _subscribed = false;
+    bool _ducked = false;
+    float _duckUntil = 0; // unscaled seconds
 };
 
 } // namespace Pobbin::Game
