@@ -28,7 +28,4 @@ int ParseCommandLine(int argc, char** argv, Options& options);
 /// Runs the game as the options say; returns the exit status.
 int Run(const Options& options);
 
-/// The default data folder: $XDG_DATA_HOME/kwimbo, else ~/.local/share/kwimbo.
-std::string DefaultDataDir();
-
 } // namespace kwimbo

@@ -1,7 +1,9 @@
-// The analytics queue's hot paths while 10, 100 and 1,000 events wait: TrackEvent (enqueue and
-// rewrite the stored queue in one committed save) and one drain step (dequeue, send, rewrite),
-// against the plain libraries doing the same work: nlohmann-json building and dumping the whole
-// queue and one prepared SQLite statement in a transaction, on a store set up like ours.
+// The analytics queue's hot paths: TrackEvent while 10, 100 and 1,000 events wait (enqueue and
+// rewrite the stored queue in one committed save), and one drain step, the per-frame cost,
+// while 10 to 10,000 wait (dequeue, send, commit the sent count). Against the plain libraries
+// doing the same work: nlohmann-json building and dumping the whole queue and one prepared
+// SQLite statement in a transaction (what a drain step cost when it rewrote the queue), and one
+// prepared statement committing one small row (the floor of a committed save).
 #include "bench/support/AllocationCounter.h"
 #include "game/analytics/AnalyticsModule.h"
 #include "game/analytics/game/GameAnalyticsTracker.h"
@@ -27,6 +29,8 @@ using namespace Orvix::Analytics;
 using namespace engine::sdk;
 
 namespace {
+
+constexpr int DrainSteps = 400;
 
 // Services that take the calls and keep nothing, so only our side is measured.
 struct NullAmplitude final : AmplitudeSdk {
@@ -93,17 +97,29 @@ public:
         engine::Resources::SetRoot(content.string());
         engine::DeviceSettings::SetDataDirectory(_folder.path);
         GameAnalyticsTracker::Register();
+        StoreWaitingEvents(waiting);
         (void)AnalyticsModule::Initialize();
         for (int i = 0; i < 3; ++i)
             Frame();
         module = AnalyticsModule::instance();
-        while (module->eventsToTrack().Count() < static_cast<std::size_t>(waiting))
-            Track();
         module->UpdateAppsFlyerConversionData(R"({"media_source":"bench"})");
         while (module->eventsToTrack().Count() > static_cast<std::size_t>(waiting))
             module->LateUpdate();
         while (module->eventsToTrack().Count() < static_cast<std::size_t>(waiting))
             Track();
+    }
+    /// A queue left by an earlier run: building 10,000 events through TrackEvent would rewrite
+    /// the stored queue 10,000 times. Each carries a user-data snapshot of the module's size.
+    void StoreWaitingEvents(int waiting) {
+        ValueMap user;
+        for (int i = 0; i < 18; ++i)
+            (void)user.TryAdd("user_property_" + std::to_string(i), "value " + std::to_string(i * 7919));
+        Track(); // fills `data`, before the module exists: only the map is built
+        TrackEventCacheDataQueue queue;
+        for (int i = 0; i < waiting; ++i)
+            queue.Enqueue("game_level_completed", &data, &user, ETrackingEndpoint::AMPLITUDE);
+        engine::PlayerPrefs::SetString(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY, queue.ToJson());
+        (void)engine::PlayerPrefs::Save();
     }
     ~QueueBench() {
         world.reset();
@@ -121,7 +137,7 @@ public:
         (void)data.TryAdd("level", std::int32_t{12});
         (void)data.TryAdd("stars", std::int32_t{3});
         (void)data.TryAdd("won", true);
-        module->TrackEvent("game_level_completed", &data);
+        if (module) module->TrackEvent("game_level_completed", &data);
     }
 
     std::unique_ptr<engine::World> world;
@@ -158,19 +174,15 @@ void BM_TrackEvent(benchmark::State& state) {
 }
 
 void BM_DrainStep(benchmark::State& state) {
-    QueueBench bench(static_cast<int>(state.range(0)));
-    for (int warm = 0; warm < 3; ++warm) {
+    // Enough waiting that the timed steps never empty the queue: each step is one frame's drain.
+    QueueBench bench(static_cast<int>(state.range(0)) + DrainSteps + 3);
+    for (int warm = 0; warm < 3; ++warm)
         bench.module->LateUpdate();
-        bench.Track();
-    }
     long allocations = 0;
     for (auto _ : state) {
         const auto before = benchsupport::AllocationCount();
         bench.module->LateUpdate();
         allocations += static_cast<long>(benchsupport::AllocationCount() - before);
-        state.PauseTiming();
-        bench.Track();
-        state.ResumeTiming();
     }
     state.counters["waiting"] = static_cast<double>(state.range(0));
     // Allocations (operator new) per drain step after warm-up, the store's included.
@@ -232,10 +244,37 @@ void BM_PlainJsonSqlite(benchmark::State& state) {
     state.counters["waiting"] = static_cast<double>(state.range(0));
 }
 
+/// The floor of a committed save: one prepared statement writing one small row in a
+/// transaction, on a store set up like ours.
+void BM_PlainSqliteSmallCommit(benchmark::State& state) {
+    TempFolder folder;
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path + "/plain.sqlite3").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'int', ?2)", -1, &put,
+                       nullptr);
+    int sent = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(put, 1, "Analytics_Events_To_Track.sent", -1, SQLITE_STATIC);
+        sqlite3_bind_int(put, 2, ++sent);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 BENCHMARK(BM_TrackEvent)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrainStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrainStep)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(DrainSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSqliteSmallCommit)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

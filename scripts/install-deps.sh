@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libcli11-dev libstb-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-  xvfb xauth xfonts-base libgl1-mesa-dri libegl-mesa0 mesa-utils
+  xvfb xauth xfonts-base libgl1-mesa-dri libegl-mesa0 mesa-utils glslang-tools
 )
 
 missing=()

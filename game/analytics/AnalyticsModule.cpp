@@ -2,6 +2,7 @@
 
 #include "game/analytics/AmplitudeAdapter.h"
 #include "game/analytics/AnalyticsDebug.h"
+#include "game/analytics/AnalyticsEvents.h"
 #include "game/analytics/AnalyticsModuleTracker.h"
 #include "game/analytics/AppsFlyerAdapter.h"
 #include "game/analytics/FacebookAdapter.h"
@@ -83,6 +84,7 @@ engine::Routine AnalyticsModule::InstanceInitialize(std::optional<std::string> c
     co_await engine::WaitUntil{[this] { return m_idfaCollected.task().IsCompleted(); }};
 
     AmplitudeAdapter::Initialize(*m_settings, customUserId);
+    m_conversionRequestOutstanding = true; // the adapter's start asks for the data
     AppsFlyerAdapter::Initialize(*m_settings, *this, *m_analyticsTracker);
     FirebaseAdapter::Initialize(*m_settings);
     FacebookAdapter::Initialize(*m_settings);
@@ -101,10 +103,13 @@ engine::Routine AnalyticsModule::InstanceInitialize(std::optional<std::string> c
 bool AnalyticsModule::PrepareStart(std::string& error) {
     world().DontDestroyOnLoad(gameObject());
     SetEnabled(false);
-    m_settings = AnalyticsModuleSettings::Load();
+    AnalyticsModuleSettings::LoadOutcome outcome{};
+    m_settings = AnalyticsModuleSettings::Load(&outcome);
     if (!m_settings) {
-        error = "Analytics Module cannot start: no settings at \"" +
-                std::string(AnalyticsModuleSettings::SETTINGS_RESOURCE_PATH) + "\"";
+        const std::string path = "\"" + std::string(AnalyticsModuleSettings::SETTINGS_RESOURCE_PATH) + "\"";
+        error = outcome == AnalyticsModuleSettings::LoadOutcome::Unreadable
+                    ? "Analytics Module cannot start: the settings at " + path + " could not be read"
+                    : "Analytics Module cannot start: no settings at " + path;
         return false;
     }
     m_eventsToTrack = TrackEventCacheDataQueue::Load();
@@ -236,7 +241,10 @@ void AnalyticsModule::TrackEvent(std::string_view eventName, const ValueMap* eve
     if (m_conversionData.IsEmpty() || m_eventsToTrack.Count() > 0) {
         m_eventsToTrack.Enqueue(eventName, eventMap, &m_userDataDict, endPoint);
         m_eventsToTrack.Save();
-        if (!m_conversionData.HasReceivedData()) RetryConversionData();
+        // The module's own arrival event follows an answer of the SDK: asking again for it
+        // would make every empty answer produce the next request.
+        if (!m_conversionData.HasReceivedData() && eventName != AnalyticsEvents::INSTALL_PARAMETERS_RECEIVED)
+            RetryConversionData();
         return;
     }
     InternalTrackEvent(eventName, m_userDataDict, *eventMap, endPoint);
@@ -373,6 +381,7 @@ void AnalyticsModule::UpdateAppsFlyerConversionData(std::string_view conversionD
     AnalyticsDebug::Log("UpdateAppsFlyerConversionData: " + std::string(conversionData) +
                         " :: Has Conversion Data? " +
                         std::string(BoolText(m_conversionData.HasReceivedData())));
+    m_conversionRequestOutstanding = false;
     if (m_conversionData.HasReceivedData()) return;
     m_conversionData.SetConversionData(conversionData);
     m_conversionData.Save();
@@ -381,8 +390,14 @@ void AnalyticsModule::UpdateAppsFlyerConversionData(std::string_view conversionD
 }
 
 void AnalyticsModule::RetryConversionData() {
+    if (m_conversionRequestOutstanding) return;
+    m_conversionRequestOutstanding = true;
     AnalyticsDebug::Log("RetryConversionData :: calling AppsFlyer.startSDK() again");
     AppsFlyerAdapter::RestartSdk();
+}
+
+void AnalyticsModule::OnConversionDataFailed() {
+    m_conversionRequestOutstanding = false;
 }
 
 engine::Routine AnalyticsModule::ConversionDataCountdown() {

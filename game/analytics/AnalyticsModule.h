@@ -72,8 +72,12 @@ public:
     // --- install attribution -------------------------------------------------------------------
     /// Conversion text from the attribution SDK (or a tracker): the first real data wins.
     void UpdateAppsFlyerConversionData(std::string_view conversionData);
-    /// Asks the attribution SDK to deliver its data again.
+    /// Asks the attribution SDK to deliver its data again, unless a request is still waiting
+    /// for its answer: each answer that leaves the record empty queues two events, so asking
+    /// again for each of those would double the deliveries every round.
     void RetryConversionData();
+    /// The attribution SDK's answer that it has no data (the outstanding request has ended).
+    void OnConversionDataFailed();
 
     // --- user data -------------------------------------------------------------------------------
     /// Every tracker's user data and the conversion entries, in one shared map refilled by each
@@ -120,6 +124,7 @@ private:
     TrackEventCacheDataQueue m_eventsToTrack;
     bool m_hasOpenSession = false;
     bool m_sessionsFollowLifecycle = false; // pause and resume apply once start-up opened the first session
+    bool m_conversionRequestOutstanding = false; // the attribution SDK has a start to answer
     ValueMap m_eventDataDict{1};
     ValueMap m_userDataDict{1};
     ValueMap m_pendingEventData; // the drain's unflattened maps, reused

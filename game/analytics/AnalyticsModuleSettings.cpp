@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace Orvix::Analytics {
 
 namespace {
@@ -31,11 +33,13 @@ struct SettingsFields {
     std::string facebookAppId;
     bool enableFirebaseAndroid = true;
     bool enableFirebaseIOS = true;
+    std::string amplitudeServerUrl;
 };
 KWIMBO_RECORD_FIELDS(SettingsFields, bypassConversionDataOnEditor, amplitudeApiKey, enableAmplitudeLogs,
                      trackCarrier, trackAdvertisingId, trackCity, trackIPAddress, trackIDFV, trackIDFA,
                      trackCountry, appsflyerApiKey, appleAppId, enableReadPhoneState, enableAppsFlyerLogs,
-                     enableFacebook, facebookAppId, enableFirebaseAndroid, enableFirebaseIOS)
+                     enableFacebook, facebookAppId, enableFirebaseAndroid, enableFirebaseIOS,
+                     amplitudeServerUrl)
 
 bool IsBlank(const std::string& text) {
     for (char c : text)
@@ -71,6 +75,7 @@ std::unique_ptr<AnalyticsModuleSettings> AnalyticsModuleSettings::FromJson(std::
     s->facebookAppId = f.facebookAppId;
     s->enableFirebaseAndroid = f.enableFirebaseAndroid;
     s->enableFirebaseIOS = f.enableFirebaseIOS;
+    s->amplitudeServerUrl = f.amplitudeServerUrl;
 
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false); // well-formed: read above
     if (auto it = json.find("trackers"); it != json.end()) {
@@ -100,12 +105,51 @@ std::unique_ptr<AnalyticsModuleSettings> AnalyticsModuleSettings::FromJson(std::
     return s;
 }
 
-std::unique_ptr<AnalyticsModuleSettings> AnalyticsModuleSettings::Load() {
+namespace {
+
+/// Where the text stops being JSON, as "line L, column C" (1-based), or empty if it is JSON.
+/// The parser's own message quotes the bytes around the fault, which may be a key.
+std::string SyntaxFaultPosition(std::string_view text) {
+    try {
+        const auto parsed = nlohmann::json::parse(text.begin(), text.end());
+        (void)parsed;
+        return {};
+    } catch (const nlohmann::json::parse_error& e) {
+        // `byte` counts from 1 and points just past the byte that broke the parse.
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < at; ++i)
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+    } catch (const nlohmann::json::exception&) {
+        return "line 1, column 1";
+    }
+}
+
+} // namespace
+
+std::unique_ptr<AnalyticsModuleSettings> AnalyticsModuleSettings::Load(LoadOutcome* outcome) {
+    if (outcome) *outcome = LoadOutcome::Missing;
     const auto text = engine::Resources::LoadText(SETTINGS_RESOURCE_PATH);
     if (!text) return nullptr;
-    std::string error;
-    auto settings = FromJson(*text, error);
-    if (!settings) AnalyticsDebug::LogError("Analytics settings cannot be read: " + error);
+    const std::string file = engine::Resources::Resolve(SETTINGS_RESOURCE_PATH);
+    std::string error = SyntaxFaultPosition(*text);
+    std::unique_ptr<AnalyticsModuleSettings> settings;
+    if (error.empty()) {
+        settings = FromJson(*text, error); // field faults name the field and the kind, not the value
+    } else {
+        error = "malformed JSON at " + error;
+    }
+    if (!settings) {
+        if (outcome) *outcome = LoadOutcome::Unreadable;
+        AnalyticsDebug::LogError("The analytics settings file \"" + file + "\" could not be read: " + error);
+        return nullptr;
+    }
+    if (outcome) *outcome = LoadOutcome::Loaded;
     return settings;
 }
 

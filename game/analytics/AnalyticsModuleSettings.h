@@ -36,6 +36,10 @@ public:
     std::string facebookAppId;
     bool enableFirebaseAndroid = true;
     bool enableFirebaseIOS = true;
+    /// Where product-analytics events are uploaded over HTTP (the service's base address, e.g.
+    /// "https://api2.amplitude.com"); empty keeps the SDK's own default. `--analytics-endpoint`
+    /// takes precedence.
+    std::string amplitudeServerUrl;
     /// The product's tracker assets, in authored order (shared with whoever is wired to them).
     std::vector<std::shared_ptr<AScriptableTracker<>>> trackers;
 
@@ -43,8 +47,11 @@ public:
 
     AnalyticsModuleSettings() { m_errors.reserve(3); }
 
-    /// The settings at "Analytics/Settings", or null (logged) if absent or unreadable.
-    static std::unique_ptr<AnalyticsModuleSettings> Load();
+    enum class LoadOutcome { Loaded, Missing, Unreadable };
+    /// The settings at "Analytics/Settings", or null (logged) if absent or unreadable. A file
+    /// that cannot be read is reported by its name and the line and column of the fault only,
+    /// never with its text: it holds the keys.
+    static std::unique_ptr<AnalyticsModuleSettings> Load(LoadOutcome* outcome = nullptr);
     /// Reads settings from text; null with `error` set if it cannot be read.
     static std::unique_ptr<AnalyticsModuleSettings> FromJson(std::string_view text, std::string& error);
     /// True on the device.

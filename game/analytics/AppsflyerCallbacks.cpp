@@ -16,6 +16,7 @@ void AppsflyerCallbacks::onConversionDataSuccess(std::string_view conversionData
 
 void AppsflyerCallbacks::onConversionDataFail(std::string_view error) {
     AnalyticsDebug::LogError("AppsflyerCallbacks: onConversionDataFail = " + std::string(error));
+    if (AnalyticsModule* analytics = m_analytics.Get()) analytics->OnConversionDataFailed();
 }
 
 void AppsflyerCallbacks::onAppOpenAttribution(std::string_view attributionData) {

@@ -5,6 +5,8 @@
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/PlayerPrefs.h"
 
+#include <algorithm>
+
 namespace Orvix::Analytics {
 
 namespace {
@@ -56,11 +58,13 @@ void TrackEventCacheDataQueue::Enqueue(std::string_view eventName, const ValueMa
     record->Fill(eventName, eventData, userDataDict, endPoint);
     WriteRecord(*record);
     m_data.push_back(std::move(record));
+    m_textOutdated = true;
 }
 
 TrackEventCacheData& TrackEventCacheDataQueue::Dequeue() {
     m_pool.push_back(std::move(m_data.front()));
     m_data.pop_front();
+    ++m_sentSinceWritten;
     return *m_pool.back();
 }
 
@@ -107,8 +111,14 @@ std::string TrackEventCacheDataQueue::ToJson() const {
 }
 
 void TrackEventCacheDataQueue::Save() {
-    ToJson(m_text);
-    engine::PlayerPrefs::SetString(EVENTS_TO_TRACK_KEY, m_text);
+    if (m_textOutdated || m_data.empty()) {
+        ToJson(m_text);
+        engine::PlayerPrefs::SetString(EVENTS_TO_TRACK_KEY, m_text);
+        m_sentSinceWritten = 0;
+        m_textOutdated = false;
+    }
+    // Committed with the text it counts against, so a crash leaves the two consistent.
+    engine::PlayerPrefs::SetInt(SENT_EVENTS_KEY, m_sentSinceWritten);
     // A failed save is logged by the store and retried with the next one: the queue stays.
     (void)engine::PlayerPrefs::Save();
 }
@@ -139,12 +149,23 @@ TrackEventCacheDataQueue TrackEventCacheDataQueue::Load() {
     const std::string text = engine::PlayerPrefs::GetString(EVENTS_TO_TRACK_KEY);
     if (text.empty()) return queue;
     std::string reason;
-    if (!queue.FromJson(text, reason)) {
+    if (queue.FromJson(text, reason)) {
+        const int sent = engine::PlayerPrefs::GetInt(SENT_EVENTS_KEY, 0);
+        // Counted against this text: drop what was sent; a count past its end means all of it.
+        const std::size_t drop = sent > 0 ? std::min(static_cast<std::size_t>(sent), queue.m_data.size()) : 0;
+        for (std::size_t i = 0; i < drop; ++i)
+            queue.m_data.pop_front();
+        queue.m_sentSinceWritten = static_cast<int>(drop);
+        if (drop > 0 && queue.m_data.empty()) queue.Save();
+    } else {
         AnalyticsDebug::LogError("Saved data is corrupted, creating new Queue");
-        // The next save replaces the text: keep the unreadable one beside it for inspection.
+        // Keep the unreadable text beside the fresh queue for inspection, and store the fresh
+        // one now: with events flowing straight through, nothing else would replace the bad
+        // text, and every start would report it again.
         engine::PlayerPrefs::SetString(CORRUPT_EVENTS_KEY, text);
         AnalyticsDebug::LogWarning("The unreadable queue (" + reason + ") is kept under " +
                                    std::string(CORRUPT_EVENTS_KEY));
+        queue.Save();
     }
     return queue;
 }

@@ -4,6 +4,11 @@
 ///   {"m_data":[{"eventName":…,"m_eventDataKeys":[…],"m_eventDataValues":[…],
 ///               "m_userDataKeys":[…],"m_userDataValues":[…],"endPoint":0},…]}
 /// Records are pooled: a dequeued record is reused by the next Enqueue.
+///
+/// A save after a dequeue does not rewrite that text: it stores how many events at its head
+/// have been sent since it was written (under SENT_EVENTS_KEY), so draining a long queue costs
+/// the same small commit per event instead of rewriting every waiting event each frame. The
+/// text is rewritten when an event is queued, when the queue empties, and at load.
 #include "game/analytics/TrackEventCacheData.h"
 
 #include <cstddef>
@@ -20,6 +25,8 @@ public:
     static constexpr std::string_view EVENTS_TO_TRACK_KEY = "Analytics_Events_To_Track";
     /// Where Load keeps stored queue text it could not read, so replacing it loses nothing.
     static constexpr std::string_view CORRUPT_EVENTS_KEY = "Analytics_Events_To_Track.corrupt";
+    /// How many events at the head of the stored text have been sent since it was written.
+    static constexpr std::string_view SENT_EVENTS_KEY = "Analytics_Events_To_Track.sent";
 
     TrackEventCacheDataQueue();
 
@@ -33,14 +40,16 @@ public:
     /// The waiting record at `index` (0 is the oldest).
     const TrackEventCacheData& At(std::size_t index) const { return *m_data[index]; }
 
-    /// Writes the queue's text under EVENTS_TO_TRACK_KEY and flushes the store to disk (one
-    /// committed transaction). The text is built in a reused buffer.
+    /// Stores the queue and flushes the store to disk (one committed transaction): the queue's
+    /// text under EVENTS_TO_TRACK_KEY, built in a reused buffer, when events were queued since
+    /// the last save or none is left; otherwise only the count of sent events at its head.
     void Save();
     /// The queue's stored text, into `out` (replacing its content, reusing its capacity).
     void ToJson(std::string& out) const;
     std::string ToJson() const;
 
-    /// The stored queue; a new empty one if there is none, or (logged) if the text is corrupt.
+    /// The stored queue without the events already sent from its head; a new empty one if there
+    /// is none, or (logged, and stored at once) if the text is corrupt.
     static TrackEventCacheDataQueue Load();
     /// Reads a queue from stored text; false (queue untouched) if it cannot be read.
     bool FromJson(std::string_view text, std::string& reason);
@@ -53,6 +62,8 @@ private:
     std::deque<std::unique_ptr<TrackEventCacheData>> m_data;
     std::vector<std::unique_ptr<TrackEventCacheData>> m_pool;
     std::string m_text; // reused by Save
+    int m_sentSinceWritten = 0; // dequeued since the stored text was written
+    bool m_textOutdated = false; // events queued since the stored text was written
 };
 
 } // namespace Orvix::Analytics

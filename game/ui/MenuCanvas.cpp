@@ -10,8 +10,12 @@
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/AtlasManager.h"
+#include "game/ui/TutorialCanvas.h"
+#include "game/ui/UiBuilder.h"
 
 #include <string>
 
@@ -24,63 +28,7 @@ using engine::RectTransform;
 using engine::TextAnchor;
 using engine::Vector2;
 
-const Color kBar{0.05f, 0.07f, 0.12f, 0.55f};
-const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
-
-struct Builder {
-    engine::World& world;
-    std::shared_ptr<engine::SpriteAtlas> atlas;
-
-    RectTransform& Rect(RectTransform& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax,
-                        Vector2 pivot, Vector2 position, Vector2 size) {
-        RectTransform& rt = engine::CreateUiObject(world, name, &parent);
-        rt.SetAnchors(anchorMin, anchorMax);
-        rt.SetPivot(pivot);
-        rt.SetAnchoredPosition(position);
-        rt.SetSizeDelta(size);
-        return rt;
-    }
-    RectTransform& Stretch(RectTransform& parent, const char* name) {
-        RectTransform& rt = engine::CreateUiObject(world, name, &parent);
-        rt.StretchToParent();
-        return rt;
-    }
-    engine::Image& Sprite(RectTransform& rt, const char* sprite, Color color) {
-        auto& image = rt.gameObject().AddComponent<engine::Image>();
-        if (sprite) {
-            image.SetSprite(atlas->GetSprite(sprite));
-            const engine::UiBorder border = engine::UiSprites::SliceBorder(sprite);
-            if (border.left > 0 || border.top > 0) {
-                image.SetType(engine::Image::Type::Sliced);
-                image.SetSliceBorder(border);
-            }
-        }
-        image.SetColor(color);
-        image.SetRaycastTarget(false);
-        return image;
-    }
-    engine::Text& Text(RectTransform& rt, int size, TextAnchor alignment, Color color = Color::white()) {
-        auto& text = rt.gameObject().AddComponent<engine::Text>();
-        text.SetFontSize(size);
-        text.SetAlignment(alignment);
-        text.SetColor(color);
-        text.SetWrap(false);
-        return text;
-    }
-    /// A panel's object: its canvas, canvas group and raycaster, covering its parent.
-    template <class T> T& Panel(RectTransform& parent, const char* name) {
-        RectTransform& rt = Stretch(parent, name);
-        rt.gameObject().AddComponent<engine::Canvas>();
-        rt.gameObject().AddComponent<engine::CanvasGroup>();
-        rt.gameObject().AddComponent<engine::GraphicRaycaster>();
-        return rt.gameObject().AddComponent<T>();
-    }
-    RectTransform& SafeArea(RectTransform& parent) {
-        RectTransform& rt = Stretch(parent, "SafeArea");
-        rt.gameObject().AddComponent<engine::SafeAreaFitter>();
-        return rt;
-    }
-};
+using Builder = UiBuilder;
 
 PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     PanelGame& hud = b.Panel<PanelGame>(canvas, "PanelGame");
@@ -91,21 +39,21 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.typeOpen = TypeTransitions::Fade;
     hud.typeClose = TypeTransitions::None;
     hud.FadeTime = 0.3f;
-    hud.iconAtlas = b.atlas;
+    hud.iconAtlas = AtlasManager::Ensure(b.world).uiAtlas;
 
     RectTransform& safe = b.SafeArea(surface);
 
     RectTransform& top = b.Rect(safe, "TopContainer", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 170});
-    b.Sprite(top, "Panel", kBar);
+    b.Sprite(top, "Panel", kBarColor);
     hud.topContainer = &top;
     RectTransform& level = b.Rect(top, "LevelText", {0, 0}, {0.5f, 1}, {0, 0.5f}, {40, 0}, {-40, 0});
     hud.levelText.text = &b.Text(level, 72, TextAnchor::MiddleLeft);
     RectTransform& score = b.Rect(top, "ScoreText", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-40, 0}, {-40, 0});
-    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGold);
+    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGoldColor);
     // The live-ranking toggle, between the two labels.
     RectTransform& toggle =
         b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
-    b.Sprite(toggle, "Star", kGold).SetRaycastTarget(true);
+    b.Sprite(toggle, "Star", kGoldColor).SetRaycastTarget(true);
     toggle.gameObject().AddComponent<HudButton>().onClick.AddListener([panel = engine::Ref<PanelGame>(&hud)] {
         if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
     });
@@ -115,7 +63,7 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.centerContainer = &center;
     RectTransform& round =
         b.Rect(center, "RoundCountDown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {800, 320});
-    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGold);
+    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGoldColor);
     RectTransform& time = b.Rect(center, "TimeText", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 240});
     hud.timeText.text = &b.Text(time, 200, TextAnchor::MiddleCenter);
     RectTransform& waiting =
@@ -130,10 +78,10 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
         const std::string name = "RankItem" + std::to_string(i + 1);
         RectTransform& row =
             b.Rect(layout, name.c_str(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -90.0f * i}, {0, 84});
-        b.Sprite(row, "Panel", kBar);
+        b.Sprite(row, "Panel", kBarColor);
         auto& item = row.gameObject().AddComponent<RankItem>();
         RectTransform& pos = b.Rect(row, "Position", {0, 0}, {0, 1}, {0, 0.5f}, {16, 0}, {70, 0});
-        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGold);
+        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGoldColor);
         RectTransform& icon = b.Rect(row, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {90, 0}, {64, 64});
         item.playerIcon = &b.Sprite(icon, "Circle", Color::white());
         RectTransform& player = b.Rect(row, "Name", {0, 0}, {1, 1}, {0, 0.5f}, {170, 0}, {-290, 0});
@@ -157,11 +105,11 @@ PanelMenu& BuildMenu(Builder& b, RectTransform& canvas) {
     RectTransform& safe = b.SafeArea(*menu.gameObject().GetComponent<RectTransform>());
 
     RectTransform& gold = b.Rect(safe, "Gold", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {420, 120});
-    b.Sprite(gold, "Panel", kBar);
+    b.Sprite(gold, "Panel", kBarColor);
     RectTransform& coin = b.Rect(gold, "Coin", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {80, 80});
-    b.Sprite(coin, "Circle", kGold);
+    b.Sprite(coin, "Circle", kGoldColor);
     RectTransform& goldText = b.Rect(gold, "GoldText", {0, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {-130, 0});
-    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGold);
+    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGoldColor);
 
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
     engine::Image& back = b.Sprite(play, "Button", {0.2f, 0.75f, 0.35f, 1});
@@ -180,8 +128,8 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     world.GetOrAddSystem<engine::UiSystem>();
 
     MenuPanels out;
-    Builder b{world, engine::UiSprites::CreateAtlas()};
-    out.atlas = b.atlas;
+    out.atlas = AtlasManager::Ensure(world).uiAtlas;
+    Builder b{world, out.atlas};
 
     RectTransform& canvas = engine::CreateCanvas(world, "Canvas");
     out.canvas = &canvas;
@@ -192,8 +140,9 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
 
     out.panelGame = &BuildHud(b, canvas);
     out.panelMenu = &BuildMenu(b, canvas);
-    out.panelTutorial =
-        &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+    out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
+    // Messages show over every panel and under the curtain.
+    out.panelNotifications = &BuildNotificationsPanel(world, parent, b.atlas, 50);
 
     RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
     if (parent) fadeCanvas.transform().SetParent(parent, false);
@@ -210,6 +159,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     director.panelMenu = out.panelMenu;
     director.panelGame = out.panelGame;
     director.panelTutorial = out.panelTutorial;
+    director.panelNotifications = out.panelNotifications;
     director.panelFade = out.panelFade;
     out.director = &director;
     canvasObject.SetActive(true);

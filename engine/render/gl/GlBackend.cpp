@@ -66,19 +66,10 @@ public:
     }
 
     bool Init(std::string& error) {
-        const std::array<std::pair<const char*, const char*>, static_cast<size_t>(Program::Count)> sources{{
-            {glsl::kMeshVertex, glsl::kToonFragment},
-            {glsl::kOutlineVertex, glsl::kOutlineFragment},
-            {glsl::kMeshVertex, glsl::kUnlitFragment},
-            {glsl::kWaterVertex, glsl::kWaterFragment},
-            {glsl::kFlatVertex, glsl::kSpriteFragment},
-            {glsl::kFlatVertex, glsl::kShadowFragment},
-            {glsl::kSkyVertex, glsl::kSkyFragment},
-        }};
-        static const char* names[] = {"toon", "outline", "unlit", "water", "sprite", "blob shadow", "sky"};
-        for (size_t i = 0; i < sources.size(); ++i) {
-            if (!Build(_programs[i], sources[i].first, sources[i].second, error)) {
-                error = std::string("the ") + names[i] + " shader does not build: " + error;
+        for (size_t i = 0; i < glsl::kPrograms.size(); ++i) {
+            const auto& src = glsl::kPrograms[i];
+            if (!Build(_programs[i], src.vertex, src.fragment, error)) {
+                error = std::string("the ") + src.name + " shader does not build: " + error;
                 return false;
             }
         }

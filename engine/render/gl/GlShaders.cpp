@@ -213,4 +213,14 @@ void main() {
 }
 )";
 
+const std::array<ProgramSource, static_cast<size_t>(Program::Count)> kPrograms{{
+    {"toon", kMeshVertex, kToonFragment},
+    {"outline", kOutlineVertex, kOutlineFragment},
+    {"unlit", kMeshVertex, kUnlitFragment},
+    {"water", kWaterVertex, kWaterFragment},
+    {"sprite", kFlatVertex, kSpriteFragment},
+    {"blob shadow", kFlatVertex, kShadowFragment},
+    {"sky", kSkyVertex, kSkyFragment},
+}};
+
 } // namespace engine::detail::glsl

@@ -1,6 +1,10 @@
 #pragma once
 // Internal: GLSL sources of the built-in programs. Written once for both targets: the backend
 // puts "#version 330 core" (desktop) or "#version 300 es" plus precisions (phones) in front.
+#include <array>
+
+#include "engine/render/detail/Frame.h"
+
 namespace engine::detail::glsl {
 
 extern const char* const kDesktopPrefix;
@@ -19,5 +23,16 @@ extern const char* const kWaterFragment;
 extern const char* const kSpriteFragment;
 extern const char* const kShadowFragment;
 extern const char* const kSkyFragment;
+
+/// One program the backend links: a vertex and a fragment body, without the version header.
+struct ProgramSource {
+    const char* name; ///< for error messages: "the <name> shader does not build"
+    const char* vertex;
+    const char* fragment;
+};
+
+/// Every program the backend builds, indexed by `Program`. The shader validation test walks
+/// this same list, so a program added here is checked for both targets.
+extern const std::array<ProgramSource, static_cast<size_t>(Program::Count)> kPrograms;
 
 } // namespace engine::detail::glsl

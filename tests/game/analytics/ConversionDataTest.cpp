@@ -1,6 +1,7 @@
 // Install-attribution data: parsing, the received and timeout states, storage and callbacks.
 #include "AnalyticsTestSupport.h"
 
+#include "game/analytics/AppsFlyerAdapter.h"
 #include "game/analytics/AppsflyerCallbacks.h"
 #include "game/analytics/UserDataLoader.h"
 
@@ -169,4 +170,48 @@ TEST_F(AnalyticsTest, SdkFailureCallbacksOnlyLog) {
     EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error,
                                    "AppsflyerCallbacks: onAppOpenAttributionFailure = bad link"));
     EXPECT_TRUE(run.module().conversionData().IsEmpty());
+}
+
+// An SDK that answers every start with no data must not be asked again for the module's own
+// arrival events, or the answers double each round and the game stalls.
+TEST_F(AnalyticsTest, EmptyAnswersAreNotAskedForAgainByTheirOwnArrivalEvents) {
+    for (const char* answer : {"{}", "", "  \n"}) {
+        TempFolder folder;
+        GameRun run(folder.path().string());
+        run.sdks.appsFlyer.answerEveryStart = answer;
+        run.Start();
+        run.Step(60);
+        EXPECT_EQ(run.sdks.appsFlyer.starts, 1) << "only the adapter's own start: '" << answer << "'";
+        EXPECT_EQ(run.sdks.appsFlyer.deliveries, 1) << answer;
+        const std::size_t queued = run.module().eventsToTrack().Count();
+        EXPECT_EQ(queued, 5u) << "three start-up events and the two arrival events: '" << answer << "'";
+
+        // A game event asks once more; that answer again queues only its arrival events.
+        run.module().TrackEvent("game_event");
+        run.Step(60);
+        EXPECT_EQ(run.sdks.appsFlyer.starts, 2) << answer;
+        EXPECT_EQ(run.sdks.appsFlyer.deliveries, 2) << answer;
+        EXPECT_EQ(run.module().eventsToTrack().Count(), queued + 3) << answer;
+
+        // The wait still ends and the events drain.
+        run.harness->StepSeconds(20.5f);
+        EXPECT_TRUE(run.log().Contains(engine::LogLevel::Warning, "ConversionData Timed out!")) << answer;
+        EXPECT_EQ(run.module().eventsToTrack().Count(), 0u) << answer;
+    }
+}
+
+TEST_F(AnalyticsTest, AtMostOneConversionRequestWaitsForItsAnswer) {
+    GameRun run(dataDir());
+    run.Start();
+    for (int i = 0; i < 5; ++i)
+        run.module().TrackEvent("queued");
+    EXPECT_EQ(run.sdks.appsFlyer.starts, 1) << "the start-up request has not been answered yet";
+
+    // A failure answer ends the request: the next queued event asks again, once.
+    auto* callbacks = engine::World::Current().Find(AppsFlyerAdapter::CALLBACKS_OBJECT_NAME)
+                          ->GetComponent<AppsflyerCallbacks>();
+    callbacks->onConversionDataFail("network down");
+    run.module().TrackEvent("queued");
+    run.module().TrackEvent("queued");
+    EXPECT_EQ(run.sdks.appsFlyer.starts, 2);
 }

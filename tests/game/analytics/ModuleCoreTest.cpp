@@ -175,6 +175,38 @@ TEST_F(AnalyticsTest, StartUpFailuresAreLoggedAndLeaveTheModuleUninitialised) {
     }
 }
 
+// The settings hold the keys: a file that is not JSON is reported by name, line and column,
+// never with the bytes around the fault.
+TEST_F(AnalyticsTest, MalformedSettingsAreReportedByPlaceWithoutTheirText) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"{\"amplitudeApiKey\":\"amp-key-0123456789abcdef\" \"appsflyerApiKey\":\"x\"}", "line 1, column 63"}, // the end of the token that broke it
+        {"{\n  \"appleAppId\": \"1\",\n  \"amplitudeApiKey\": \"amp-key-0123456789abcdef,\n}", "line 3, column 48"},
+        {"{\n\"amplitudeApiKey\":amp-key-0123456789abcdef}", "line 2, column 19"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = dataDir() + "/case" + std::to_string(n++);
+        GameRun run(folder, c.text);
+        (void)AnalyticsModule::Initialize();
+        const std::string file = (std::filesystem::path(folder) / "content/Analytics/Settings.json").string();
+        EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error, "The analytics settings file \"" + file +
+                                                                   "\" could not be read: malformed JSON at " +
+                                                                   c.where))
+            << c.text;
+        EXPECT_TRUE(run.log().Contains(engine::LogLevel::Exception,
+                                       "the settings at \"Analytics/Settings\" could not be read"))
+            << c.text;
+        EXPECT_FALSE(run.log().Contains("no settings")) << "the file is there: " << c.text;
+        EXPECT_FALSE(run.log().Contains("0123456789abcdef")) << "the key leaked: " << c.text;
+        EXPECT_FALSE(run.log().Contains("amp-key")) << "the key leaked: " << c.text;
+        EXPECT_FALSE(AnalyticsModule::isInitialized());
+    }
+}
+
 TEST_F(AnalyticsTest, TrackersRunByExecutionOrderAndAreInitialisedAfterTheFirstSession) {
     std::vector<std::shared_ptr<OrderedTracker>> made;
     TrackerRegistry::Register(

@@ -40,9 +40,9 @@ TEST_F(AnalyticsTest, FirstRunQueuesEveryEventStoresItAndAsksForAttributionEachT
               (std::vector<std::string>{"LAUNCH_FIRST_TIME", "LAUNCH_SESSION_STARTED",
                                         "Initializing my awesome game tracker!", "custom_event"}));
     EXPECT_TRUE(run.sdks.amplitude.events.empty()) << "nothing may be sent before attribution data";
-    // Every queued event since the SDK started asked it again (three at start-up, one here).
-    EXPECT_EQ(run.sdks.appsFlyer.starts - startsAfterStartUp, 1);
-    EXPECT_GE(run.sdks.appsFlyer.starts, 4);
+    // The adapter's start is still unanswered, so queued events do not ask again.
+    EXPECT_EQ(run.sdks.appsFlyer.starts - startsAfterStartUp, 0);
+    EXPECT_EQ(run.sdks.appsFlyer.starts, 1);
 
     // Stored and flushed: a fresh store over the same file sees the four events.
     auto reopened = engine::KeyValueStore::Open(dataDir() + "/prefs.sqlite3");
@@ -189,6 +189,71 @@ TEST_F(AnalyticsTest, CorruptStoredQueueIsLoggedReplacedAndKeptAside) {
     EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error, "Saved data is corrupted, creating new Queue"));
     EXPECT_EQ(run.Stored(TrackEventCacheDataQueue::CORRUPT_EVENTS_KEY), R"({"m_data":[{"eventName":)");
     EXPECT_EQ(run.module().eventsToTrack().Count(), 3u) << "a new queue holding only this run's events";
+}
+
+// The drain stores only how many events it has sent from the head of the stored queue; a
+// kill mid-drain must resume after the last sent event, losing and repeating none.
+TEST_F(AnalyticsTest, AKillMidDrainResumesAfterTheLastSentEvent) {
+    std::vector<std::string> sent;
+    std::size_t waiting = 0;
+    {
+        GameRun first(dataDir());
+        first.Start();
+        for (int i = 0; i < 30; ++i)
+            first.module().TrackEvent("e" + std::to_string(i));
+        first.DeliverConversion(R"({"media_source":"ads"})");
+        waiting = first.module().eventsToTrack().Count();
+        first.Step(12);
+        sent = first.sdks.amplitude.EventNames();
+        ASSERT_EQ(first.module().eventsToTrack().Count(), waiting - 12);
+        const std::string text = first.Stored(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY);
+        TrackEventCacheDataQueue stored;
+        std::string reason;
+        ASSERT_TRUE(stored.FromJson(text, reason)) << "the stored text keeps its format: " << reason;
+        EXPECT_EQ(stored.Count(), waiting) << "the drain does not rewrite the waiting events";
+    } // killed: no quit, no further save
+    GameRun second(dataDir());
+    second.Start();
+    second.Step(60);
+    ASSERT_EQ(second.module().eventsToTrack().Count(), 0u);
+    for (const std::string& name : second.sdks.amplitude.EventNames())
+        sent.push_back(name);
+    std::vector<std::string> custom;
+    for (const std::string& name : sent)
+        if (name[0] == 'e') custom.push_back(name);
+    ASSERT_EQ(custom.size(), 30u) << "each queued event sent exactly once";
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(custom[i], "e" + std::to_string(i));
+    EXPECT_EQ(second.Stored(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY), R"({"m_data":[]})");
+}
+
+// With attribution data present nothing is queued, so the fresh queue must be stored at load
+// or the same corrupt text is reported at every start.
+TEST_F(AnalyticsTest, ACorruptQueueIsReplacedOnDiskAtLoad) {
+    const std::string corrupt = R"({"m_data":[{"eventName":)";
+    {
+        GameRun first(dataDir());
+        engine::PlayerPrefs::SetString(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY, corrupt);
+        engine::PlayerPrefs::SetString(
+            ConversionData::PLAYER_PREFS_KEY,
+            R"({"playerPrefsKey":"Analytics_Conversion_Data","m_hasTimeoutData":false,"m_hasConversionData":true,)"
+            R"("m_cachedConversionDataKeys":["media_source"],"m_cachedConversionDataValues":["ads"]})");
+        (void)engine::PlayerPrefs::Save();
+    }
+    {
+        GameRun second(dataDir());
+        second.Start();
+        EXPECT_TRUE(second.log().Contains(engine::LogLevel::Error, "Saved data is corrupted, creating new Queue"));
+        EXPECT_EQ(second.module().eventsToTrack().Count(), 0u) << "events flow straight through";
+        // On disk at once, before any later save: a kill here must not bring the bad text back.
+        auto onDisk = engine::KeyValueStore::Open(dataDir() + "/prefs.sqlite3");
+        EXPECT_EQ(onDisk->GetString(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY), R"({"m_data":[]})");
+        EXPECT_EQ(onDisk->GetString(TrackEventCacheDataQueue::CORRUPT_EVENTS_KEY), corrupt);
+    }
+    GameRun third(dataDir());
+    third.Start();
+    EXPECT_FALSE(third.log().Contains("Saved data is corrupted")) << "reported once, not at every start";
+    EXPECT_EQ(third.Stored(TrackEventCacheDataQueue::CORRUPT_EVENTS_KEY), corrupt) << "still kept aside";
 }
 
 TEST(TrackEventCacheDataQueueTest, StoredTextIsCompactInDeclarationOrder) {

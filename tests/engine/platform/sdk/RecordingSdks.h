@@ -113,6 +113,14 @@ public:
     void StartSDK() override {
         calls.push_back("startSDK");
         ++starts;
+        if (answerEveryStart) {
+            // As the real SDK: every start answers later, on the main thread.
+            MainThreadQueue::AttachToCurrentWorld();
+            MainThreadQueue::Post([this, text = *answerEveryStart] {
+                ++deliveries;
+                DeliverConversionData(text);
+            });
+        }
     }
     std::string GetAppsFlyerId() override {
         calls.push_back("getAppsFlyerId");
@@ -139,6 +147,9 @@ public:
     std::string callbackObject;
     std::string appsFlyerId = "1700000000000-1234567";
     int starts = 0;
+    /// Conversion text that every start delivers in a later frame; none if unset.
+    std::optional<std::string> answerEveryStart;
+    int deliveries = 0;
 };
 
 class RecordingFirebase final : public FirebaseSdk {
