@@ -127,8 +127,8 @@ def tap_tap_gate():
     c.lane(pts, 10, start_cap=True, stairs={5: 5})
     c.start(0, 0)
     finish(c, pts[1:])
-    # Gates that hop aside on a tap; each leaves half the lane open.
-    c.block([(-3.5, 6), (3.5, 6)], (3.0, 0.9, 1.0))
+    # Gates that hop across the lane on every tap: a quick tap can shut an opponent's line.
+    c.block([(4, 6), (-4, 6)], (2.0, 0.9, 1.0))
     c.block([(-11.5, 30), (-4.5, 30)], (3.0, 0.9, 1.0))
     c.mover([(-3, 58), (3, 58)], (3.0, 0.9, 0.8), top=1.25)
     c.bumper(-4, 17)
@@ -206,7 +206,7 @@ def autumn_stairs():
 def island_hop():
     c = Course("IslandHop", "Island Hop", palette(0.40, 0.05, 0.08, 0.53, water_hue=0.50))
     pts = [(0, -4, 0), (0, 12, 0), (-6, 24, 0), (-6, 36, 0), (2, 48, 0), (2, 58, 1.25), (2, 62, 1.25), (2, 72, 2.5), (2, 78, 2.5)]
-    c.lane(pts, 10, start_cap=True, left=[0, 2, 4, 5, 6, 7], right=[0, 2, 4, 5, 6, 7])
+    c.lane(pts, 10, start_cap=True, left=[0, 2, 3, 4, 5, 6, 7], right=[0, 2, 4, 5, 6, 7])
     c.start(0, 0)
     finish(c, pts[1:])
     c.bumper(3, 18)

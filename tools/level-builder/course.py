@@ -154,11 +154,32 @@ class Course:
         index -> step count). Joints get a round pad so bends have no gaps. `left`/`right` are
         booleans or lists of segment indices that have that wall."""
         stairs = stairs or {}
-        n = len(pts)
-        segs = list(range(n - 1))
 
         def has(side, i):
             return side is True or (isinstance(side, (list, tuple, set)) and i in side)
+
+        # Bends happen on the level: where a slope tops out into a bend, a short level stretch
+        # is added first, so the joint pad that fills the bend's outer corner is flush.
+        new_pts, seg_of = [pts[0]], []
+        for i in range(1, len(pts)):
+            x, z, y = pts[i]
+            new_pts.append(pts[i])
+            seg_of.append(i - 1)
+            if i < len(pts) - 1 and pts[i - 1][2] < y - 1e-6:
+                a = yaw_of(x - pts[i - 1][0], z - pts[i - 1][1])
+                b = yaw_of(pts[i + 1][0] - x, pts[i + 1][1] - z)
+                if abs((b - a + 180) % 360 - 180) > 1:
+                    dx, dz = x - pts[i - 1][0], z - pts[i - 1][1]
+                    L = math.hypot(dx, dz)
+                    new_pts.append((x + dx / L * 3.0, z + dz / L * 3.0, y))
+                    seg_of.append(i)
+        stairs = {k: stairs[seg_of[k]] for k in range(len(seg_of)) if seg_of[k] in stairs
+                  and (k == 0 or seg_of[k - 1] != seg_of[k])}
+        left = left if left is True else [k for k in range(len(seg_of)) if has(left, seg_of[k])]
+        right = right if right is True else [k for k in range(len(seg_of)) if has(right, seg_of[k])]
+        pts = new_pts
+        n = len(pts)
+        segs = list(range(n - 1))
 
         for i in segs:
             (x1, z1, y1), (x2, z2, y2) = pts[i], pts[i + 1]
@@ -172,8 +193,16 @@ class Course:
                 self.slope(x1, z1, y1, x2, z2, y2, w, color=col)
         for i in range(1, n - 1):
             x, z, y = pts[i]
-            if abs(pts[i - 1][2] - y) < 1e-6 or abs(pts[i + 1][2] - y) < 1e-6:
-                self.pad(x, z, w, top=y, color=self.p["ground"] if i % 2 else self.p["ground2"])
+            # A round pad fills the outer corner of a bend. Where a slope climbs to the joint
+            # the pad would stand proud of it, so such joints must run straight on instead.
+            climbs_in = pts[i - 1][2] < y - 1e-6 or pts[i + 1][2] < y - 1e-6
+            if climbs_in:
+                a = yaw_of(x - pts[i - 1][0], z - pts[i - 1][1])
+                b = yaw_of(pts[i + 1][0] - x, pts[i + 1][1] - z)
+                if abs((b - a + 180) % 360 - 180) > 1:
+                    raise ValueError(f"{self.name}: the lane bends at {pts[i]} where a slope arrives")
+                continue
+            self.pad(x, z, w, top=y, color=self.p["ground"] if i % 2 else self.p["ground2"])
 
         # Mitred wall lines on both sides.
         def offset(side):

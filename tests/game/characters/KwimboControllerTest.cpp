@@ -308,8 +308,9 @@ TEST_F(TrampolineGapTest, BouncingInPlaceEndsAtTheLastRestingPointWithinTheMoveL
     ASSERT_GT(limit, 0.0f);
     const int stopsBefore = log.stops[1];
 
-    // Too weak to clear the gap: it drops onto the trampoline and bounces on the spot.
-    w.Throw(c, 0, 0.25f);
+    // Too weak to clear the gap (about 3.5 m/s): it drops onto the trampoline and bounces on
+    // the spot.
+    w.Throw(c, 0, 3.5f / w.params().maxShootForce);
     const double start = w.h.clock().RealSeconds();
     ASSERT_TRUE(w.h.StepUntil([&] { return c.CanShot(); }, limit + 5.0f))
         << "still moving at (" << c.transform().position().x << ", " << c.transform().position().y << ", "
