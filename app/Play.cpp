@@ -1,17 +1,20 @@
 #include "app/Play.h"
 
+#include "app/SaveNotice.h"
 #include "app/Session.h"
 
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/PlatformEvents.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/app/UiOverlay.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/GameScenes.h"
@@ -59,7 +62,6 @@ engine::WindowDesc WindowFor(const Options& o) {
 } // namespace
 
 int RunPlay(const Options& o, Session& session) {
-    (void)session;
     // A bad script is a bad flag value: refused before any window opens.
     const bool scripted = !o.script.empty();
     engine::PointerScript script;
@@ -91,6 +93,16 @@ int RunPlay(const Options& o, Session& session) {
     world.AddSystem<engine::PhysicsWorld>();
     world.AddSystem<engine::TweenSystem>();
     auto& ui = world.AddSystem<engine::UiSystem>();
+    auto& audio = world.AddSystem<engine::AudioSystem>();
+    if (!o.audioOut.empty()) {
+        if (auto r = audio.RecordTo(o.audioOut); !r) {
+            std::fprintf(stderr, "kwimbo: --audio-out: %s\n", r.Reason().c_str());
+            return 2;
+        }
+    } else if (!screenshot) {
+        // A computer without sound output still plays, silently.
+        if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
+    }
     auto& render = world.GetOrAddSystem<engine::RenderSystem>();
     if (auto r = render.AttachWindow(window); !r) {
         std::fprintf(stderr, "kwimbo: %s\n", r.error.c_str());
@@ -104,6 +116,15 @@ int RunPlay(const Options& o, Session& session) {
 
     Pobbin::Game::RegisterGameScenes(world);
     if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;
+
+    SaveNotice saveNotice(world);
+    engine::KeyValueStore& store = session.store();
+    store.SetSaveFailureHandler([&saveNotice](const std::string& reason) { saveNotice.Report(reason); });
+    // The notice goes with this frame loop, whichever way it ends.
+    struct Unhook {
+        engine::KeyValueStore& store;
+        ~Unhook() { store.SetSaveFailureHandler([](const std::string&) {}); }
+    } unhook{store};
 
     UiPointerSink sink(ui.eventSystem());
     engine::AppLifecycle lifecycle(world);
@@ -120,6 +141,7 @@ int RunPlay(const Options& o, Session& session) {
         }
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
+        saveNotice.Update(realClock.RealSeconds());
         // Where the driver gives no vsync (a virtual display), don't spin faster than a
         // high-refresh screen would show.
         if (!screenshot) {
