@@ -29,6 +29,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option(
         "--attribution", o.attribution,
         "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");
+    app.add_option("--analytics-endpoint", o.analyticsEndpoint,
+                   "Upload the product-analytics events to this http(s) address instead of recording them");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
     sim->add_option("--games", o.games, "Number of games")->check(CLI::Range(1, 100000));
@@ -44,6 +46,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return 2;
     }
     o.sim = sim->parsed();
+    if (!o.analyticsEndpoint.empty() && o.analyticsEndpoint.rfind("http://", 0) != 0 &&
+        o.analyticsEndpoint.rfind("https://", 0) != 0) {
+        std::fprintf(stderr, "kwimbo: --analytics-endpoint: %s is not an http:// or https:// address\n",
+                     o.analyticsEndpoint.c_str());
+        return 2;
+    }
     if (!o.attribution.empty() && o.attribution != "organic" && o.attribution != "never" &&
         !std::filesystem::is_regular_file(o.attribution)) {
         std::fprintf(stderr, "kwimbo: --attribution: %s is not 'organic', 'never' or a readable file\n",

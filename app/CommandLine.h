@@ -19,6 +19,7 @@ struct Options {
     std::string script;      ///< recorded pointer input to replay
     bool frameStats = false; ///< log frames per second and frame-time percentiles
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
+    std::string analyticsEndpoint; ///< upload product-analytics events here over HTTP
 };
 
 /// Fills `options`; returns -1 to go on, or the exit status to end with (0 for --help and
