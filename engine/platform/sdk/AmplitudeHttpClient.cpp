@@ -148,7 +148,8 @@ void AmplitudeHttpClient::Init(std::string_view apiKey) {
         std::lock_guard lock(_mutex);
         _options.apiKey = std::string(apiKey);
     }
-    Log::Info("Analytics events are uploaded to " + _options.url + " with the key " + MaskSecret(apiKey));
+    Log::Info("Analytics events are uploaded to " + _options.url +
+              (apiKey.empty() ? std::string(" with no API key") : " with the key " + MaskSecret(apiKey)));
 }
 
 void AmplitudeHttpClient::SetUserId(std::string_view userId) {
