@@ -3,28 +3,61 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Locale.h"
+#include "engine/ui/PointerScript.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 namespace kwimbo {
 
+namespace {
+
+const CLI::Validator Finite(
+    [](std::string& text) -> std::string {
+        double v = 0;
+        if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v)) return "\"" + text + "\" is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+// A device or a pipe would be read without end; the cap keeps a stray huge file from eating memory.
+const CLI::Validator ScriptFile(
+    [](std::string& path) -> std::string {
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        if (ec || !std::filesystem::exists(status)) return path + " does not exist";
+        if (!std::filesystem::is_regular_file(status)) return path + " is not a regular file";
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) return path + " cannot be read: " + ec.message();
+        if (size > engine::PointerScript::kMaxFileBytes)
+            return path + " is " + std::to_string(size) + " bytes, more than a script's limit of " +
+                   std::to_string(engine::PointerScript::kMaxFileBytes);
+        return {};
+    },
+    "FILE");
+
+} // namespace
+
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Kwimbo: pull back, let go, roll to the goal first."};
     app.set_version_flag("--version", std::string("kwimbo ") + KWIMBO_VERSION);
-    app.add_option("--data-dir", o.dataDir,
-                   "Folder for the saved data and the log (default: $XDG_DATA_HOME/kwimbo)");
+    auto* dataDir = app.add_option("--data-dir", o.dataDir,
+                                   "Folder for the saved data and the log (default: $XDG_DATA_HOME/kwimbo)");
     app.add_option("--device", o.device, "Screen profile: phone, notched-phone, tablet or desktop")
         ->check(CLI::IsMember({"phone", "notched-phone", "tablet", "desktop"}));
     app.add_option("--seed", o.seed, "Seed for every random draw, for repeatable runs");
     app.add_option("--locale", o.locale, "Device locale for number and date text (en-US, de-DE, ...)");
     app.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the frame at --at seconds of game time, then exit");
-    app.add_option("--at", o.at, "Game time of the screenshot, seconds")->check(CLI::Range(0.0f, 3600.0f));
-    app.add_option("--script", o.script, "Replay recorded pointer input from this file")
-        ->check(CLI::ExistingFile);
+    // The range check alone lets NaN through (every comparison with it is false).
+    app.add_option("--at", o.at, "Game time of the screenshot, seconds")
+        ->check(Finite)
+        ->check(CLI::Range(0.0f, 3600.0f));
+    app.add_option("--script", o.script, "Replay recorded pointer input from this file (at most 4 MB)")
+        ->check(ScriptFile);
     app.add_flag("--frame-stats", o.frameStats, "Log frames per second and frame-time percentiles");
     app.add_option(
         "--attribution", o.attribution,
@@ -50,6 +83,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         o.analyticsEndpoint.rfind("https://", 0) != 0) {
         std::fprintf(stderr, "kwimbo: --analytics-endpoint: %s is not an http:// or https:// address\n",
                      o.analyticsEndpoint.c_str());
+        return 2;
+    }
+    if (dataDir->count() > 0 && o.dataDir.empty()) {
+        std::fprintf(stderr, "kwimbo: --data-dir: the folder name is empty\n");
         return 2;
     }
     if (!o.attribution.empty() && o.attribution != "organic" && o.attribution != "never" &&

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/PlatformEvents.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/app/UiOverlay.h"
@@ -59,6 +60,17 @@ engine::WindowDesc WindowFor(const Options& o) {
 
 int RunPlay(const Options& o, Session& session) {
     (void)session;
+    // A bad script is a bad flag value: refused before any window opens.
+    const bool scripted = !o.script.empty();
+    engine::PointerScript script;
+    if (scripted) {
+        auto loaded = engine::PointerScript::Load(o.script);
+        if (!loaded) {
+            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        script = std::move(loaded.script);
+    }
     auto made = engine::Window::Create(WindowFor(o));
     if (!made) {
         std::fprintf(stderr, "kwimbo: %s\nTo play without a display, run 'kwimbo sim'.\n",
@@ -70,7 +82,9 @@ int RunPlay(const Options& o, Session& session) {
 
     const bool screenshot = !o.screenshot.empty();
     engine::SystemClock realClock;
-    engine::SimulatedClock simClock;
+    // Frames of a screenshot run are simulated, but its date is today's: what it schedules on
+    // the device (local notifications) falls due on the real calendar.
+    engine::SimulatedClock simClock(std::chrono::system_clock::now());
     engine::Clock& clock = screenshot ? static_cast<engine::Clock&>(simClock) : realClock;
     engine::World world(clock);
     world.AddSystem<engine::StoreAutosave>();
@@ -86,31 +100,21 @@ int RunPlay(const Options& o, Session& session) {
     if (o.frameStats) render.SetFrameTimeLog(true, 5.0f);
     engine::UiOverlay overlay(world);
     render.AddOverlaySource(overlay);
-    const bool scripted = !o.script.empty();
-    if (scripted) {
-        auto loaded = engine::PointerScript::Load(o.script);
-        if (!loaded) {
-            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
-            return 2;
-        }
-        ui.PlayScript(std::move(loaded.script));
-    }
+    if (scripted) ui.PlayScript(std::move(script));
 
     Pobbin::Game::RegisterGameScenes(world);
     if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;
 
     UiPointerSink sink(ui.eventSystem());
-    bool paused = false;
+    engine::AppLifecycle lifecycle(world);
     constexpr double kMinFrameSeconds = 1.0 / 144.0;
     double frameStart = realClock.RealSeconds();
     for (;;) {
         auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink);
-        if (events.quit) break;
-        if (events.pauseChanged && events.paused != paused) {
-            paused = events.paused;
-            world.NotifyPause(paused);
-        }
-        if (paused && !screenshot) {
+        // A scripted or screenshot run plays on whatever the desktop's focus does.
+        if (scripted || screenshot) events.pauseChanged = false;
+        if (!lifecycle.Apply(events)) break;
+        if (lifecycle.paused()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }

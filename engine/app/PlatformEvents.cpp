@@ -34,6 +34,7 @@ PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink) {
             r.quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
             r.pauseChanged = true;
             r.paused = true;
             break;
@@ -41,15 +42,20 @@ PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink) {
             r.pauseChanged = true;
             r.paused = false;
             break;
+        case SDL_APP_LOWMEMORY:
+            r.lowMemory = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != window.id()) break;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 window.RefreshSize();
                 r.resized = true;
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                       e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 r.pauseChanged = true;
                 r.paused = true;
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 r.pauseChanged = true;
                 r.paused = false;
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

@@ -21,9 +21,14 @@ struct PlatformEventResult {
     bool pauseChanged = false; ///< the app went to or came back from the background
     bool paused = false;       ///< the new state when pauseChanged
     bool resized = false;
+    bool lowMemory = false; ///< the system asked the app to free memory (phones)
 };
 
 /// Drains the pending events of `window`, reporting pointers to `sink` (may be null).
+/// Lifecycle: focus loss, minimise and a phone's (will/did) enter background pause; focus gain,
+/// restore and did-enter-foreground resume (will-enter-foreground does not: the surface may
+/// not be ready); low memory is reported; the window closing or the system terminating the
+/// app quits. When several arrive in one pump, the last pause or resume wins.
 PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink);
 
 /// Converts a touch position given as fractions of the window (0..1, origin top-left, as SDL

@@ -478,6 +478,8 @@ std::vector<GameObject*> World::RootObjects(int sceneHandle) const {
 // --- application lifecycle -----------------------------------------------------------------------
 
 void World::NotifyPause(bool paused) {
+    // The first frame after a resume starts from now: the time away is never played.
+    if (!paused) _lastReal = _clock->RealSeconds();
     const size_t n = _components.size();
     for (size_t i = 0; i < n; ++i)
         if (_components[i]->_awoken && !_components[i]->_destroyRequested)

@@ -103,7 +103,8 @@ public:
     }
 
     // --- application lifecycle -----------------------------------------------------------------
-    /// OnApplicationPause(paused) to every awake component, then to the systems.
+    /// OnApplicationPause(paused) to every awake component, then to the systems. A resume also
+    /// restarts the frame clock from now, so the next frame does not play the time away.
     void NotifyPause(bool paused);
     /// OnApplicationQuit to every awake component, then to the systems.
     void NotifyQuit();

@@ -133,6 +133,7 @@ void KwimboController::OnDestroy() {
 void KwimboController::Setup(const engine::Transform& initialPosition) {
     _isAiming = false;
     _isMoving = false;
+    _moveTimer = 0.0f;
     _isGrounded = false;
     _isActive = true;
     // Off any platform of the previous level: its node is about to be destroyed, and the
@@ -163,6 +164,9 @@ void KwimboController::Setup(const engine::Transform& initialPosition) {
     if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
 
     _lastPosition = transform().position();
+    // No command or glow from the last level.
+    input = KwimboControllerInput::None();
+    _shinyVfxStrength = 0.0f;
     if (engine::TextLabel* label = nameTextMesh.Get()) label->text = kwimboData ? kwimboData->kwimboName : "";
     for (const NodePart<engine::ParticleSystem>* fx : {&movementVFX, &splashVFX, &dryVFX})
         if (engine::ParticleSystem* p = fx->Get()) p->Clear();
@@ -181,6 +185,7 @@ void KwimboController::SetInput(const KwimboControllerInput& command) {
 
 void KwimboController::ThrowKwimbo() {
     _isMoving = true;
+    _moveTimer = 0.0f;
     _shinyVfxStrength = 0.0f;
     const GameplayParams* params = Params();
     if (engine::Rigidbody* rb = body.Get()) {
@@ -200,6 +205,7 @@ void KwimboController::Reset() {
         rb->SetIsKinematic(true);
     }
     _isMoving = false;
+    _moveTimer = 0.0f;
     _lastDistance = 0.0f;
     _lastPosition = transform().position();
     if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
@@ -349,10 +355,19 @@ void KwimboController::CheckMovement() {
             m.SetRotation(Quaternion::Slerp(m.rotation(), heading, params.rotationSpeed * dt));
         }
 
+        _moveTimer += dt;
         if (_lastDistance <= params.minDistToStop && !_isAccelerate && _isGrounded) {
             checkPointPos = position;
             checkPointRot = transform().rotation();
             Reset();
+        } else if (_moveTimer >= params.playerMoveTimeLimit) {
+            // Each trampoline entry gives a full bounce again and a moving wall carries a rider
+            // on: neither ever passes the stop test, and a creature that never rests never
+            // throws again. The throw is undone, as a fall is; a finished creature stays put.
+            if (_isActive)
+                Respawn();
+            else
+                Reset();
         } else {
             _lastPosition = position;
             EventsManager::CastPlayerMoving(kwimboData->KwimboId);

@@ -8,12 +8,16 @@
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiSprites.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiObject.h"
 #include "game/analytics/game/AnalyticsManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/common/MobileNotificationsManager.h"
+#include "game/common/Notifications.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
@@ -57,6 +61,20 @@ Kwimbo::PlayerController& MakePlayer(engine::World& world, engine::GameObject& p
     return go.AddComponent<Kwimbo::PlayerController>();
 }
 
+/// A flat arrow sprite pointing along the node's forward axis, lying in its XZ plane.
+engine::SpriteRenderer& FlatArrow(engine::World& world, const char* name, engine::GameObject& parent,
+                                  engine::Vector3 localPosition, float length) {
+    static const std::shared_ptr<engine::Texture2D> picture = engine::UiSprites::Draw("Arrow");
+    engine::GameObject& go = Child(world, name, parent);
+    go.transform().SetLocalPosition(localPosition);
+    // The picture points up its texture: laid down, up becomes forward.
+    go.transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+    auto& renderer = go.AddComponent<engine::SpriteRenderer>();
+    renderer.sprite = engine::Sprite::Create(picture, {}, {0.5f, 0.5f},
+                                             static_cast<float>(picture->height()) / length, "AimArrow");
+    return renderer;
+}
+
 /// The aim indicator's pieces a template left out: the indicator with the arrow head and its
 /// sprite, the arrow marks, and the path line.
 void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player) {
@@ -71,11 +89,20 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
         head.transform().SetLocalPosition({0, 0, 2.0f});
         player.arrowHead = &head;
     }
-    if (!player.arrowSprite) player.arrowSprite = &player.arrowHead->AddComponent<engine::SpriteRenderer>();
+    // Just above the ground the creature rests on, so the arrow reads as drawn on it.
+    if (!player.arrowSprite) player.arrowSprite = &FlatArrow(world, "Arrow", *player.arrowHead, {0, -0.3f, 0}, 1.3f);
     if (!player.playerArrows) {
         engine::GameObject& marks = Child(world, "PlayerArrows", *player.playerAim);
         marks.transform().SetLocalPosition({0, 0.1f, 1.0f});
         player.playerArrows = &marks;
+    }
+    if (!player.playerArrows->GetComponentInChildren<engine::Renderer>()) {
+        // Small arrows in a row along the marks' forward axis, which tilts down to the ground.
+        for (float z : {-0.55f, -0.15f, 0.25f}) {
+            engine::SpriteRenderer& mark =
+                FlatArrow(world, "Mark", *player.playerArrows, {0, 0, z}, 0.35f);
+            mark.color = engine::Color(1, 1, 1, 0.75f);
+        }
     }
     if (!player.arrowLine) {
         engine::GameObject& line = Child(world, "ArrowLine", body);
@@ -96,6 +123,16 @@ void BuildSplash(engine::World& world) {
     engine::GameObject& analytics = world.CreateObject("AnalyticsManager");
     analytics.AddComponent<KeepAcrossScenes>();
     analytics.AddComponent<Orvix::Analytics::AnalyticsManager>();
+    // Local notifications: the manager registers its channel as it is created, and the
+    // definitions replace every automatic reminder before the first frame, so a reminder
+    // fires only when the game has not been started again within its delay.
+    // They stay for the whole run, to follow the settings panel's toggle.
+    engine::GameObject& notifications = world.CreateObject("Notifications");
+    notifications.AddComponent<KeepAcrossScenes>();
+    notifications.AddComponent<MobileNotificationsManager>();
+    auto& definitions = notifications.AddComponent<Notifications>();
+    if (std::string error; !definitions.LoadDefinitions(Notifications::DefinitionsPath, error))
+        engine::Log::Warning("Scenes: " + error + "; no reminders are scheduled");
 }
 
 /// How long the final standings stay in view before the way home.

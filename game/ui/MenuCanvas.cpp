@@ -10,8 +10,11 @@
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/TutorialCanvas.h"
+#include "game/ui/UiBuilder.h"
 
 #include <string>
 
@@ -24,63 +27,9 @@ using engine::RectTransform;
 using engine::TextAnchor;
 using engine::Vector2;
 
-const Color kBar{0.05f, 0.07f, 0.12f, 0.55f};
-const Color kGold{1.0f, 0.84f, 0.2f, 1.0f};
-
-struct Builder {
-    engine::World& world;
-    std::shared_ptr<engine::SpriteAtlas> atlas;
-
-    RectTransform& Rect(RectTransform& parent, const char* name, Vector2 anchorMin, Vector2 anchorMax,
-                        Vector2 pivot, Vector2 position, Vector2 size) {
-        RectTransform& rt = engine::CreateUiObject(world, name, &parent);
-        rt.SetAnchors(anchorMin, anchorMax);
-        rt.SetPivot(pivot);
-        rt.SetAnchoredPosition(position);
-        rt.SetSizeDelta(size);
-        return rt;
-    }
-    RectTransform& Stretch(RectTransform& parent, const char* name) {
-        RectTransform& rt = engine::CreateUiObject(world, name, &parent);
-        rt.StretchToParent();
-        return rt;
-    }
-    engine::Image& Sprite(RectTransform& rt, const char* sprite, Color color) {
-        auto& image = rt.gameObject().AddComponent<engine::Image>();
-        if (sprite) {
-            image.SetSprite(atlas->GetSprite(sprite));
-            const engine::UiBorder border = engine::UiSprites::SliceBorder(sprite);
-            if (border.left > 0 || border.top > 0) {
-                image.SetType(engine::Image::Type::Sliced);
-                image.SetSliceBorder(border);
-            }
-        }
-        image.SetColor(color);
-        image.SetRaycastTarget(false);
-        return image;
-    }
-    engine::Text& Text(RectTransform& rt, int size, TextAnchor alignment, Color color = Color::white()) {
-        auto& text = rt.gameObject().AddComponent<engine::Text>();
-        text.SetFontSize(size);
-        text.SetAlignment(alignment);
-        text.SetColor(color);
-        text.SetWrap(false);
-        return text;
-    }
-    /// A panel's object: its canvas, canvas group and raycaster, covering its parent.
-    template <class T> T& Panel(RectTransform& parent, const char* name) {
-        RectTransform& rt = Stretch(parent, name);
-        rt.gameObject().AddComponent<engine::Canvas>();
-        rt.gameObject().AddComponent<engine::CanvasGroup>();
-        rt.gameObject().AddComponent<engine::GraphicRaycaster>();
-        return rt.gameObject().AddComponent<T>();
-    }
-    RectTransform& SafeArea(RectTransform& parent) {
-        RectTransform& rt = Stretch(parent, "SafeArea");
-        rt.gameObject().AddComponent<engine::SafeAreaFitter>();
-        return rt;
-    }
-};
+using Builder = UiBuilder;
+const Color kBar = kBarColor;
+const Color kGold = kGoldColor;
 
 PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     PanelGame& hud = b.Panel<PanelGame>(canvas, "PanelGame");
@@ -192,8 +141,9 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
 
     out.panelGame = &BuildHud(b, canvas);
     out.panelMenu = &BuildMenu(b, canvas);
-    out.panelTutorial =
-        &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+    out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
+    // Messages show over every panel and under the curtain.
+    out.panelNotifications = &BuildNotificationsPanel(world, parent, b.atlas, 50);
 
     RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
     if (parent) fadeCanvas.transform().SetParent(parent, false);
@@ -210,6 +160,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     director.panelMenu = out.panelMenu;
     director.panelGame = out.panelGame;
     director.panelTutorial = out.panelTutorial;
+    director.panelNotifications = out.panelNotifications;
     director.panelFade = out.panelFade;
     out.director = &director;
     canvasObject.SetActive(true);

@@ -1,6 +1,6 @@
 #pragma once
 /// Builds the menu scene's user interface from code: the panels' canvas (main menu, in-game
-/// HUD with its full-screen input surface and eight live-ranking rows, the tutorial overlay),
+/// HUD with its full-screen input surface and eight live-ranking rows, the tutorial overlay), the message box,
 /// the curtain on a canvas of its own above everything, and the MenuDirector that holds them.
 ///
 ///   engine::GameObject& root = world.CreateObject("Menu");   // asleep while it is built
@@ -29,6 +29,7 @@ class MenuDirector;
 class PanelFade;
 class PanelGame;
 class PanelMenu;
+class PanelNotifications;
 class PanelTutorial;
 
 /// What BuildMenuCanvas made.
@@ -37,6 +38,7 @@ struct MenuPanels {
     PanelMenu* panelMenu = nullptr;
     PanelGame* panelGame = nullptr;
     PanelTutorial* panelTutorial = nullptr;
+    PanelNotifications* panelNotifications = nullptr;
     PanelFade* panelFade = nullptr;
     /// The panels' canvas (sorting order 0) and the curtain's (sorting order 100).
     engine::RectTransform* canvas = nullptr;
