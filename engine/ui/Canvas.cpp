@@ -175,6 +175,7 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
     node.raycastable = raycastable;
     node.scaleX = localScale.x;
     node.scaleY = localScale.y;
+    node.drawScale = std::abs(childScale.y);
     node.localRotation = localRotation;
     _nodes.push_back(node);
 
@@ -213,6 +214,7 @@ void Canvas::UpdateDrawList() {
         ctx.rect = n.rect->_screenRect;
         ctx.alpha = n.alpha;
         ctx.canvasScale = _scaleFactor;
+        ctx.elementScale = n.drawScale;
         const size_t firstQuad = _drawList.quads.size(), firstText = _drawList.texts.size();
         n.graphic->Emit(_drawList, ctx);
         if (n.rect->_rotation != 0 || n.rect->_rotationOffset.x != 0 || n.rect->_rotationOffset.y != 0)

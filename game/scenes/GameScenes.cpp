@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiSprites.h"
@@ -23,17 +24,20 @@
 #include "game/core/GameInfoManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerManager.h"
+#include "game/core/SplashDirector.h"
 #include "game/opponents/AIManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/KeepAcrossScenes.h"
-#include "game/scenes/SplashBoot.h"
 #include "game/ui/MenuCanvas.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelTutorial.h"
+#include "game/ui/PanelSplash.h"
+#include "game/ui/SplashCanvas.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace Pobbin::Game {
 
@@ -117,7 +121,10 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
 
 void BuildSplash(engine::World& world) {
     world.CreateObject("GameManager").AddComponent<GameManager>();
-    world.CreateObject("SplashDirector").AddComponent<SplashBoot>();
+    const UI::SplashPanels splash = UI::BuildSplashCanvas(world);
+    auto& director = world.CreateObject("SplashDirector").AddComponent<SplashDirector>();
+    director.panelSplash = splash.panelSplash;
+    director.canvasScaler = splash.canvasScaler;
     // The analytics entry starts the module at its creation, as early as the application
     // manager, and stays for the whole run.
     engine::GameObject& analytics = world.CreateObject("AnalyticsManager");
@@ -138,39 +145,67 @@ void BuildSplash(engine::World& world) {
 /// How long the final standings stay in view before the way home.
 constexpr float kRankingShownSeconds = 4.0f;
 
-void BuildMenu(engine::World& world) {
-    RegisterGameComponentTypes();
-    // Built asleep so that every reference is set before anything wakes.
-    engine::GameObject& root = world.CreateObject("Menu");
-    root.SetActive(false);
+/// What the menu scene's build steps hand on to each other.
+struct MenuBuild {
+    engine::Ref<engine::GameObject> root;
+    engine::Ref<engine::GameObject> gameScene;
+    CameraRig rig;
+    Kwimbo::PlayerController* player = nullptr;
+};
 
-    Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
-    Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
-
+/// The menu scene is built over several frames, one step each, so the splash's bar follows
+/// real work; everything stays asleep under the inactive root until the last step.
+engine::SceneBuilder MenuSceneBuilder() {
+    auto build = std::make_shared<MenuBuild>();
+    std::vector<std::function<void(engine::World&)>> steps;
+    steps.push_back([build](engine::World& world) {
+        RegisterGameComponentTypes();
+        engine::GameObject& root = world.CreateObject("Menu");
+        root.SetActive(false);
+        build->root = &root;
+        Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
+        Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
+    });
     // The panels: main menu, the HUD (the screen's input surface), tutorial, the curtain.
-    UI::BuildMenuCanvas(world, &root.transform());
-
-    engine::GameObject& gameScene = Child(world, "GameScene", root);
+    steps.push_back([build](engine::World& world) {
+        if (engine::GameObject* root = build->root.Get()) UI::BuildMenuCanvas(world, &root->transform());
+    });
     // The camera rig: the main camera with its brain, the aiming, shot and ranking cameras.
-    const CameraRig rig = BuildCameraRig(world, &root.transform());
-
-    Kwimbo::PlayerController& player = MakePlayer(world, gameScene);
-    CompleteAimIndicator(world, player);
-
-    auto* ai = &Child(world, "AIManager", root).AddComponent<AIManager>();
-    auto* ranking = &Child(world, "RankingScene", root).AddComponent<RankingScene>();
-    auto* director = &Child(world, "GameDirector", root).AddComponent<GameDirector>();
-    director->gameScene = &gameScene;
-    director->cameraManager = rig.manager;
-    director->player = &player;
-    director->aiManager = ai;
-    director->rankingScene = ranking;
-    // Until the ranking panel exists, the end of the ranking flight leads back to the menu
-    // after a moment, as that panel's home button would.
-    rig.manager->showRankingPanel = [ranking] {
-        if (ranking) ranking->Invoke([ranking] { ranking->InstantMenu(); }, kRankingShownSeconds);
-    };
-    root.SetActive(true);
+    steps.push_back([build](engine::World& world) {
+        engine::GameObject* root = build->root.Get();
+        if (!root) return;
+        build->gameScene = &Child(world, "GameScene", *root);
+        build->rig = BuildCameraRig(world, &root->transform());
+        // The scene's own sky is the menu's: the camera only swaps skies between states, so
+        // without it the first menu would show none.
+        engine::RenderSettings::skybox = build->rig.manager->skyboxMenu;
+    });
+    steps.push_back([build](engine::World& world) {
+        engine::GameObject* gameScene = build->gameScene.Get();
+        if (!gameScene) return;
+        build->player = &MakePlayer(world, *gameScene);
+        CompleteAimIndicator(world, *build->player);
+    });
+    steps.push_back([build](engine::World& world) {
+        engine::GameObject* root = build->root.Get();
+        if (!root || !build->player) return;
+        auto* ai = &Child(world, "AIManager", *root).AddComponent<AIManager>();
+        auto* ranking = &Child(world, "RankingScene", *root).AddComponent<RankingScene>();
+        auto* director = &Child(world, "GameDirector", *root).AddComponent<GameDirector>();
+        director->gameScene = build->gameScene.Get();
+        director->cameraManager = build->rig.manager;
+        director->player = build->player;
+        director->aiManager = ai;
+        director->rankingScene = ranking;
+        // Until the ranking panel exists, the end of the ranking flight leads back to the menu
+        // after a moment, as that panel's home button would.
+        build->rig.manager->showRankingPanel = [ranking] {
+            if (ranking) ranking->Invoke([ranking] { ranking->InstantMenu(); }, kRankingShownSeconds);
+        };
+        root->SetActive(true);
+        *build = MenuBuild{}; // a later load of the scene starts afresh
+    });
+    return engine::SceneBuilder(std::move(steps));
 }
 
 } // namespace
@@ -196,7 +231,7 @@ bool StartGameBehindCurtain(std::function<void()> started) {
 
 void RegisterGameScenes(engine::World& world) {
     world.RegisterScene(BootSceneName, engine::SceneBuilder(BuildSplash));
-    world.RegisterScene(MenuSceneName, engine::SceneBuilder(BuildMenu));
+    world.RegisterScene(MenuSceneName, MenuSceneBuilder());
 }
 
 } // namespace Pobbin::Game

@@ -13,6 +13,7 @@
 #include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/AtlasManager.h"
 #include "game/ui/TutorialCanvas.h"
 #include "game/ui/UiBuilder.h"
 
@@ -28,8 +29,6 @@ using engine::TextAnchor;
 using engine::Vector2;
 
 using Builder = UiBuilder;
-const Color kBar = kBarColor;
-const Color kGold = kGoldColor;
 
 PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     PanelGame& hud = b.Panel<PanelGame>(canvas, "PanelGame");
@@ -40,21 +39,21 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.typeOpen = TypeTransitions::Fade;
     hud.typeClose = TypeTransitions::None;
     hud.FadeTime = 0.3f;
-    hud.iconAtlas = b.atlas;
+    hud.iconAtlas = AtlasManager::Ensure(b.world).uiAtlas;
 
     RectTransform& safe = b.SafeArea(surface);
 
     RectTransform& top = b.Rect(safe, "TopContainer", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 170});
-    b.Sprite(top, "Panel", kBar);
+    b.Sprite(top, "Panel", kBarColor);
     hud.topContainer = &top;
     RectTransform& level = b.Rect(top, "LevelText", {0, 0}, {0.5f, 1}, {0, 0.5f}, {40, 0}, {-40, 0});
     hud.levelText.text = &b.Text(level, 72, TextAnchor::MiddleLeft);
     RectTransform& score = b.Rect(top, "ScoreText", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-40, 0}, {-40, 0});
-    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGold);
+    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGoldColor);
     // The live-ranking toggle, between the two labels.
     RectTransform& toggle =
         b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
-    b.Sprite(toggle, "Star", kGold).SetRaycastTarget(true);
+    b.Sprite(toggle, "Star", kGoldColor).SetRaycastTarget(true);
     toggle.gameObject().AddComponent<HudButton>().onClick.AddListener([panel = engine::Ref<PanelGame>(&hud)] {
         if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
     });
@@ -64,7 +63,7 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.centerContainer = &center;
     RectTransform& round =
         b.Rect(center, "RoundCountDown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {800, 320});
-    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGold);
+    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGoldColor);
     RectTransform& time = b.Rect(center, "TimeText", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 240});
     hud.timeText.text = &b.Text(time, 200, TextAnchor::MiddleCenter);
     RectTransform& waiting =
@@ -79,10 +78,10 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
         const std::string name = "RankItem" + std::to_string(i + 1);
         RectTransform& row =
             b.Rect(layout, name.c_str(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -90.0f * i}, {0, 84});
-        b.Sprite(row, "Panel", kBar);
+        b.Sprite(row, "Panel", kBarColor);
         auto& item = row.gameObject().AddComponent<RankItem>();
         RectTransform& pos = b.Rect(row, "Position", {0, 0}, {0, 1}, {0, 0.5f}, {16, 0}, {70, 0});
-        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGold);
+        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGoldColor);
         RectTransform& icon = b.Rect(row, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {90, 0}, {64, 64});
         item.playerIcon = &b.Sprite(icon, "Circle", Color::white());
         RectTransform& player = b.Rect(row, "Name", {0, 0}, {1, 1}, {0, 0.5f}, {170, 0}, {-290, 0});
@@ -106,11 +105,11 @@ PanelMenu& BuildMenu(Builder& b, RectTransform& canvas) {
     RectTransform& safe = b.SafeArea(*menu.gameObject().GetComponent<RectTransform>());
 
     RectTransform& gold = b.Rect(safe, "Gold", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {420, 120});
-    b.Sprite(gold, "Panel", kBar);
+    b.Sprite(gold, "Panel", kBarColor);
     RectTransform& coin = b.Rect(gold, "Coin", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {80, 80});
-    b.Sprite(coin, "Circle", kGold);
+    b.Sprite(coin, "Circle", kGoldColor);
     RectTransform& goldText = b.Rect(gold, "GoldText", {0, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {-130, 0});
-    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGold);
+    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGoldColor);
 
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
     engine::Image& back = b.Sprite(play, "Button", {0.2f, 0.75f, 0.35f, 1});
@@ -129,8 +128,8 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     world.GetOrAddSystem<engine::UiSystem>();
 
     MenuPanels out;
-    Builder b{world, engine::UiSprites::CreateAtlas()};
-    out.atlas = b.atlas;
+    out.atlas = AtlasManager::Ensure(world).uiAtlas;
+    Builder b{world, out.atlas};
 
     RectTransform& canvas = engine::CreateCanvas(world, "Canvas");
     out.canvas = &canvas;
