@@ -64,6 +64,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");
     app.add_option("--analytics-endpoint", o.analyticsEndpoint,
                    "Upload the product-analytics events to this http(s) address instead of recording them");
+    app.add_option("--audio-out", o.audioOut,
+                   "Write the game's sound to this WAV file instead of playing it (on game time)");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
     sim->add_option("--games", o.games, "Number of games")->check(CLI::Range(1, 100000));

@@ -20,6 +20,7 @@ struct Options {
     bool frameStats = false; ///< log frames per second and frame-time percentiles
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
     std::string analyticsEndpoint; ///< upload product-analytics events here over HTTP
+    std::string audioOut;    ///< write the game's sound to this WAV file instead of playing it
 };
 
 /// Fills `options`; returns -1 to go on, or the exit status to end with (0 for --help and

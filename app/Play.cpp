@@ -6,6 +6,7 @@
 #include "engine/app/PlatformEvents.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/app/UiOverlay.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -91,6 +92,16 @@ int RunPlay(const Options& o, Session& session) {
     world.AddSystem<engine::PhysicsWorld>();
     world.AddSystem<engine::TweenSystem>();
     auto& ui = world.AddSystem<engine::UiSystem>();
+    auto& audio = world.AddSystem<engine::AudioSystem>();
+    if (!o.audioOut.empty()) {
+        if (auto r = audio.RecordTo(o.audioOut); !r) {
+            std::fprintf(stderr, "kwimbo: --audio-out: %s\n", r.Reason().c_str());
+            return 2;
+        }
+    } else if (!screenshot) {
+        // A computer without sound output still plays, silently.
+        if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
+    }
     auto& render = world.GetOrAddSystem<engine::RenderSystem>();
     if (auto r = render.AttachWindow(window); !r) {
         std::fprintf(stderr, "kwimbo: %s\n", r.error.c_str());

@@ -4,6 +4,7 @@
 
 #include "app/Session.h"
 #include "engine/app/StoreAutosave.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -61,6 +62,13 @@ int RunSim(const Options& options, Session& session) {
         engine::SimulatedClock clock(CalendarStart());
         engine::World world(clock);
         world.AddSystem<engine::StoreAutosave>();
+        auto& audio = world.AddSystem<engine::AudioSystem>();
+        if (!options.audioOut.empty()) {
+            if (auto r = audio.RecordTo(options.audioOut); !r) {
+                std::cerr << "kwimbo: --audio-out: " << r.Reason() << "\n";
+                return 2;
+            }
+        }
         status = Pobbin::Game::RunSimGames(sim, world, clock, std::cout);
         StoreCalendarEnd(clock);
     }

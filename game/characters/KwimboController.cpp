@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/Bumper.h"
 #include "game/characters/Trampoline.h"
 #include "game/core/EventsManager.h"
@@ -19,6 +20,7 @@
 #include "game/presentation/CameraManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pobbin::Game::Kwimbo {
 
@@ -194,6 +196,7 @@ void KwimboController::ThrowKwimbo() {
         rb->AddForce(input.shotDirection * (input.shotForce * (params ? params->maxShootForce : 0.0f)),
                      engine::ForceMode::VelocityChange);
     }
+    SoundManager::CreatureLaunched(kwimboData->KwimboId, input.shotForce, transform().position());
     input = KwimboControllerInput::None();
     if (engine::Animator* a = animator.Get()) a->SetBool("doMove", true);
     EventsManager::CastPlayerThrow(kwimboData->KwimboId);
@@ -306,6 +309,7 @@ void KwimboController::CheckGround() {
             splash->transform().SetPosition({position.x, kSplashHeight, position.z});
             splash->Play();
         }
+        SoundManager::WaterSplash(position);
     } else {
         // A creature whose resting ground has moved away falls.
         if (engine::Rigidbody* rb = body.Get()) rb->SetIsKinematic(false);
@@ -391,6 +395,7 @@ void KwimboController::OnTriggerEnter(engine::Collider& other) {
     if (!big && go.tag != "SmallTrampoline") return;
     // The reaction may sit on a model below the volume, so its animation moves no collider.
     if (Interactive::Trampoline* t = go.GetComponentInChildren<Interactive::Trampoline>()) t->OnHit();
+    SoundManager::TrampolineHit(big, transform().position());
     const GameplayParams* params = Params();
     engine::Rigidbody* rb = body.Get();
     if (!params || !rb) return;
@@ -409,9 +414,15 @@ void KwimboController::OnCollisionEnter(const engine::Collision& collision) {
     if (go->tag == "Bumper") {
         // The punch may scale a model below the collider, so the collider keeps its shape.
         if (Interactive::Bumper* b = go->GetComponentInChildren<Interactive::Bumper>()) b->OnHit();
-    } else if (go->tag == "Platform") {
-        transform().SetParent(&go->transform(), true);
+        SoundManager::BumperHit(transform().position());
+        return;
     }
+    if (go->tag == "Platform") transform().SetParent(&go->transform(), true);
+    // Only the speed along the contact's normal is a knock; sliding along a wall is silent.
+    float impact = collision.relativeVelocity.magnitude();
+    if (collision.contactCount > 0)
+        impact = std::fabs(engine::Vector3::Dot(collision.relativeVelocity, collision.GetContact(0).normal));
+    SoundManager::CreatureBounced(kwimboData->KwimboId, transform().position(), impact);
 }
 
 void KwimboController::OnCollisionExit(const engine::Collision& collision) {

@@ -1,6 +1,7 @@
 #include "game/presentation/RankingScene.h"
 
 #include "engine/core/GameObject.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameDirector.h"
 #include "game/presentation/CameraManager.h"
 #include "game/ui/MenuDirector.h"
@@ -10,6 +11,7 @@ namespace Pobbin::Game {
 void RankingScene::Setup(const std::vector<GameScore>& finalScore) {
     _standings = finalScore;
     gameObject().SetActive(true);
+    SoundManager::PodiumShown();
     if (GameDirector::instance && GameDirector::instance->cameraManager)
         GameDirector::instance->cameraManager->ChangeCamera(CameraManager::CameraState::Ranking);
 }

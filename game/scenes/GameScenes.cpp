@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiObject.h"
 #include "game/analytics/game/AnalyticsManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/PlayerController.h"
 #include "game/common/MobileNotificationsManager.h"
 #include "game/common/Notifications.h"
@@ -121,6 +122,8 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
 
 void BuildSplash(engine::World& world) {
     world.CreateObject("GameManager").AddComponent<GameManager>();
+    // The sound starts with the settings the manager above has just read, and stays for the run.
+    world.CreateObject("SoundManager").AddComponent<SoundManager>();
     const UI::SplashPanels splash = UI::BuildSplashCanvas(world);
     auto& director = world.CreateObject("SplashDirector").AddComponent<SplashDirector>();
     director.panelSplash = splash.panelSplash;

@@ -1,5 +1,6 @@
 #include "game/scenes/SimRunner.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -113,6 +114,7 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     // The systems a play world has from its start, in the same order.
     world.GetOrAddSystem<engine::PhysicsWorld>();
     world.GetOrAddSystem<engine::TweenSystem>();
+    world.GetOrAddSystem<engine::AudioSystem>();
 
     if (!world.HasScene(BootSceneName)) RegisterGameScenes(world);
     if (!world.LoadScene(BootSceneName)) {

@@ -5,6 +5,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/KwimboSkin.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/EventsManager.h"
@@ -158,6 +159,7 @@ void PanelGame::TweenCountdown(int countdown, bool isIntro, Label* countdownText
                           .SetDelay(delay)
                           .SetEase(engine::Ease::OutBack)
                           .SetTarget(*this)
+                          .OnStart([countdown, isIntro] { SoundManager::CountdownStep(countdown, isIntro); })
                           .OnComplete([this] { CountdownPopped(); });
 }
 
