@@ -68,8 +68,14 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                    "Write the game's sound to this WAV file instead of playing it (on game time)");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
-    sim->add_option("--games", o.games, "Number of games")->check(CLI::Range(1, 100000));
+    auto* games = sim->add_option("--games", o.games, "Number of games (with --report: per seed, default 3)")
+                      ->check(CLI::Range(1, 100000));
     sim->add_flag("--json", o.json, "Print one machine-readable summary");
+    auto* report = sim->add_option("--report", o.report,
+                                   "Write the balance report (report.md, report.json, report.svg) into this folder");
+    sim->add_option("--seeds", o.seeds, "With --report: number of seeds, from --seed (default 1) upwards")
+        ->check(CLI::Range(1, 10000))
+        ->needs(report);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -87,6 +93,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                      o.analyticsEndpoint.c_str());
         return 2;
     }
+    if (report->count() > 0 && o.report.empty()) {
+        std::fprintf(stderr, "kwimbo: --report: the folder name is empty\n");
+        return 2;
+    }
+    // A report's figures need more than one game a seed to say anything about a level.
+    if (report->count() > 0 && games->count() == 0) o.games = 3;
     if (dataDir->count() > 0 && o.dataDir.empty()) {
         std::fprintf(stderr, "kwimbo: --data-dir: the folder name is empty\n");
         return 2;

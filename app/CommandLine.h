@@ -14,6 +14,8 @@ struct Options {
     bool sim = false; ///< headless games on the simulated clock
     int games = 1;
     bool json = false;
+    std::string report; ///< sim: write the balance report into this folder
+    int seeds = 20;     ///< sim --report: seeds played, from --seed (default 1) upwards
     std::string screenshot; ///< write a PNG of the frame at `at` seconds, then exit
     float at = 3.0f;
     std::string script;      ///< recorded pointer input to replay
