@@ -65,9 +65,11 @@ TEST(AmplitudeUploadKill, AKilledUploaderLosesNoStoredEventAndRepeatsOnlyThoseWh
         server.OnRequest([&, killAt = round](int index, const testing_sdk::SeenRequest& seen,
                                              testing_sdk::ScriptedAnswer&) {
             if (index != killAt) return;
+            {
+                std::lock_guard lock(lostMutex); // before the kill: the test reads it once the child is gone
+                lost = seen.insertIds;
+            }
             kill(child, SIGKILL);
-            std::lock_guard lock(lostMutex);
-            lost = seen.insertIds;
         });
         server.Start();
 
@@ -80,7 +82,10 @@ TEST(AmplitudeUploadKill, AKilledUploaderLosesNoStoredEventAndRepeatsOnlyThoseWh
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
-        ASSERT_FALSE(lost.empty()) << "round " << round << ": killed during an upload";
+        {
+            std::lock_guard lock(lostMutex);
+            ASSERT_FALSE(lost.empty()) << "round " << round << ": killed during an upload";
+        }
 
         // The next run on the same outbox.
         std::string error;
