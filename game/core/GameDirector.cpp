@@ -349,7 +349,7 @@ void GameDirector::GameOver() {
     PlayerManager* profile = PlayerManager::instance;
     if (CurrentLevel() != 0) {
         const LevelProgression::LevelData* level = CurrentLevelData();
-        if (profile && level) profile->SetCoins(profile->Coins() + level->coupsEarned);
+        if (profile && level) profile->AddCoins(level->coupsEarned);
         if (UI::PanelGame* hud = Hud()) hud->HideContainers();
         Fade(0.5f, [self = engine::Ref<GameDirector>(this)] {
             if (self && self->rankingScene) self->rankingScene->Setup(self->GetCurrentScore());
