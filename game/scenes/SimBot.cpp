@@ -13,6 +13,9 @@
 #include "game/core/GameInfoManager.h"
 #include "game/core/LevelStage.h"
 #include "game/presentation/CameraManager.h"
+#include "game/ui/HandTutorial.h"
+#include "game/ui/MenuDirector.h"
+#include "game/ui/PanelTutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,8 @@ constexpr float kWideningDegrees = 12.0f;
 constexpr float kMaxHeadingErrorDegrees = 60.0f;
 /// How long the bot waits after a tap for the blocks to move (their move takes 0.5 s).
 constexpr float kTapWaitSeconds = 0.7f;
+/// The hand's slide takes a second; the bot's drag along it too.
+constexpr float kCameraDragSeconds = 1.0f;
 
 Kwimbo::PlayerController* Player() {
     GameDirector* director = GameDirector::instance;
@@ -67,9 +72,17 @@ void SimBot::Update() {
     const bool playing = director && player && director->GameState() == Structs::GameState::Game;
     const float dt = engine::Time::deltaTime();
 
+    if (director && director->GameState() == Structs::GameState::Tutorial) {
+        FollowHand(dt);
+        return;
+    }
+    if (_phase == Phase::CameraDrag) pointer->PointerUp(kFingerId, _end);
+    if (_phase == Phase::CameraDrag || _phase == Phase::CameraRest) _phase = Phase::Waiting;
+
     if (!playing) {
         // A round that ends mid-gesture: the finger lifts.
-        if (_phase == Phase::Pulling || _phase == Phase::Holding) pointer->PointerUp(kFingerId, _end);
+        if (_phase == Phase::Pulling || _phase == Phase::Holding || _phase == Phase::Tapping)
+            pointer->PointerUp(kFingerId, _end);
         _phase = Phase::Waiting;
         return;
     }
@@ -147,6 +160,45 @@ void SimBot::Update() {
             _awaitingOutcome = true;
         }
         _phase = Phase::Waiting;
+        break;
+    }
+}
+
+void SimBot::FollowHand(float dt) {
+    const UI::MenuDirector* menu = UI::MenuDirector::instance;
+    const UI::PanelTutorial* tutorial = menu ? menu->panelTutorial.Get() : nullptr;
+    const UI::HandTutorial* hand = tutorial ? tutorial->handTutorial.Get() : nullptr;
+    const bool handShowsCamera = hand && tutorial->gameObject().activeInHierarchy() && tutorial->posIndex() == 0 &&
+                                 hand->tutorialText.value() == UI::PanelTutorial::kCameraHint;
+    switch (_phase) {
+    case Phase::CameraDrag: {
+        _pullElapsed += dt;
+        const float t = std::min(_pullElapsed / kCameraDragSeconds, 1.0f);
+        pointer->PointerMove(kFingerId, engine::Vector2::Lerp(_press, _end, t));
+        if (t >= 1) {
+            pointer->PointerUp(kFingerId, _end);
+            _phase = Phase::CameraRest;
+            _timer = Uniform(0.3f, 0.6f);
+        }
+        break;
+    }
+    case Phase::CameraRest:
+        _timer -= dt;
+        if (_timer <= 0) _phase = Phase::Waiting;
+        break;
+    default:
+        // Waits for the hand (and the released finger shows it again) before copying it.
+        if (handShowsCamera && hand->handAlpha() > 0.5f) {
+            const engine::Vector3 a = hand->gestureStart(), b = hand->gestureEnd();
+            _press = {a.x, a.y};
+            _end = {b.x, b.y};
+            ++_cameraDrags;
+            pointer->PointerDown(kFingerId, _press);
+            _pullElapsed = 0;
+            _phase = Phase::CameraDrag;
+        } else {
+            _phase = Phase::Waiting;
+        }
         break;
     }
 }

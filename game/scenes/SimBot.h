@@ -9,6 +9,10 @@
 /// it throws harder and wider the next time, and on a level with tap blocks it taps the screen
 /// to move them out of the way first. Its draws come from its own generator, so the game's
 /// random stream is the same whether or not a bot plays.
+///
+/// In the tutorial it does what the hand shows: once the camera gesture is on screen it drags
+/// from the hand's start to its end over the hand's second, lifts, and does it again until
+/// the tutorial lets it throw.
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -30,6 +34,8 @@ public:
     /// Throws started (press, pull, release) and releases that launched the creature.
     int gestures() const { return _gestures; }
     int launches() const { return _launches; }
+    /// Camera drags made following the tutorial's hand.
+    int cameraDrags() const { return _cameraDrags; }
 
     /// Where the bot's finger goes; replaceable for tests (not owned, must outlive the bot).
     engine::PointerSink* pointer = &_surface;
@@ -37,7 +43,7 @@ public:
     void Update() override;
 
 private:
-    enum class Phase { Waiting, Thinking, Tapping, Pulling, Holding, Released };
+    enum class Phase { Waiting, Thinking, Tapping, Pulling, Holding, Released, CameraDrag, CameraRest };
 
     float Uniform(float lo, float hi);
     bool Plan();
@@ -45,6 +51,8 @@ private:
     void Learn(engine::Vector3 restPosition);
     /// A screen point for a tap that lands on neither the creature nor the HUD's buttons.
     engine::Vector2 TapPoint() const;
+    /// The tutorial's camera step: follow the hand.
+    void FollowHand(float dt);
 
     HudPointerSurface _surface;
     uint64_t _state = 0x9E3779B97F4A7C15ull;
@@ -58,6 +66,7 @@ private:
     int _target = 0;
     int _gestures = 0;
     int _launches = 0;
+    int _cameraDrags = 0;
     /// Throws in a row that got the creature nowhere, on this level.
     int _failures = 0;
     /// Force multiplier learned on this level.
