@@ -141,7 +141,7 @@ int RunPlay(const Options& o, Session& session) {
         }
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
-        saveNotice.Update(realClock.RealSeconds());
+        saveNotice.Update(world.time().realtimeSinceStartup);
         // Where the driver gives no vsync (a virtual display), don't spin faster than a
         // high-refresh screen would show.
         if (!screenshot) {
