@@ -6,7 +6,9 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -24,11 +26,14 @@
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/KeepAcrossScenes.h"
+#include "game/scenes/RankingSet.h"
 #include "game/scenes/SplashBoot.h"
 #include "game/ui/MenuCanvas.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
+#include "game/ui/PanelGameOver.h"
+#include "game/ui/PanelRanking.h"
 #include "game/ui/PanelTutorial.h"
 
 namespace Pobbin::Game {
@@ -98,9 +103,6 @@ void BuildSplash(engine::World& world) {
     analytics.AddComponent<Orvix::Analytics::AnalyticsManager>();
 }
 
-/// How long the final standings stay in view before the way home.
-constexpr float kRankingShownSeconds = 4.0f;
-
 void BuildMenu(engine::World& world) {
     RegisterGameComponentTypes();
     // Built asleep so that every reference is set before anything wakes.
@@ -111,7 +113,7 @@ void BuildMenu(engine::World& world) {
     Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
 
     // The panels: main menu, the HUD (the screen's input surface), tutorial, the curtain.
-    UI::BuildMenuCanvas(world, &root.transform());
+    const UI::MenuPanels ui = UI::BuildMenuCanvas(world, &root.transform());
 
     engine::GameObject& gameScene = Child(world, "GameScene", root);
     // The camera rig: the main camera with its brain, the aiming, shot and ranking cameras.
@@ -121,18 +123,35 @@ void BuildMenu(engine::World& world) {
     CompleteAimIndicator(world, player);
 
     auto* ai = &Child(world, "AIManager", root).AddComponent<AIManager>();
-    auto* ranking = &Child(world, "RankingScene", root).AddComponent<RankingScene>();
+    auto* ranking = &BuildRankingSet(world, &root.transform());
     auto* director = &Child(world, "GameDirector", root).AddComponent<GameDirector>();
     director->gameScene = &gameScene;
     director->cameraManager = rig.manager;
     director->player = &player;
     director->aiManager = ai;
     director->rankingScene = ranking;
-    // Until the ranking panel exists, the end of the ranking flight leads back to the menu
-    // after a moment, as that panel's home button would.
-    rig.manager->showRankingPanel = [ranking] {
-        if (ranking) ranking->Invoke([ranking] { ranking->InstantMenu(); }, kRankingShownSeconds);
+    // The end of the ranking flight opens the ranking panel.
+    rig.manager->showRankingPanel = [panel = engine::Ref<UI::PanelRanking>(ui.results.panelRanking)] {
+        if (UI::PanelRanking* p = panel.Get()) p->Show(0);
     };
+    // The result card's confetti bursts in front of the camera.
+    if (UI::PanelGameOver* card = ui.results.panelGameOver) {
+        engine::GameObject& confetti = world.CreateObject("CardConfetti", &rig.mainCamera->transform());
+        confetti.transform().SetLocalPosition({0, -1.2f, 4.0f});
+        auto& effect = confetti.AddComponent<engine::ParticleSystem>();
+        effect.duration = 0.5f;
+        effect.burstCount = 60;
+        effect.rateOverTime = 0;
+        effect.maxParticles = 80;
+        effect.startLifetime = 2.0f;
+        effect.startSpeed = 4.0f;
+        effect.spreadAngle = 50.0f;
+        effect.gravityModifier = 0.4f;
+        effect.startSize = 0.12f;
+        effect.endSize = 0.08f;
+        effect.randomHue = true;
+        card->confetiVFX = &effect;
+    }
     root.SetActive(true);
 }
 

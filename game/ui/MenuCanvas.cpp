@@ -12,6 +12,7 @@
 #include "game/ui/PanelMenu.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/ResultPanels.h"
 #include "game/ui/UiBuilder.h"
 
 #include <string>
@@ -51,11 +52,12 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGold);
     // The live-ranking toggle, between the two labels.
     RectTransform& toggle =
-        b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
-    b.Sprite(toggle, "Star", kGold).SetRaycastTarget(true);
-    toggle.gameObject().AddComponent<HudButton>().onClick.AddListener([panel = engine::Ref<PanelGame>(&hud)] {
-        if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
-    });
+        b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
+    b.Button<HudButton>(toggle, FlexibleUIData::BUTTON_TYPES::Round, ButtonMode::Special, "",
+                        [panel = engine::Ref<PanelGame>(&hud)] {
+                            if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
+                        },
+                        "Star");
 
     RectTransform& center = b.Stretch(safe, "CenterContainer");
     center.SetOffsetMax({0, -210}); // below the top bar
@@ -90,8 +92,10 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
         hud.rankItems.push_back(&item);
     }
 
+    // Inside the middle area, so hiding the containers (end of a game, leaving from the
+    // pause panel) takes the cursor away too.
     RectTransform& cursor =
-        b.Rect(safe, "CursorImage", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {150, 150});
+        b.Rect(center, "CursorImage", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {150, 150});
     hud.cursorImage = &b.Sprite(cursor, "Hand", {1, 1, 1, 0.85f});
     return hud;
 }
@@ -111,11 +115,9 @@ PanelMenu& BuildMenu(Builder& b, RectTransform& canvas) {
     menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGold);
 
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
-    engine::Image& back = b.Sprite(play, "Button", {0.2f, 0.75f, 0.35f, 1});
-    back.SetRaycastTarget(true);
-    menu.playButton = &play.gameObject().AddComponent<engine::Button>();
-    RectTransform& label = b.Stretch(play, "Label");
-    b.Text(label, 96, TextAnchor::MiddleCenter).SetText("Play");
+    // PanelMenu binds its own action to the button when it wakes.
+    menu.playButton =
+        &b.Button(play, FlexibleUIData::BUTTON_TYPES::Rectangle, ButtonMode::Default, "Play", nullptr);
     return menu;
 }
 
@@ -141,6 +143,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     out.panelMenu = &BuildMenu(b, canvas);
     out.panelTutorial =
         &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+    out.results = BuildResultPanels(b, canvas, *out.panelGame);
 
     RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
     if (parent) fadeCanvas.transform().SetParent(parent, false);

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Button.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/PlayerManager.h"
@@ -15,7 +15,7 @@ namespace Pobbin::Game::UI {
 
 void PanelMenu::Awake() {
     PanelTransitions::Awake();
-    if (engine::Button* button = playButton.Get()) button->onClick.AddListener([this] { PlayButton(); });
+    if (UITools::FlexibleUIButton* button = playButton.Get()) button->OnClickEvent().AddListener([this] { PlayButton(); });
 }
 
 void PanelMenu::Setup() {
@@ -32,7 +32,7 @@ void PanelMenu::UpdateCoinsLabel(int) {
 void PanelMenu::Show(float delay) {
     PanelTransitions::Show(delay);
     UpdateCoinsLabel(0);
-    engine::Button* button = playButton.Get();
+    UITools::FlexibleUIButton* button = playButton.Get();
     if (!button) return;
     _playTween.Kill();
     button->transform().SetLocalScale({0, 0, 0});
@@ -41,13 +41,13 @@ void PanelMenu::Show(float delay) {
                      .SetDelay(0.2f)
                      .SetEase(engine::Ease::OutBack)
                      .OnComplete([this] {
-                         if (engine::Button* b = playButton.Get()) b->interactable = true;
+                         if (UITools::FlexibleUIButton* b = playButton.Get()) b->interactable = true;
                      });
 }
 
 void PanelMenu::PlayButton() {
     // One game per press: the button takes no second press while the curtain falls.
-    if (engine::Button* button = playButton.Get()) button->interactable = false;
+    if (UITools::FlexibleUIButton* button = playButton.Get()) button->interactable = false;
     auto start = [] {
         if (GameDirector::instance) GameDirector::instance->StartGame();
     };

@@ -7,8 +7,8 @@
 #include "game/ui/Label.h"
 #include "game/ui/PanelTransitions.h"
 
-namespace engine {
-class Button;
+namespace UITools {
+class FlexibleUIButton;
 }
 
 namespace Pobbin::Game::UI {
@@ -18,7 +18,7 @@ public:
     /// The player's coin total.
     Label goldText;
     /// Starts a game; may be empty.
-    engine::Ref<engine::Button> playButton;
+    engine::Ref<UITools::FlexibleUIButton> playButton;
 
     /// Called once by the menu director at creation: the coin label.
     void Setup();

@@ -55,6 +55,42 @@ RectTransform& UiBuilder::SafeArea(RectTransform& parent) {
     return rt;
 }
 
+engine::Text& UiBuilder::SkinnedText(RectTransform& rt, FlexibleUIData::TEXT_TYPES type, std::string_view text,
+                                     engine::TextAnchor alignment) {
+    engine::Text& label = Text(rt, 48, alignment);
+    label.SetText(text);
+    auto& widget = rt.gameObject().AddComponent<UITools::FlexibleUIText>();
+    widget.textTypes = type;
+    widget.changeMaxSize = true;
+    widget.SetSkin(skin);
+    widget.OnSkinUI();
+    return label;
+}
+
+void UiBuilder::CompleteButton(UITools::FlexibleUIButton& button, std::string_view label,
+                               std::function<void()> onClick, const char* icon) {
+    engine::GameObject& go = button.gameObject();
+    auto& background = go.AddComponent<engine::Image>();
+    background.SetRaycastTarget(true);
+    button.image = &background;
+    button.canvasGroup = &go.AddComponent<engine::CanvasGroup>();
+    button.spriteAtlas = atlas;
+    if (icon) {
+        RectTransform& picture = Stretch(*go.GetComponent<RectTransform>(), "Icon");
+        picture.SetOffsetMin({22, 26});
+        picture.SetOffsetMax({-22, -18});
+        Sprite(picture, icon, engine::Color::white());
+    }
+    RectTransform& face = Stretch(*go.GetComponent<RectTransform>(), "Label");
+    face.SetOffsetMin({24, 14}); // inside the rounded face, above its darker lip
+    face.SetOffsetMax({-24, -6});
+    SkinnedText(face, FlexibleUIData::TEXT_TYPES::Button, label);
+    button.buttonText = face.gameObject().GetComponent<UITools::FlexibleUIText>();
+    button.SetSkin(skin);
+    button.OnSkinUI();
+    if (onClick) button.OnClickEvent().AddListener(std::move(onClick));
+}
+
 RectTransform& UiBuilder::PanelObject(RectTransform& parent, const char* name) {
     RectTransform& rt = Stretch(parent, name);
     rt.gameObject().AddComponent<engine::Canvas>();

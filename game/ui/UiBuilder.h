@@ -6,8 +6,12 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/TextAnchor.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
+#include "game/ui/widgets/FlexibleUIText.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -43,9 +47,23 @@ struct UiBuilder {
     engine::RectTransform& SafeArea(engine::RectTransform& parent);
     /// A panel's object covering `parent`: its canvas, canvas group and raycaster, then `T`.
     template <class T> T& Panel(engine::RectTransform& parent, const char* name);
+    /// A skinned text on `rt` of the skin's text style `type`.
+    engine::Text& SkinnedText(engine::RectTransform& rt, FlexibleUIData::TEXT_TYPES type, std::string_view text,
+                              engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+    /// The game's button on `rt`: background image (the press target), canvas group, the
+    /// widget `T` (a FlexibleUIButton) and a label, all skinned from the skin asset, with
+    /// `onClick` as its listener; `icon` (an atlas sprite) is drawn on its face when given.
+    template <class T = UITools::FlexibleUIButton>
+    T& Button(engine::RectTransform& rt, FlexibleUIData::BUTTON_TYPES type, ButtonMode mode, std::string_view label,
+              std::function<void()> onClick, const char* icon = nullptr);
+
+    /// The skin asset every widget of this builder is skinned with.
+    std::shared_ptr<const FlexibleUIData> skin = FlexibleUIData::Load("FlexibleUIData");
 
 private:
     engine::RectTransform& PanelObject(engine::RectTransform& parent, const char* name);
+    void CompleteButton(UITools::FlexibleUIButton& button, std::string_view label, std::function<void()> onClick,
+                        const char* icon);
 };
 
 } // namespace Pobbin::Game::UI
@@ -55,4 +73,14 @@ private:
 
 template <class T> T& Pobbin::Game::UI::UiBuilder::Panel(engine::RectTransform& parent, const char* name) {
     return PanelObject(parent, name).gameObject().AddComponent<T>();
+}
+
+template <class T>
+T& Pobbin::Game::UI::UiBuilder::Button(engine::RectTransform& rt, FlexibleUIData::BUTTON_TYPES type, ButtonMode mode,
+                                       std::string_view label, std::function<void()> onClick, const char* icon) {
+    T& button = rt.gameObject().AddComponent<T>();
+    button.buttonTypes = type;
+    button.buttonMode = mode;
+    CompleteButton(button, label, std::move(onClick), icon);
+    return button;
 }
