@@ -75,7 +75,9 @@ Podium& MakePodium(engine::World& world, engine::Transform& parent, const char* 
     Mesh(rim, engine::Primitives::Cylinder(kPodiumRadius + 0.06f, 0.08f, 28),
          engine::Material::Toon({1.0f, 0.97f, 0.88f}, "PodiumRim"));
 
+    // The creature faces the camera, which looks along +z at the set.
     engine::GameObject& creature = Child(world, "Creature", models.transform(), {0, height, 0});
+    creature.transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
     auto& animator = creature.AddComponent<engine::Animator>();
     animator.SetController(engine::CreatureClips::Podium());
     podium.animator = &animator;
@@ -114,7 +116,7 @@ void MakeScenery(engine::World& world, engine::Transform& parent) {
 
     const auto trunk = engine::Material::Toon({0.62f, 0.42f, 0.28f}, "Trunk");
     const Color crowns[] = {{1.0f, 0.55f, 0.68f}, {0.55f, 0.8f, 1.0f}, {1.0f, 0.8f, 0.35f}, {0.7f, 0.55f, 0.95f}};
-    const Vector3 trees[] = {{-5.2f, 0, 4.5f}, {5.6f, 0, 5.0f}, {-3.0f, 0, 7.5f}, {3.2f, 0, 8.0f}, {-7.0f, 0, 1.0f},
+    const Vector3 trees[] = {{-5.2f, 0, 4.5f}, {5.6f, 0, 5.0f}, {-7.5f, 0, 8.5f}, {7.8f, 0, 9.0f}, {-7.0f, 0, 1.0f},
                              {7.2f, 0, 1.5f}};
     int i = 0;
     for (const Vector3& at : trees) {
