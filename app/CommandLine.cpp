@@ -3,36 +3,77 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Locale.h"
+#include "engine/ui/PointerScript.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 namespace kwimbo {
 
+namespace {
+
+const CLI::Validator Finite(
+    [](std::string& text) -> std::string {
+        double v = 0;
+        if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v)) return "\"" + text + "\" is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+// A device or a pipe would be read without end; the cap keeps a stray huge file from eating memory.
+const CLI::Validator ScriptFile(
+    [](std::string& path) -> std::string {
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        if (ec || !std::filesystem::exists(status)) return path + " does not exist";
+        if (!std::filesystem::is_regular_file(status)) return path + " is not a regular file";
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) return path + " cannot be read: " + ec.message();
+        if (size > engine::PointerScript::kMaxFileBytes)
+            return path + " is " + std::to_string(size) + " bytes, more than a script's limit of " +
+                   std::to_string(engine::PointerScript::kMaxFileBytes);
+        return {};
+    },
+    "FILE");
+
+} // namespace
+
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{"Kwimbo: pull back, let go, roll to the goal first."};
     app.set_version_flag("--version", std::string("kwimbo ") + KWIMBO_VERSION);
-    app.add_option("--data-dir", o.dataDir,
-                   "Folder for the saved data and the log (default: $XDG_DATA_HOME/kwimbo)");
+    auto* dataDir = app.add_option("--data-dir", o.dataDir,
+                                   "Folder for the saved data and the log (default: $XDG_DATA_HOME/kwimbo)");
     app.add_option("--device", o.device, "Screen profile: phone, notched-phone, tablet or desktop")
         ->check(CLI::IsMember({"phone", "notched-phone", "tablet", "desktop"}));
     app.add_option("--seed", o.seed, "Seed for every random draw, for repeatable runs");
     app.add_option("--locale", o.locale, "Device locale for number and date text (en-US, de-DE, ...)");
     app.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the frame at --at seconds of game time, then exit");
-    app.add_option("--at", o.at, "Game time of the screenshot, seconds")->check(CLI::Range(0.0f, 3600.0f));
-    app.add_option("--script", o.script, "Replay recorded pointer input from this file")
-        ->check(CLI::ExistingFile);
+    // The range check alone lets NaN through (every comparison with it is false).
+    app.add_option("--at", o.at, "Game time of the screenshot, seconds")
+        ->check(Finite)
+        ->check(CLI::Range(0.0f, 3600.0f));
+    app.add_option("--script", o.script, "Replay recorded pointer input from this file (at most 4 MB)")
+        ->check(ScriptFile);
     app.add_flag("--frame-stats", o.frameStats, "Log frames per second and frame-time percentiles");
     app.add_option(
         "--attribution", o.attribution,
         "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");
+    app.add_option("--audio-out", o.audioOut,
+                   "Write the game's sound to this WAV file instead of playing it (on game time)");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
     sim->fallthrough(); // the global flags may follow the sub-command
-    sim->add_option("--games", o.games, "Number of games")->check(CLI::Range(1, 100000));
+    auto* games = sim->add_option("--games", o.games, "Number of games (with --report: per seed, default 3)")
+                      ->check(CLI::Range(1, 100000));
     sim->add_flag("--json", o.json, "Print one machine-readable summary");
+    auto* report = sim->add_option("--report", o.report,
+                                   "Write the balance report (report.md, report.json, report.svg) into this folder");
+    sim->add_option("--seeds", o.seeds, "With --report: number of seeds, from --seed (default 1) upwards")
+        ->check(CLI::Range(1, 10000))
+        ->needs(report);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,6 +85,16 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return 2;
     }
     o.sim = sim->parsed();
+    if (report->count() > 0 && o.report.empty()) {
+        std::fprintf(stderr, "kwimbo: --report: the folder name is empty\n");
+        return 2;
+    }
+    // A report's figures need more than one game a seed to say anything about a level.
+    if (report->count() > 0 && games->count() == 0) o.games = 3;
+    if (dataDir->count() > 0 && o.dataDir.empty()) {
+        std::fprintf(stderr, "kwimbo: --data-dir: the folder name is empty\n");
+        return 2;
+    }
     if (!o.attribution.empty() && o.attribution != "organic" && o.attribution != "never" &&
         !std::filesystem::is_regular_file(o.attribution)) {
         std::fprintf(stderr, "kwimbo: --attribution: %s is not 'organic', 'never' or a readable file\n",

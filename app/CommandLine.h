@@ -14,11 +14,14 @@ struct Options {
     bool sim = false; ///< headless games on the simulated clock
     int games = 1;
     bool json = false;
+    std::string report; ///< sim: write the balance report into this folder
+    int seeds = 20;     ///< sim --report: seeds played, from --seed (default 1) upwards
     std::string screenshot; ///< write a PNG of the frame at `at` seconds, then exit
     float at = 3.0f;
     std::string script;      ///< recorded pointer input to replay
     bool frameStats = false; ///< log frames per second and frame-time percentiles
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
+    std::string audioOut;    ///< write the game's sound to this WAV file instead of playing it
 };
 
 /// Fills `options`; returns -1 to go on, or the exit status to end with (0 for --help and

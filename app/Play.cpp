@@ -6,6 +6,7 @@
 #include "engine/app/PlatformEvents.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/app/UiOverlay.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -60,6 +61,17 @@ engine::WindowDesc WindowFor(const Options& o) {
 
 int RunPlay(const Options& o, Session& session) {
     (void)session;
+    // A bad script is a bad flag value: refused before any window opens.
+    const bool scripted = !o.script.empty();
+    engine::PointerScript script;
+    if (scripted) {
+        auto loaded = engine::PointerScript::Load(o.script);
+        if (!loaded) {
+            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        script = std::move(loaded.script);
+    }
     auto made = engine::Window::Create(WindowFor(o));
     if (!made) {
         std::fprintf(stderr, "kwimbo: %s\nTo play without a display, run 'kwimbo sim'.\n",
@@ -71,13 +83,25 @@ int RunPlay(const Options& o, Session& session) {
 
     const bool screenshot = !o.screenshot.empty();
     engine::SystemClock realClock;
-    engine::SimulatedClock simClock;
+    // Frames of a screenshot run are simulated, but its date is today's: what it schedules on
+    // the device (local notifications) falls due on the real calendar.
+    engine::SimulatedClock simClock(std::chrono::system_clock::now());
     engine::Clock& clock = screenshot ? static_cast<engine::Clock&>(simClock) : realClock;
     engine::World world(clock);
     world.AddSystem<engine::StoreAutosave>();
     world.AddSystem<engine::PhysicsWorld>();
     world.AddSystem<engine::TweenSystem>();
     auto& ui = world.AddSystem<engine::UiSystem>();
+    auto& audio = world.AddSystem<engine::AudioSystem>();
+    if (!o.audioOut.empty()) {
+        if (auto r = audio.RecordTo(o.audioOut); !r) {
+            std::fprintf(stderr, "kwimbo: --audio-out: %s\n", r.Reason().c_str());
+            return 2;
+        }
+    } else if (!screenshot) {
+        // A computer without sound output still plays, silently.
+        if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
+    }
     auto& render = world.GetOrAddSystem<engine::RenderSystem>();
     if (auto r = render.AttachWindow(window); !r) {
         std::fprintf(stderr, "kwimbo: %s\n", r.error.c_str());
@@ -87,15 +111,7 @@ int RunPlay(const Options& o, Session& session) {
     if (o.frameStats) render.SetFrameTimeLog(true, 5.0f);
     engine::UiOverlay overlay(world);
     render.AddOverlaySource(overlay);
-    const bool scripted = !o.script.empty();
-    if (scripted) {
-        auto loaded = engine::PointerScript::Load(o.script);
-        if (!loaded) {
-            std::fprintf(stderr, "kwimbo: --script: %s\n", loaded.error.c_str());
-            return 2;
-        }
-        ui.PlayScript(std::move(loaded.script));
-    }
+    if (scripted) ui.PlayScript(std::move(script));
 
     Pobbin::Game::RegisterGameScenes(world);
     if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;

@@ -13,10 +13,11 @@ int Run(const Options& options) {
     // Notifications fall due on the real clock; the sim's own clock drives only its games.
     engine::SystemClock clock;
     std::string error;
-    auto session = Session::Open(options, clock, error);
+    int status = 1;
+    auto session = Session::Open(options, clock, error, status);
     if (!session) {
         std::fprintf(stderr, "kwimbo: %s\n", error.c_str());
-        return 1;
+        return status;
     }
     return options.sim ? RunSim(options, *session) : RunPlay(options, *session);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/DesktopNotificationService.h"
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Locale.h"
@@ -15,11 +16,23 @@
 
 namespace kwimbo {
 
-std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& clock, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    if (ec) {
-        error = "cannot create the data folder " + o.dataDir + ": " + ec.message();
+std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& clock, std::string& error,
+                                       int& status) {
+    status = 1;
+    if (!engine::PrepareDataFolder(o.dataDir, error)) return nullptr;
+    // Two copies on one folder would each save over the other's progress.
+    std::unique_ptr<engine::DataFolderLock> lock;
+    std::string detail;
+    switch (engine::DataFolderLock::Acquire(o.dataDir, lock, detail)) {
+    case engine::DataFolderLock::Outcome::Locked:
+        break;
+    case engine::DataFolderLock::Outcome::HeldElsewhere:
+        error = "the data folder " + o.dataDir + " is in use by another copy of the game" +
+                (detail.empty() ? "" : " (" + detail + ")") + "; close it or pass another --data-dir";
+        status = 2;
+        return nullptr;
+    case engine::DataFolderLock::Outcome::Failed:
+        error = "cannot lock the data folder " + o.dataDir + ": " + detail;
         return nullptr;
     }
     if (!engine::Log::OpenFile(o.dataDir + "/kwimbo.log")) {
@@ -45,6 +58,7 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
     }
 
     auto s = std::unique_ptr<Session>(new Session());
+    s->_lock = std::move(lock);
     const std::string storePath = o.dataDir + "/prefs.sqlite3";
     s->_store = engine::KeyValueStore::Open(storePath);
     if (!s->_store) {
@@ -72,6 +86,7 @@ Session::~Session() {
     }
     _store.reset();
     engine::Log::CloseFile();
+    _lock.reset(); // last: nothing of this run touches the folder after it
 }
 
 } // namespace kwimbo

@@ -10,21 +10,25 @@ namespace engine {
 class Clock;
 class KeyValueStore;
 class DesktopNotificationService;
+class DataFolderLock;
 } // namespace engine
 
 namespace kwimbo {
 
 class Session {
 public:
-    /// Opens everything; on failure `error` says what and nothing is left open.
+    /// Locks the data folder and opens everything; on failure `error` says what, `status` is
+    /// the exit status to end with (2 when another copy holds the folder) and nothing is left
+    /// open.
     static std::unique_ptr<Session> Open(const Options& options, const engine::Clock& clock,
-                                         std::string& error);
+                                         std::string& error, int& status);
     ~Session();
 
     engine::KeyValueStore& store() { return *_store; }
 
 private:
     Session() = default;
+    std::unique_ptr<engine::DataFolderLock> _lock;
     std::unique_ptr<engine::KeyValueStore> _store;
     std::unique_ptr<engine::DesktopNotificationService> _notifications;
 };

@@ -1,6 +1,7 @@
 #include "engine/app/Harness.h"
 
 #include "engine/app/StoreAutosave.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/KeyValueStore.h"
@@ -29,6 +30,7 @@ Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
     _world->AddSystem<StoreAutosave>();
     _world->AddSystem<PhysicsWorld>();
     _world->AddSystem<TweenSystem>(); // before any other system may create tweens in its hooks
+    _world->AddSystem<AudioSystem>(); // the null device, advancing with the simulated clock
 }
 
 Harness::~Harness() {

@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -300,19 +301,6 @@ int CountNodes(const NodeDesc& n) {
     return count;
 }
 
-std::string LineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 } // namespace
 
 struct Template::Impl {
@@ -346,11 +334,8 @@ TemplateLoadResult Template::Load(std::string_view resourcePath) {
 
 TemplateLoadResult Template::Parse(std::string_view text, std::string source) {
     Json json;
-    try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        return {nullptr, source + ": " + LineAndColumn(text, e.byte) + ": malformed JSON"};
-    }
+    // The depth cap also bounds the recursive reading and building of the node tree below.
+    if (JsonTextError e; !ParseJsonText(text, json, e)) return {nullptr, source + ": " + e.ToString()};
     auto impl = std::make_unique<Impl>();
     impl->source = std::move(source);
     Parser parser;

@@ -1,5 +1,7 @@
 #include "engine/storage/JsonRecord.h"
 
+#include "engine/core/JsonText.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -145,11 +147,7 @@ void AppendDouble(std::string& out, double value) {
 }
 
 StorageResult Parse(std::string_view text, nlohmann::json& out) {
-    try {
-        out = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        return StorageResult::Fail(std::string("malformed JSON: ") + e.what());
-    }
+    if (JsonTextError e; !ParseJsonText(text, out, e)) return StorageResult::Fail("malformed JSON: " + e.ToString());
     return StorageResult::Ok();
 }
 

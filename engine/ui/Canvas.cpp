@@ -96,10 +96,19 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
     const Vector3 localScale = rt.transform().localScale();
     Rect layout = parentRect;
     Vector2 own{1, 1};
+    const Quaternion localRotation = rt.transform().localRotation();
+    const bool hasTurn = localRotation.x != 0 || localRotation.y != 0 || localRotation.z != 0;
     if (!isRoot) {
         layout = RectTransform::ComputeRect(parentRect, rt._anchorMin, rt._anchorMax, rt._pivot,
                                             rt._anchoredPosition, rt._sizeDelta, _scaleFactor);
         own = {localScale.x, localScale.y};
+        if (hasTurn) {
+            // A tilt out of the screen (about X or Y) shows as the element's axes foreshortened.
+            const Vector3 ax = localRotation * Vector3(1, 0, 0);
+            const Vector3 ay = localRotation * Vector3(0, 1, 0);
+            own.x *= std::sqrt(ax.x * ax.x + ax.y * ax.y);
+            own.y *= std::sqrt(ay.x * ay.x + ay.y * ay.y);
+        }
     }
     const float ax0 = parentRect.x + parentRect.width * rt._anchorMin.x;
     const float ay0 = parentRect.y + parentRect.height * rt._anchorMin.y;
@@ -124,8 +133,6 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
 
     // Turns about Z are kept for drawing: the element's own turn about its pivot (on screen),
     // then its ancestors'. drawn = R(total) p + offset.
-    const Quaternion localRotation = rt.transform().localRotation();
-    const bool hasTurn = localRotation.x != 0 || localRotation.y != 0 || localRotation.z != 0;
     if (!isRoot && hasTurn) {
         const Vector3 x = localRotation * Vector3(1, 0, 0);
         const float own = (x.x == 0 && x.y == 0) ? 0.0f : std::atan2(x.y, x.x);
@@ -168,6 +175,7 @@ void Canvas::LayoutNode(RectTransform& rt, Rect parentRect, Vector2 offset, Vect
     node.raycastable = raycastable;
     node.scaleX = localScale.x;
     node.scaleY = localScale.y;
+    node.drawScale = std::abs(childScale.y);
     node.localRotation = localRotation;
     _nodes.push_back(node);
 
@@ -206,6 +214,7 @@ void Canvas::UpdateDrawList() {
         ctx.rect = n.rect->_screenRect;
         ctx.alpha = n.alpha;
         ctx.canvasScale = _scaleFactor;
+        ctx.elementScale = n.drawScale;
         const size_t firstQuad = _drawList.quads.size(), firstText = _drawList.texts.size();
         n.graphic->Emit(_drawList, ctx);
         if (n.rect->_rotation != 0 || n.rect->_rotationOffset.x != 0 || n.rect->_rotationOffset.y != 0)

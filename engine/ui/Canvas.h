@@ -29,6 +29,7 @@ struct UiNode {
     bool blocksRaycasts = true;
     bool raycastable = false; ///< under a canvas with a GraphicRaycaster
     float scaleX = 1, scaleY = 1;
+    float drawScale = 1; ///< the scale of the element and its ancestors (y), which sizes glyphs
     Quaternion localRotation; ///< as laid out, to notice a turn
 };
 

@@ -18,6 +18,7 @@ struct GraphicContext {
     Rect rect;
     float alpha = 1;
     float canvasScale = 1;
+    float elementScale = 1; ///< the element's own scale times its ancestors'
     constexpr bool operator==(const GraphicContext&) const = default;
 };
 

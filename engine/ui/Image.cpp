@@ -73,10 +73,11 @@ void Image::Populate(UiDrawList& list, const GraphicContext& ctx) {
     }
 
     if (_type == Type::Sliced && spriteSize.x > 0 && spriteSize.y > 0) {
-        // Nine quads: border widths in pixels come from sprite pixels times the canvas scale,
+        // Nine quads: border widths in pixels come from sprite pixels times the canvas and element scale,
         // shrunk in proportion when the rect is smaller than the two borders together.
-        float l = _border.left * ctx.canvasScale, rr = _border.right * ctx.canvasScale;
-        float b = _border.bottom * ctx.canvasScale, t = _border.top * ctx.canvasScale;
+        const float px = ctx.canvasScale * ctx.elementScale;
+        float l = _border.left * px, rr = _border.right * px;
+        float b = _border.bottom * px, t = _border.top * px;
         if (l + rr > r.width && l + rr > 0) {
             const float k = r.width / (l + rr);
             l *= k;

@@ -1,13 +1,14 @@
 #include "engine/ui/PointerScript.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/ui/EventSystem.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -100,20 +101,11 @@ struct PointerScriptParser {
         return r;
     }
 
-    static int LineOf(std::string_view text, size_t byte) {
-        int line = 1;
-        for (size_t i = 0; i < byte && i < text.size(); ++i)
-            line += text[i] == '\n';
-        return line;
-    }
-
     static PointerScriptResult Json(std::string_view text) {
         nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            return Fail(At(LineOf(text, e.byte > 0 ? e.byte - 1 : 0)) + "not valid JSON (" + e.what() + ")");
-        }
+        if (JsonTextError e; !ParseJsonText(text, doc, e))
+            return Fail(At(static_cast<int>(e.line)) + "not valid JSON (column " + std::to_string(e.column) +
+                        ": " + e.message + ")");
         const nlohmann::json* list = &doc;
         if (doc.is_object()) {
             auto it = doc.find("events");
@@ -191,11 +183,19 @@ PointerScriptResult PointerScript::Parse(std::string_view text) {
 }
 
 PointerScriptResult PointerScript::Load(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return PointerScriptParser::Fail("pointer script \"" + path + "\" is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return PointerScriptParser::Fail("pointer script \"" + path + "\" cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    PointerScriptResult r = Parse(ss.str());
+    // Read at most one byte past the cap, so a file that grows after the check is still refused.
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes)
+        return PointerScriptParser::Fail("pointer script \"" + path + "\" is larger than " +
+                                         std::to_string(kMaxFileBytes) + " bytes");
+    PointerScriptResult r = Parse(text);
     if (!r.ok) r.error = path + ": " + r.error;
     return r;
 }

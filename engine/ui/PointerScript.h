@@ -14,6 +14,7 @@
 /// "y" and optionally "pointer". Times may not go backwards.
 #include "engine/math/Vector2.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,12 @@ struct PointerScriptResult;
 
 class PointerScript {
 public:
+    /// The largest script file Load reads; hours of recorded input fit well within it.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
     /// Reads the text or JSON form; the error names the line at fault.
     static PointerScriptResult Parse(std::string_view text);
-    /// Reads a file; the error names the file and the line.
+    /// Reads a regular file of at most kMaxFileBytes; the error names the file and the line.
     static PointerScriptResult Load(const std::string& path);
 
     const std::vector<PointerScriptEvent>& events() const { return _events; }

@@ -152,13 +152,15 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
     Parse();
     const Font* font = _font ? _font.get() : Font::Default().get();
     const Rect r = ctx.rect;
+    // Glyphs follow the canvas and the element's scale, so a label pops and shrinks with it.
+    const float unitScale = ctx.canvasScale * ctx.elementScale;
 
     // Best fit searches the sizes (canvas units) for the largest that fits the rect.
     float size = static_cast<float>(_fontSize);
     if (font && font->pixelHeight() > 0) {
-        const float perUnit = ctx.canvasScale / font->pixelHeight();
+        const float perUnit = unitScale / font->pixelHeight();
         if (_bestFit && _fitValid && _fitWidth == r.width && _fitHeight == r.height &&
-            _fitScale == ctx.canvasScale) {
+            _fitScale == unitScale) {
             size = _fitSize;
         } else if (_bestFit) {
             int lo = _minSize, hi = _maxSize, best = _minSize;
@@ -177,7 +179,7 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
             _fitValid = true;
             _fitWidth = r.width;
             _fitHeight = r.height;
-            _fitScale = ctx.canvasScale;
+            _fitScale = unitScale;
             _fitSize = size;
         }
     }
@@ -185,7 +187,7 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
 
     UiTextRun run;
     run.rect = r;
-    run.fontSize = size * ctx.canvasScale;
+    run.fontSize = size * unitScale;
     run.alignment = _alignment;
     run.color = _color;
     run.color.a *= ctx.alpha;
@@ -195,7 +197,7 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
     list.chars.insert(list.chars.end(), _display.begin(), _display.end());
     run.firstQuad = static_cast<uint32_t>(list.quads.size());
 
-    if (font && font->pixelHeight() > 0 && run.color.a > 0 && !_display.empty()) {
+    if (font && font->pixelHeight() > 0 && run.color.a > 0 && run.fontSize > 0 && !_display.empty()) {
         const float scale = run.fontSize / font->pixelHeight();
         const Vector2 block = BreakLines(*font, scale, r.width);
         const float lineHeight = font->lineHeight() * scale * _lineSpacing;

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/Bumper.h"
 #include "game/characters/Trampoline.h"
 #include "game/core/EventsManager.h"
@@ -19,6 +20,7 @@
 #include "game/presentation/CameraManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pobbin::Game::Kwimbo {
 
@@ -133,6 +135,7 @@ void KwimboController::OnDestroy() {
 void KwimboController::Setup(const engine::Transform& initialPosition) {
     _isAiming = false;
     _isMoving = false;
+    _moveTimer = 0.0f;
     _isGrounded = false;
     _isActive = true;
     // Off any platform of the previous level: its node is about to be destroyed, and the
@@ -163,6 +166,9 @@ void KwimboController::Setup(const engine::Transform& initialPosition) {
     if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
 
     _lastPosition = transform().position();
+    // No command or glow from the last level.
+    input = KwimboControllerInput::None();
+    _shinyVfxStrength = 0.0f;
     if (engine::TextLabel* label = nameTextMesh.Get()) label->text = kwimboData ? kwimboData->kwimboName : "";
     for (const NodePart<engine::ParticleSystem>* fx : {&movementVFX, &splashVFX, &dryVFX})
         if (engine::ParticleSystem* p = fx->Get()) p->Clear();
@@ -181,6 +187,7 @@ void KwimboController::SetInput(const KwimboControllerInput& command) {
 
 void KwimboController::ThrowKwimbo() {
     _isMoving = true;
+    _moveTimer = 0.0f;
     _shinyVfxStrength = 0.0f;
     const GameplayParams* params = Params();
     if (engine::Rigidbody* rb = body.Get()) {
@@ -189,6 +196,7 @@ void KwimboController::ThrowKwimbo() {
         rb->AddForce(input.shotDirection * (input.shotForce * (params ? params->maxShootForce : 0.0f)),
                      engine::ForceMode::VelocityChange);
     }
+    SoundManager::CreatureLaunched(kwimboData->KwimboId, input.shotForce, transform().position());
     input = KwimboControllerInput::None();
     if (engine::Animator* a = animator.Get()) a->SetBool("doMove", true);
     EventsManager::CastPlayerThrow(kwimboData->KwimboId);
@@ -200,6 +208,7 @@ void KwimboController::Reset() {
         rb->SetIsKinematic(true);
     }
     _isMoving = false;
+    _moveTimer = 0.0f;
     _lastDistance = 0.0f;
     _lastPosition = transform().position();
     if (engine::GameObject* k = kwimbo.Get()) k->transform().SetLocalRotation(Quaternion::identity());
@@ -300,6 +309,7 @@ void KwimboController::CheckGround() {
             splash->transform().SetPosition({position.x, kSplashHeight, position.z});
             splash->Play();
         }
+        SoundManager::WaterSplash(position);
     } else {
         // A creature whose resting ground has moved away falls.
         if (engine::Rigidbody* rb = body.Get()) rb->SetIsKinematic(false);
@@ -349,10 +359,19 @@ void KwimboController::CheckMovement() {
             m.SetRotation(Quaternion::Slerp(m.rotation(), heading, params.rotationSpeed * dt));
         }
 
+        _moveTimer += dt;
         if (_lastDistance <= params.minDistToStop && !_isAccelerate && _isGrounded) {
             checkPointPos = position;
             checkPointRot = transform().rotation();
             Reset();
+        } else if (_moveTimer >= params.playerMoveTimeLimit) {
+            // Each trampoline entry gives a full bounce again and a moving wall carries a rider
+            // on: neither ever passes the stop test, and a creature that never rests never
+            // throws again. The throw is undone, as a fall is; a finished creature stays put.
+            if (_isActive)
+                Respawn();
+            else
+                Reset();
         } else {
             _lastPosition = position;
             EventsManager::CastPlayerMoving(kwimboData->KwimboId);
@@ -376,6 +395,7 @@ void KwimboController::OnTriggerEnter(engine::Collider& other) {
     if (!big && go.tag != "SmallTrampoline") return;
     // The reaction may sit on a model below the volume, so its animation moves no collider.
     if (Interactive::Trampoline* t = go.GetComponentInChildren<Interactive::Trampoline>()) t->OnHit();
+    SoundManager::TrampolineHit(big, transform().position());
     const GameplayParams* params = Params();
     engine::Rigidbody* rb = body.Get();
     if (!params || !rb) return;
@@ -394,9 +414,15 @@ void KwimboController::OnCollisionEnter(const engine::Collision& collision) {
     if (go->tag == "Bumper") {
         // The punch may scale a model below the collider, so the collider keeps its shape.
         if (Interactive::Bumper* b = go->GetComponentInChildren<Interactive::Bumper>()) b->OnHit();
-    } else if (go->tag == "Platform") {
-        transform().SetParent(&go->transform(), true);
+        SoundManager::BumperHit(transform().position());
+        return;
     }
+    if (go->tag == "Platform") transform().SetParent(&go->transform(), true);
+    // Only the speed along the contact's normal is a knock; sliding along a wall is silent.
+    float impact = collision.relativeVelocity.magnitude();
+    if (collision.contactCount > 0)
+        impact = std::fabs(engine::Vector3::Dot(collision.relativeVelocity, collision.GetContact(0).normal));
+    SoundManager::CreatureBounced(kwimboData->KwimboId, transform().position(), impact);
 }
 
 void KwimboController::OnCollisionExit(const engine::Collision& collision) {

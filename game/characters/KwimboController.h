@@ -94,6 +94,8 @@ public:
     float shinyVfxStrength() const { return _shinyVfxStrength; }
     /// Seconds spent airborne above the fall limit.
     float fallTimer() const { return _fallTimer; }
+    /// Seconds the current throw has kept the creature moving.
+    float moveTimer() const { return _moveTimer; }
     /// Up axis of the last ground probe's surface (world up when airborne).
     engine::Vector3 groundUp() const;
 
@@ -113,6 +115,7 @@ protected:
     bool _isActive = false;
     float _lastDistance = 0.0f;
     float _fallTimer = 0.0f;
+    float _moveTimer = 0.0f;
     engine::Vector3 _lastPosition;
     engine::MaterialPropertyBlock _mpBlock;
     float _shinyVfxStrength = 0.0f;

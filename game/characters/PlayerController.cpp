@@ -70,7 +70,10 @@ void PlayerController::OnDisable() {
 void PlayerController::Setup(const engine::Transform& initialPosition) {
     KwimboController::Setup(initialPosition);
     _onPress = false;
-    if (playerAim) playerAim->SetActive(false);
+    _kwimboPressed = false;
+    // A pull still held when the last round ended was never released into a throw: its
+    // command and its indicator must not carry over into this level.
+    ShowIndicator(false);
 }
 
 void PlayerController::CheckAim() {

@@ -6,6 +6,7 @@
 #include "engine/platform/NotificationService.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/common/TorvikUtils.h"
+#include "game/core/GameManager.h"
 
 #include <climits>
 #include <cmath>
@@ -109,6 +110,9 @@ void MobileNotificationsManager::RemoveAllNotificationAndroid() {
 }
 
 bool MobileNotificationsManager::NotificationsEnabled() {
+    // The application manager holds the setting as the settings panel last left it.
+    if (const Pobbin::Game::GameManager* manager = Pobbin::Game::GameManager::instance)
+        return manager->isNotificationsOn;
     if (!engine::PlayerPrefs::HasKey(NotificationSettingKey)) return true;
     return engine::PlayerPrefs::GetFloat(NotificationSettingKey, 0.0f) == 1.0f;
 }

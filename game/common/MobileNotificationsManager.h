@@ -44,8 +44,8 @@ public:
     void CancelAllNotifications();
     void RemoveAllNotificationAndroid();
 
-    /// The player's notification setting: "NOTIFICATION_ACTIVE" holds exactly the float 1, or
-    /// is absent.
+    /// The player's notification setting: GameManager::isNotificationsOn, or without an
+    /// application manager "NOTIFICATION_ACTIVE" holding exactly the float 1, or absent.
     static bool NotificationsEnabled();
 
 private:

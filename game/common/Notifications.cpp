@@ -1,7 +1,13 @@
 #include "game/common/Notifications.h"
 
+#include "engine/core/Resources.h"
+#include "engine/platform/Locale.h"
 #include "game/common/MobileNotificationsManager.h"
 #include "game/common/TorvikUtils.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameManager.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 
@@ -14,6 +20,110 @@ void Notifications::Start() {
 
 void Notifications::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void Notifications::OnEnable() {
+    EventsManager::OnChangeSound.Subscribe(this, &Notifications::SettingChanged);
+    _subscribed = true;
+    if (const Pobbin::Game::GameManager* manager = Pobbin::Game::GameManager::instance)
+        _scheduledOn = manager->isNotificationsOn;
+}
+
+void Notifications::OnDisable() {
+    if (_subscribed) EventsManager::OnChangeSound.Unsubscribe(this, &Notifications::SettingChanged);
+    _subscribed = false;
+}
+
+void Notifications::SettingChanged() {
+    const Pobbin::Game::GameManager* manager = Pobbin::Game::GameManager::instance;
+    if (!manager || manager->isNotificationsOn == _scheduledOn) return;
+    _scheduledOn = manager->isNotificationsOn;
+    if (_scheduledOn)
+        CreateAllNotis();
+    else
+        CancelAllNotis();
+}
+
+bool Notifications::LoadDefinitions(std::string_view resourcePath, std::string& error) {
+    const auto text = engine::Resources::TryLoadText(resourcePath);
+    if (!text) {
+        error = "no notification definitions \"" + std::string(resourcePath) + "\" (looked in " +
+                engine::Resources::Root() + ")";
+        return false;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = engine::Resources::Resolve(resourcePath) + ": not a JSON object";
+        return false;
+    }
+    auto where = [&](const std::string& field) { return engine::Resources::Resolve(resourcePath) + ": " + field; };
+    std::vector<NotificationData> read;
+    std::map<std::string, std::map<std::string, std::string>> texts;
+    const auto notisIt = doc.find("notis");
+    if (notisIt == doc.end() || !notisIt->is_array()) {
+        error = where("\"notis\" must be a list");
+        return false;
+    }
+    for (size_t i = 0; i < notisIt->size(); ++i) {
+        const nlohmann::json& e = (*notisIt)[i];
+        const std::string at = "notis[" + std::to_string(i) + "]";
+        NotificationData d;
+        if (!e.is_object() || !e.value("id", nlohmann::json()).is_string() ||
+            e["id"].get<std::string>().empty()) {
+            error = where(at + " needs a non-empty \"id\"");
+            return false;
+        }
+        d.id = e["id"].get<std::string>();
+        for (const char* field : {"title", "description"})
+            if (e.contains(field) && !e[field].is_string()) {
+                error = where(at + "." + field + " must be text");
+                return false;
+            }
+        for (const char* field : {"hours", "mins", "secs"})
+            if (e.contains(field) && (!e[field].is_number_integer() || e[field].get<long long>() < 0 ||
+                                      e[field].get<long long>() > 100000)) {
+                error = where(at + "." + field + " must be a whole number from 0 to 100000");
+                return false;
+            }
+        if (e.contains("auto") && !e["auto"].is_boolean()) {
+            error = where(at + ".auto must be true or false");
+            return false;
+        }
+        d.auto_ = e.value("auto", false);
+        d.title = e.value("title", std::string());
+        d.description = e.value("description", std::string());
+        d.hours = e.value("hours", 0);
+        d.mins = e.value("mins", 0);
+        d.secs = e.value("secs", 0);
+        read.push_back(std::move(d));
+    }
+    if (const auto tr = doc.find("translations"); tr != doc.end()) {
+        if (!tr->is_object()) {
+            error = where("\"translations\" must map languages to texts");
+            return false;
+        }
+        for (const auto& [language, entries] : tr->items()) {
+            if (!entries.is_object()) {
+                error = where("translations." + language + " must map text ids to texts");
+                return false;
+            }
+            for (const auto& [id, value] : entries.items()) {
+                if (!value.is_string()) {
+                    error = where("translations." + language + "." + id + " must be text");
+                    return false;
+                }
+                texts[language][id] = value.get<std::string>();
+            }
+        }
+    }
+    if (doc.contains("isTranslateId") && !doc["isTranslateId"].is_boolean()) {
+        error = where("\"isTranslateId\" must be true or false");
+        return false;
+    }
+    isTranslateId = doc.value("isTranslateId", false);
+    notis = std::move(read);
+    translations = std::move(texts);
+    return true;
 }
 
 MobileNotificationsManager* Notifications::Manager() const {
@@ -35,7 +145,10 @@ void Notifications::CreateNoti(int index) {
     manager->CancelNotification(n.id);
     const auto delay =
         std::chrono::hours{n.hours} + std::chrono::minutes{n.mins} + std::chrono::seconds{n.secs};
-    manager->CreateNotification(n.id, n.title, n.description, delay);
+    if (isTranslateId)
+        manager->CreateNotification(n.id, GetTranslation(n.title), GetTranslation(n.description), delay);
+    else
+        manager->CreateNotification(n.id, n.title, n.description, delay);
 }
 
 void Notifications::CancelNoti(int index) {
@@ -49,5 +162,13 @@ void Notifications::CancelAllNotis() {
 }
 
 std::string Notifications::GetTranslation(const std::string& textId) const {
+    // The locale's language ("de" of "de-DE"), then English.
+    const std::string_view locale = engine::Locale::Current().name();
+    const std::string language(locale.substr(0, locale.find('-')));
+    for (const std::string& lang : {language, std::string("en")}) {
+        const auto table = translations.find(lang);
+        if (table == translations.end()) continue;
+        if (const auto text = table->second.find(textId); text != table->second.end()) return text->second;
+    }
     return textId;
 }

@@ -5,7 +5,9 @@
 /// before its first frame.
 #include "engine/core/Component.h"
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MobileNotificationsManager;
@@ -27,9 +29,18 @@ public:
 
     /// The latest one started; null once it is destroyed.
     static Notifications* instance;
-    /// Texts are used as they stand whether or not it is set.
+    /// Resource path of the game's definitions.
+    static constexpr const char* DefinitionsPath = "Notifications";
+
+    /// Titles and texts are text ids for GetTranslation; otherwise they are used as they stand.
     bool isTranslateId = false;
     std::vector<NotificationData> notis;
+    /// Texts by language ("en", "de", ...) and text id.
+    std::map<std::string, std::map<std::string, std::string>> translations;
+
+    /// Reads `isTranslateId`, `notis` and `translations` from the JSON resource `resourcePath`.
+    /// False, with `error` saying what is wrong and nothing changed, for a missing or bad file.
+    bool LoadDefinitions(std::string_view resourcePath, std::string& error);
 
     /// Registers itself in `instance`, then CreateAllNotis.
     void Start() override;
@@ -44,9 +55,16 @@ public:
     void CancelNoti(int index);
     /// Cancels every scheduled notification.
     void CancelAllNotis();
-    /// Returns `textId` unchanged.
+    /// The text of `textId` in the device's language, else in English, else `textId` itself.
     std::string GetTranslation(const std::string& textId) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Follows GameManager::isNotificationsOn (hub's OnChangeSound).
+    void SettingChanged();
 
 private:
     MobileNotificationsManager* Manager() const;
+    bool _subscribed = false;
+    bool _scheduledOn = true; ///< the setting as last acted on
 };

@@ -14,7 +14,7 @@ KWIMBO_RECORD_FIELDS(GameplayParams, maxRoundsPerGame, cameraDistance, cameraHei
                      spectatorCameraHeight, cameraRotationSpeed, waterHeight, endRoundPoints,
                      rankingScrollSpeed, countDownGradient, tapMaxTime, tapMaxDistance, dragDistance,
                      rotationSpeed, minDistToStop, factorSpin, minShootPercent, maxShootForce,
-                     playerFallLimit, playerFallTimeLimit, playersIcons, playersSkins, smallTrampolineUpForce,
+                     playerFallLimit, playerFallTimeLimit, playerMoveTimeLimit, playersIcons, playersSkins, smallTrampolineUpForce,
                      bigTrampolineUpForce, bigTrampolineSlowDown, bigTrampolineThreshold, aiConfigurations,
                      aiNames)
 KWIMBO_RECORD_FIELDS(LevelProgression::LevelData, levelName, timeLimit, forcedTimeLimit, coupsEarned)

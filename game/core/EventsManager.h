@@ -86,13 +86,45 @@ public:
         alignas(void*) unsigned char _function[kFunctionBytes] = {};
     };
 
+    /// Lists replaced while a raise may still be walking them wait here, shared by every event,
+    /// and are freed at the start of the next outermost raise, when no raise is running.
+    class Retired {
+    public:
+        struct Node {
+            virtual ~Node() = default;
+            Node* nextRetired = nullptr;
+        };
+        /// Hands `node` over; any thread.
+        static void Push(Node* node) noexcept;
+        /// Frees what waits if no raise is running; the raising thread calls it.
+        static void CollectIfIdle() noexcept {
+            if (_depth.load(std::memory_order_relaxed) == 0 && _head.load(std::memory_order_relaxed))
+                Collect();
+        }
+        /// Marks a raise in progress for its scope (also when a handler throws). Only the raising
+        /// thread writes the depth, so plain loads and stores suffice: no read-modify-write.
+        struct Scope {
+            Scope() noexcept {
+                _depth.store(_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            }
+            ~Scope() { _depth.store(_depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed); }
+            Scope(const Scope&) = delete;
+            Scope& operator=(const Scope&) = delete;
+        };
+
+    private:
+        static void Collect() noexcept;
+        static constinit std::atomic<Node*> _head;
+        static constinit std::atomic<int> _depth;
+    };
+
     /// One event slot: an immutable, ordered list of handlers, or nothing when empty.
     /// Lives for the whole run; never cleared as a whole.
     ///
-    /// The slot is one atomic word: the address of the current list, whose lowest bit a raise
-    /// sets for the few instructions it takes to count itself as a holder of that list. A list
-    /// is freed by whoever drops its last holder (the slot, a raise, or a change in progress),
-    /// so a raise keeps the list it started with even if the slot is replaced meanwhile.
+    /// A raise is one acquire load of the slot and a walk of the list it found. A change builds
+    /// the next list and installs it with a compare-and-swap; the list it replaced is retired,
+    /// not freed, so a raise running meanwhile keeps a valid list. Raises happen on one thread
+    /// (the main thread): the outermost raise frees retired lists before it reads its slot.
     template <class... Args> class Event {
     public:
         using HandlerType = Handler<Args...>;
@@ -101,7 +133,7 @@ public:
         Event(const Event&) = delete;
         Event& operator=(const Event&) = delete;
         // Leaves the slot empty, so a subscriber torn down later at exit finds nothing to remove.
-        ~Event() { Release(reinterpret_cast<List*>(_slot.exchange(0, std::memory_order_acq_rel) & ~kHeld)); }
+        ~Event() { delete _slot.exchange(nullptr, std::memory_order_acq_rel); }
 
         /// Appends (object, fn). The same pair may be subscribed more than once; it is then
         /// called once per subscription.
@@ -142,83 +174,48 @@ public:
         /// Calls every subscription of the list held now, in order. Game code raises through
         /// EventsManager's Cast operations.
         void Raise(Args... args) const {
-            const Hold held(Acquire());
-            if (!held.list) return;
-            for (const HandlerType& h : held.list->items)
+            Retired::CollectIfIdle();
+            const Retired::Scope raising;
+            const List* list = _slot.load(std::memory_order_acquire);
+            if (!list) return;
+            for (const HandlerType& h : list->items)
                 h(args...);
         }
 
-        /// Number of subscriptions now; for diagnostics and tests.
+        /// Number of subscriptions now; for diagnostics and tests, on the raising thread or
+        /// while no other thread changes the event.
         std::size_t Count() const {
-            const Hold held(Acquire());
-            return held.list ? held.list->items.size() : 0;
+            const List* list = _slot.load(std::memory_order_acquire);
+            return list ? list->items.size() : 0;
         }
 
     private:
-        struct List {
-            std::atomic<std::size_t> holders{1}; // the slot's own hold
+        struct List final : Retired::Node {
             std::vector<HandlerType> items;
         };
         struct Change {
             bool changed;
             std::unique_ptr<List> next; // null: the slot becomes empty
         };
-        /// Drops one hold on a list when it goes out of scope (also when a handler throws).
-        struct Hold {
-            explicit Hold(List* l) noexcept : list(l) {}
-            ~Hold() { Release(list); }
-            Hold(const Hold&) = delete;
-            Hold& operator=(const Hold&) = delete;
-            List* list;
-        };
-        static constexpr std::uintptr_t kHeld = 1;
-
-        /// Takes a hold on the current list (null if the slot is empty). Allocates nothing.
-        List* Acquire() const noexcept {
-            std::uintptr_t word = _slot.load(std::memory_order_acquire);
-            for (;;) {
-                if (word == 0) return nullptr;
-                word &= ~kHeld;
-                if (_slot.compare_exchange_weak(word, word | kHeld, std::memory_order_acquire,
-                                                std::memory_order_acquire))
-                    break;
-            }
-            List* list = reinterpret_cast<List*>(word);
-            list->holders.fetch_add(1, std::memory_order_relaxed);
-            _slot.store(word, std::memory_order_release);
-            return list;
-        }
-        static void Release(List* list) noexcept {
-            if (list && list->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete list;
-        }
 
         /// The compare-and-swap loop: builds the next list from the one last read and installs
-        /// it only if the slot still holds that list; otherwise reads again and rebuilds.
+        /// it only if the slot still holds that list; otherwise reads again and rebuilds. A
+        /// list read here stays valid: only the raising thread frees, and only retired lists.
         template <class Build> void Replace(Build build) {
+            List* seen = _slot.load(std::memory_order_acquire);
             for (;;) {
-                const Hold current(Acquire());
-                Change change = build(current.list);
+                Change change = build(seen);
                 if (!change.changed) return;
-                const auto seen = reinterpret_cast<std::uintptr_t>(current.list);
-                const auto next = reinterpret_cast<std::uintptr_t>(change.next.get());
-                std::uintptr_t expected = seen;
-                // A raise taking its hold sets the low bit for a moment: wait that out, but
-                // rebuild if another change got in first. Holding `current` rules out a new
-                // list reusing its address meanwhile.
-                while (!_slot.compare_exchange_weak(expected, next, std::memory_order_acq_rel,
-                                                    std::memory_order_relaxed)) {
-                    if ((expected & ~kHeld) != seen) break;
-                    expected = seen;
-                }
-                if (expected == seen) {
+                if (_slot.compare_exchange_strong(seen, change.next.get(), std::memory_order_acq_rel,
+                                                  std::memory_order_acquire)) {
                     change.next.release(); // now the slot's
-                    Release(current.list); // the slot's hold on the old list
+                    if (seen) Retired::Push(seen);
                     return;
                 }
             }
         }
 
-        mutable std::atomic<std::uintptr_t> _slot{0};
+        mutable std::atomic<List*> _slot{nullptr};
     };
 
     /// Callback shapes.

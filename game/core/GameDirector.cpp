@@ -303,6 +303,9 @@ void GameDirector::PlayerReachGoal(int kwimboId) {
     const GameplayParams* params = Params();
     const float timeLimit = level ? static_cast<float>(level->timeLimit) : 0.0f;
     GameScore& entry = _roundScore[kwimboId];
+    // After a retry the level is placed anew and a creature that had arrived may arrive again:
+    // its first arrival stands, and a second one would take another's rank.
+    if (entry.reachedGoal) return;
     if (params && _playerRankIndex < static_cast<int>(params->endRoundPoints.size())) {
         entry.points = params->endRoundPoints[_playerRankIndex];
     } else {

@@ -106,6 +106,8 @@ void GameManager::ActiveLanguage() {
 void GameManager::ChangeSound() {
     PlayerPrefsX::SetBool("SOUND_ACTIVE", isSoundOn);
     PlayerPrefsX::SetBool("MUSIC_ACTIVE", isMusicOn);
+    // The settings panel's notification toggle travels with the sound settings.
+    PlayerPrefsX::SetBool("NOTIFICATION_ACTIVE", isNotificationsOn);
 }
 
 void GameManager::UpdateGameStepInfo() {

@@ -53,6 +53,10 @@ public:
     float maxShootForce = 0;
     float playerFallLimit = 0;
     float playerFallTimeLimit = 0;
+    /// Longest a throw may keep a creature moving (seconds): one still moving then (bouncing on
+    /// a trampoline, riding a wall) goes back to its last resting point, so it can always throw
+    /// again. A finished creature comes to rest where it is instead.
+    float playerMoveTimeLimit = 10;
     /// Named sprites; entry 0 is the human player's.
     std::vector<std::string> playersIcons;
     /// Named materials, parallel to playersIcons.

@@ -4,7 +4,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "game/characters/KwimboControllerInput.h"
+#include "game/characters/KwimboSkin.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
@@ -76,6 +78,10 @@ void AIManager::SpawnAIKwimbo(const KwimboAIConfiguration& config, int id, const
     controller->transform().SetPositionAndRotation(transform().position(), transform().rotation());
     controller->kwimboData = std::make_shared<KwimboData>(id, name, icon, skin);
     controller->aiConfiguration = config;
+    // The template's own colour is nobody's: each opponent wears the look it drew, the one
+    // its icon shows.
+    if (engine::Renderer* body = controller->render.Get())
+        if (auto material = KwimboSkin::Material(skin)) body->sharedMaterial = std::move(material);
     _aiControllers.emplace_back(controller);
 }
 

@@ -27,6 +27,17 @@ int Players() {
 
 // --- lifecycle ---------------------------------------------------------------------------------
 
+void Podium::Awake() {
+    // Every parameter exists from the start, so no idle switch in play allocates one.
+    if (engine::Animator* a = animator.Get()) {
+        a->SetInteger("rank", a->GetInteger("rank"));
+        a->SetInteger("random", a->GetInteger("random"));
+        a->SetBool("doNeutral", a->GetBool("doNeutral"));
+        a->SetTrigger("doStart");
+        a->ResetTrigger("doStart");
+    }
+}
+
 void Podium::OnEnable() {
     if (_subscribed) return;
     EventsManager::OnUpdate.Subscribe(this, &Podium::DoUpdate);

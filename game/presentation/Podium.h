@@ -73,6 +73,7 @@ public:
     /// The name's size as last set (60 or 40).
     int playerNameSize() const { return _nameSize; }
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

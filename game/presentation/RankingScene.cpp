@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/fx/ParticleSystem.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameDirector.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/Podium.h"
@@ -39,6 +40,7 @@ void RankingScene::Setup(const std::vector<GameScore>& finalScore) {
             podium->gameObject().SetActive(false);
     }
     gameObject().SetActive(true);
+    SoundManager::PodiumShown();
     if (CameraManager* camera = Camera()) camera->ChangeCamera(CameraManager::CameraState::Ranking);
 }
 

@@ -7,27 +7,33 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UiSprites.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiObject.h"
 #include "game/analytics/game/AnalyticsManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/characters/PlayerController.h"
+#include "game/common/MobileNotificationsManager.h"
+#include "game/common/Notifications.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerManager.h"
+#include "game/core/SplashDirector.h"
 #include "game/opponents/AIManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/KeepAcrossScenes.h"
 #include "game/scenes/RankingSet.h"
-#include "game/scenes/SplashBoot.h"
 #include "game/ui/MenuCanvas.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
@@ -35,6 +41,9 @@
 #include "game/ui/PanelGameOver.h"
 #include "game/ui/PanelRanking.h"
 #include "game/ui/PanelTutorial.h"
+#include "game/ui/PanelSplash.h"
+#include "game/ui/SplashCanvas.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace Pobbin::Game {
 
@@ -62,6 +71,20 @@ Kwimbo::PlayerController& MakePlayer(engine::World& world, engine::GameObject& p
     return go.AddComponent<Kwimbo::PlayerController>();
 }
 
+/// A flat arrow sprite pointing along the node's forward axis, lying in its XZ plane.
+engine::SpriteRenderer& FlatArrow(engine::World& world, const char* name, engine::GameObject& parent,
+                                  engine::Vector3 localPosition, float length) {
+    static const std::shared_ptr<engine::Texture2D> picture = engine::UiSprites::Draw("Arrow");
+    engine::GameObject& go = Child(world, name, parent);
+    go.transform().SetLocalPosition(localPosition);
+    // The picture points up its texture: laid down, up becomes forward.
+    go.transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+    auto& renderer = go.AddComponent<engine::SpriteRenderer>();
+    renderer.sprite = engine::Sprite::Create(picture, {}, {0.5f, 0.5f},
+                                             static_cast<float>(picture->height()) / length, "AimArrow");
+    return renderer;
+}
+
 /// The aim indicator's pieces a template left out: the indicator with the arrow head and its
 /// sprite, the arrow marks, and the path line.
 void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player) {
@@ -76,11 +99,20 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
         head.transform().SetLocalPosition({0, 0, 2.0f});
         player.arrowHead = &head;
     }
-    if (!player.arrowSprite) player.arrowSprite = &player.arrowHead->AddComponent<engine::SpriteRenderer>();
+    // Just above the ground the creature rests on, so the arrow reads as drawn on it.
+    if (!player.arrowSprite) player.arrowSprite = &FlatArrow(world, "Arrow", *player.arrowHead, {0, -0.3f, 0}, 1.3f);
     if (!player.playerArrows) {
         engine::GameObject& marks = Child(world, "PlayerArrows", *player.playerAim);
         marks.transform().SetLocalPosition({0, 0.1f, 1.0f});
         player.playerArrows = &marks;
+    }
+    if (!player.playerArrows->GetComponentInChildren<engine::Renderer>()) {
+        // Small arrows in a row along the marks' forward axis, which tilts down to the ground.
+        for (float z : {-0.55f, -0.15f, 0.25f}) {
+            engine::SpriteRenderer& mark =
+                FlatArrow(world, "Mark", *player.playerArrows, {0, 0, z}, 0.35f);
+            mark.color = engine::Color(1, 1, 1, 0.75f);
+        }
     }
     if (!player.arrowLine) {
         engine::GameObject& line = Child(world, "ArrowLine", body);
@@ -95,64 +127,112 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
 
 void BuildSplash(engine::World& world) {
     world.CreateObject("GameManager").AddComponent<GameManager>();
-    world.CreateObject("SplashDirector").AddComponent<SplashBoot>();
+    // The sound starts with the settings the manager above has just read, and stays for the run.
+    world.CreateObject("SoundManager").AddComponent<SoundManager>();
+    const UI::SplashPanels splash = UI::BuildSplashCanvas(world);
+    auto& director = world.CreateObject("SplashDirector").AddComponent<SplashDirector>();
+    director.panelSplash = splash.panelSplash;
+    director.canvasScaler = splash.canvasScaler;
     // The analytics entry starts the module at its creation, as early as the application
     // manager, and stays for the whole run.
     engine::GameObject& analytics = world.CreateObject("AnalyticsManager");
     analytics.AddComponent<KeepAcrossScenes>();
     analytics.AddComponent<Orvix::Analytics::AnalyticsManager>();
+    // Local notifications: the manager registers its channel as it is created, and the
+    // definitions replace every automatic reminder before the first frame, so a reminder
+    // fires only when the game has not been started again within its delay.
+    // They stay for the whole run, to follow the settings panel's toggle.
+    engine::GameObject& notifications = world.CreateObject("Notifications");
+    notifications.AddComponent<KeepAcrossScenes>();
+    notifications.AddComponent<MobileNotificationsManager>();
+    auto& definitions = notifications.AddComponent<Notifications>();
+    if (std::string error; !definitions.LoadDefinitions(Notifications::DefinitionsPath, error))
+        engine::Log::Warning("Scenes: " + error + "; no reminders are scheduled");
 }
 
-void BuildMenu(engine::World& world) {
-    RegisterGameComponentTypes();
-    // Built asleep so that every reference is set before anything wakes.
-    engine::GameObject& root = world.CreateObject("Menu");
-    root.SetActive(false);
+/// The result card's confetti: a burst in front of the camera.
+engine::ParticleSystem& MakeCardConfetti(engine::World& world, engine::Transform& camera) {
+    engine::GameObject& confetti = world.CreateObject("CardConfetti", &camera);
+    confetti.transform().SetLocalPosition({0, -1.2f, 4.0f});
+    auto& effect = confetti.AddComponent<engine::ParticleSystem>();
+    effect.duration = 0.5f;
+    effect.burstCount = 60;
+    effect.rateOverTime = 0;
+    effect.maxParticles = 80;
+    effect.startLifetime = 2.0f;
+    effect.startSpeed = 4.0f;
+    effect.spreadAngle = 50.0f;
+    effect.gravityModifier = 0.4f;
+    effect.startSize = 0.12f;
+    effect.endSize = 0.08f;
+    effect.randomHue = true;
+    return effect;
+}
 
-    Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
-    Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
+/// What the menu scene's build steps hand on to each other.
+struct MenuBuild {
+    engine::Ref<engine::GameObject> root;
+    engine::Ref<engine::GameObject> gameScene;
+    CameraRig rig;
+    Kwimbo::PlayerController* player = nullptr;
+    UI::MenuPanels ui;
+};
 
+/// The menu scene is built over several frames, one step each, so the splash's bar follows
+/// real work; everything stays asleep under the inactive root until the last step.
+engine::SceneBuilder MenuSceneBuilder() {
+    auto build = std::make_shared<MenuBuild>();
+    std::vector<std::function<void(engine::World&)>> steps;
+    steps.push_back([build](engine::World& world) {
+        RegisterGameComponentTypes();
+        engine::GameObject& root = world.CreateObject("Menu");
+        root.SetActive(false);
+        build->root = &root;
+        Child(world, "GameInfoManager", root).AddComponent<GameInfoManager>();
+        Child(world, "PlayerManager", root).AddComponent<PlayerManager>();
+    });
     // The panels: main menu, the HUD (the screen's input surface), tutorial, the curtain.
-    const UI::MenuPanels ui = UI::BuildMenuCanvas(world, &root.transform());
-
-    engine::GameObject& gameScene = Child(world, "GameScene", root);
+    steps.push_back([build](engine::World& world) {
+        if (engine::GameObject* root = build->root.Get()) build->ui = UI::BuildMenuCanvas(world, &root->transform());
+    });
     // The camera rig: the main camera with its brain, the aiming, shot and ranking cameras.
-    const CameraRig rig = BuildCameraRig(world, &root.transform());
-
-    Kwimbo::PlayerController& player = MakePlayer(world, gameScene);
-    CompleteAimIndicator(world, player);
-
-    auto* ai = &Child(world, "AIManager", root).AddComponent<AIManager>();
-    auto* ranking = &BuildRankingSet(world, &root.transform());
-    auto* director = &Child(world, "GameDirector", root).AddComponent<GameDirector>();
-    director->gameScene = &gameScene;
-    director->cameraManager = rig.manager;
-    director->player = &player;
-    director->aiManager = ai;
-    director->rankingScene = ranking;
-    // The end of the ranking flight opens the ranking panel.
-    rig.manager->showRankingPanel = [panel = engine::Ref<UI::PanelRanking>(ui.results.panelRanking)] {
-        if (UI::PanelRanking* p = panel.Get()) p->Show(0);
-    };
-    // The result card's confetti bursts in front of the camera.
-    if (UI::PanelGameOver* card = ui.results.panelGameOver) {
-        engine::GameObject& confetti = world.CreateObject("CardConfetti", &rig.mainCamera->transform());
-        confetti.transform().SetLocalPosition({0, -1.2f, 4.0f});
-        auto& effect = confetti.AddComponent<engine::ParticleSystem>();
-        effect.duration = 0.5f;
-        effect.burstCount = 60;
-        effect.rateOverTime = 0;
-        effect.maxParticles = 80;
-        effect.startLifetime = 2.0f;
-        effect.startSpeed = 4.0f;
-        effect.spreadAngle = 50.0f;
-        effect.gravityModifier = 0.4f;
-        effect.startSize = 0.12f;
-        effect.endSize = 0.08f;
-        effect.randomHue = true;
-        card->confetiVFX = &effect;
-    }
-    root.SetActive(true);
+    steps.push_back([build](engine::World& world) {
+        engine::GameObject* root = build->root.Get();
+        if (!root) return;
+        build->gameScene = &Child(world, "GameScene", *root);
+        build->rig = BuildCameraRig(world, &root->transform());
+        // The scene's own sky is the menu's: the camera only swaps skies between states, so
+        // without it the first menu would show none.
+        engine::RenderSettings::skybox = build->rig.manager->skyboxMenu;
+    });
+    steps.push_back([build](engine::World& world) {
+        engine::GameObject* gameScene = build->gameScene.Get();
+        if (!gameScene) return;
+        build->player = &MakePlayer(world, *gameScene);
+        CompleteAimIndicator(world, *build->player);
+    });
+    steps.push_back([build](engine::World& world) {
+        engine::GameObject* root = build->root.Get();
+        if (!root || !build->player) return;
+        auto* ai = &Child(world, "AIManager", *root).AddComponent<AIManager>();
+        auto* ranking = &BuildRankingSet(world, &root->transform());
+        auto* director = &Child(world, "GameDirector", *root).AddComponent<GameDirector>();
+        director->gameScene = build->gameScene.Get();
+        director->cameraManager = build->rig.manager;
+        director->player = build->player;
+        director->aiManager = ai;
+        director->rankingScene = ranking;
+        // The end of the ranking flight opens the ranking panel.
+        build->rig.manager->showRankingPanel =
+            [panel = engine::Ref<UI::PanelRanking>(build->ui.results.panelRanking)] {
+                if (UI::PanelRanking* p = panel.Get()) p->Show(0);
+            };
+        if (UI::PanelGameOver* card = build->ui.results.panelGameOver)
+            card->confetiVFX = &MakeCardConfetti(world, build->rig.mainCamera->transform());
+        root->SetActive(true);
+        *build = MenuBuild{}; // a later load of the scene starts afresh
+    });
+    return engine::SceneBuilder(std::move(steps));
 }
 
 } // namespace
@@ -178,7 +258,7 @@ bool StartGameBehindCurtain(std::function<void()> started) {
 
 void RegisterGameScenes(engine::World& world) {
     world.RegisterScene(BootSceneName, engine::SceneBuilder(BuildSplash));
-    world.RegisterScene(MenuSceneName, engine::SceneBuilder(BuildMenu));
+    world.RegisterScene(MenuSceneName, MenuSceneBuilder());
 }
 
 } // namespace Pobbin::Game

@@ -1,5 +1,6 @@
 #include "game/scenes/SimRunner.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@
 #include "game/core/PlayerManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SimBot.h"
+#include "game/scenes/SimRoundRecorder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +115,7 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     // The systems a play world has from its start, in the same order.
     world.GetOrAddSystem<engine::PhysicsWorld>();
     world.GetOrAddSystem<engine::TweenSystem>();
+    world.GetOrAddSystem<engine::AudioSystem>();
 
     if (!world.HasScene(BootSceneName)) RegisterGameScenes(world);
     if (!world.LoadScene(BootSceneName)) {
@@ -135,6 +138,8 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     engine::GameObject& botObject = world.CreateObject("SimBot");
     SimBot& bot = botObject.AddComponent<SimBot>();
     bot.Seed(options.seed ? *options.seed : static_cast<uint64_t>(engine::Random::Range(0, 1 << 30)));
+    SimRoundRecorder& recorder = botObject.AddComponent<SimRoundRecorder>();
+    recorder.longMotionSeconds = SimRound::kLongMotionSeconds;
 
     for (int g = 0; g < options.games; ++g) {
         SimGame game;
@@ -168,6 +173,17 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
                                std::to_string(static_cast<int>(bound)) + " s");
 
         game.rounds = Rounds(director);
+        const std::vector<RecordedRound> recorded = recorder.TakeRounds();
+        for (size_t r = 0; r < game.rounds.size() && r < recorded.size(); ++r) {
+            game.rounds[r].duration = recorded[r].duration;
+            for (SimEntry& e : game.rounds[r].results) {
+                if (e.id < 0 || e.id >= static_cast<int>(recorded[r].characters.size())) continue;
+                const RecordedCharacter& c = recorded[r].characters[e.id];
+                e.throws = c.throws;
+                e.longestMotion = c.longestMotion;
+                e.longMotions = c.longMotions;
+            }
+        }
         for (const GameScore& s : director.GetCurrentScore())
             game.ranking.push_back(Entry(s));
         game.coinsAfter = profile.Coins();

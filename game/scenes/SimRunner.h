@@ -31,11 +31,22 @@ struct SimEntry {
     int points = 0;
     float time = 0; ///< seconds
     bool reachedGoal = false;
+    /// Throws in the round (rounds only; 0 in a ranking).
+    int throws = 0;
+    /// The longest spell from a throw to coming to rest in the round, seconds; a spell still
+    /// running when the round ended counts up to its end.
+    float longestMotion = 0;
+    /// Spells longer than SimRound::kLongMotionSeconds.
+    int longMotions = 0;
 };
 
 struct SimRound {
+    /// A creature in motion longer than this is stuck (seconds).
+    static constexpr float kLongMotionSeconds = 15.0f;
     int level = -1;
     std::string levelName;
+    /// Seconds of play, from the end of the intro countdown to the end of the round.
+    float duration = 0;
     /// Arrivals in arrival order, then the characters that did not arrive (by id).
     std::vector<SimEntry> results;
 };

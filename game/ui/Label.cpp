@@ -35,8 +35,7 @@ void Label::SetLocalScale(engine::Vector3 scale) {
     _scale = scale;
     if (engine::Text* t = text.Get()) {
         t->transform().SetLocalScale(scale);
-        // Glyphs are sized by the canvas alone, not by the element's scale: a label shrunk
-        // to nothing must stop drawing to vanish.
+        // A label shrunk to nothing stops drawing rather than emitting empty glyphs.
         const bool visible = scale.x != 0 && scale.y != 0;
         if (t->enabled() != visible) t->SetEnabled(visible);
     }

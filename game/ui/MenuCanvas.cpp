@@ -10,9 +10,12 @@
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/ResultPanels.h"
+#include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
-#include "game/ui/ResultPanels.h"
+#include "game/ui/AtlasManager.h"
+#include "game/ui/TutorialCanvas.h"
 #include "game/ui/UiBuilder.h"
 
 #include <string>
@@ -27,8 +30,6 @@ using engine::TextAnchor;
 using engine::Vector2;
 
 using Builder = UiBuilder;
-const Color kBar = kBarColor;
-const Color kGold = kGoldColor;
 
 PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     PanelGame& hud = b.Panel<PanelGame>(canvas, "PanelGame");
@@ -39,32 +40,32 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.typeOpen = TypeTransitions::Fade;
     hud.typeClose = TypeTransitions::None;
     hud.FadeTime = 0.3f;
-    hud.iconAtlas = b.atlas;
+    hud.iconAtlas = AtlasManager::Ensure(b.world).uiAtlas;
 
     RectTransform& safe = b.SafeArea(surface);
 
     RectTransform& top = b.Rect(safe, "TopContainer", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 170});
-    b.Sprite(top, "Panel", kBar);
+    b.Sprite(top, "Panel", kBarColor);
     hud.topContainer = &top;
     RectTransform& level = b.Rect(top, "LevelText", {0, 0}, {0.5f, 1}, {0, 0.5f}, {40, 0}, {-40, 0});
     hud.levelText.text = &b.Text(level, 72, TextAnchor::MiddleLeft);
     RectTransform& score = b.Rect(top, "ScoreText", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-40, 0}, {-40, 0});
-    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGold);
+    hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGoldColor);
     // The live-ranking toggle, between the two labels.
     RectTransform& toggle =
         b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
-    b.Button<HudButton>(toggle, FlexibleUIData::BUTTON_TYPES::Round, ButtonMode::Special, "",
-                        [panel = engine::Ref<PanelGame>(&hud)] {
-                            if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
-                        },
-                        "Star");
+    b.SkinnedButton<HudButton>(toggle, FlexibleUIData::BUTTON_TYPES::Round, ButtonMode::Special, "",
+                               [panel = engine::Ref<PanelGame>(&hud)] {
+                                   if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
+                               },
+                               "Star");
 
     RectTransform& center = b.Stretch(safe, "CenterContainer");
     center.SetOffsetMax({0, -210}); // below the top bar
     hud.centerContainer = &center;
     RectTransform& round =
         b.Rect(center, "RoundCountDown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {800, 320});
-    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGold);
+    hud.roundCountDown.text = &b.Text(round, 240, TextAnchor::MiddleCenter, kGoldColor);
     RectTransform& time = b.Rect(center, "TimeText", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 240});
     hud.timeText.text = &b.Text(time, 200, TextAnchor::MiddleCenter);
     RectTransform& waiting =
@@ -79,10 +80,10 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
         const std::string name = "RankItem" + std::to_string(i + 1);
         RectTransform& row =
             b.Rect(layout, name.c_str(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -90.0f * i}, {0, 84});
-        b.Sprite(row, "Panel", kBar);
+        b.Sprite(row, "Panel", kBarColor);
         auto& item = row.gameObject().AddComponent<RankItem>();
         RectTransform& pos = b.Rect(row, "Position", {0, 0}, {0, 1}, {0, 0.5f}, {16, 0}, {70, 0});
-        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGold);
+        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGoldColor);
         RectTransform& icon = b.Rect(row, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {90, 0}, {64, 64});
         item.playerIcon = &b.Sprite(icon, "Circle", Color::white());
         RectTransform& player = b.Rect(row, "Name", {0, 0}, {1, 1}, {0, 0.5f}, {170, 0}, {-290, 0});
@@ -92,8 +93,6 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
         hud.rankItems.push_back(&item);
     }
 
-    // Inside the middle area, so hiding the containers (end of a game, leaving from the
-    // pause panel) takes the cursor away too.
     RectTransform& cursor =
         b.Rect(center, "CursorImage", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {150, 150});
     hud.cursorImage = &b.Sprite(cursor, "Hand", {1, 1, 1, 0.85f});
@@ -108,16 +107,16 @@ PanelMenu& BuildMenu(Builder& b, RectTransform& canvas) {
     RectTransform& safe = b.SafeArea(*menu.gameObject().GetComponent<RectTransform>());
 
     RectTransform& gold = b.Rect(safe, "Gold", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {420, 120});
-    b.Sprite(gold, "Panel", kBar);
+    b.Sprite(gold, "Panel", kBarColor);
     RectTransform& coin = b.Rect(gold, "Coin", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {80, 80});
-    b.Sprite(coin, "Circle", kGold);
+    b.Sprite(coin, "Circle", kGoldColor);
     RectTransform& goldText = b.Rect(gold, "GoldText", {0, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {-130, 0});
-    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGold);
+    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGoldColor);
 
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
     // PanelMenu binds its own action to the button when it wakes.
-    menu.playButton =
-        &b.Button(play, FlexibleUIData::BUTTON_TYPES::Rectangle, ButtonMode::Default, "Play", nullptr);
+    menu.playButton = &b.SkinnedButton(play, FlexibleUIData::BUTTON_TYPES::Rectangle, ButtonMode::Default, "Play",
+                                       nullptr);
     return menu;
 }
 
@@ -129,8 +128,8 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     world.GetOrAddSystem<engine::UiSystem>();
 
     MenuPanels out;
-    Builder b{world, engine::UiSprites::CreateAtlas()};
-    out.atlas = b.atlas;
+    out.atlas = AtlasManager::Ensure(world).uiAtlas;
+    Builder b{world, out.atlas};
 
     RectTransform& canvas = engine::CreateCanvas(world, "Canvas");
     out.canvas = &canvas;
@@ -141,9 +140,10 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
 
     out.panelGame = &BuildHud(b, canvas);
     out.panelMenu = &BuildMenu(b, canvas);
-    out.panelTutorial =
-        &engine::CreateUiObject(world, "PanelTutorial", &canvas).gameObject().AddComponent<PanelTutorial>();
+    out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
     out.results = BuildResultPanels(b, canvas, *out.panelGame);
+    // Messages show over every panel and under the curtain.
+    out.panelNotifications = &BuildNotificationsPanel(world, parent, b.atlas, 50);
 
     RectTransform& fadeCanvas = engine::CreateCanvas(world, "CanvasFade", 0.0f, 100);
     if (parent) fadeCanvas.transform().SetParent(parent, false);
@@ -160,6 +160,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     director.panelMenu = out.panelMenu;
     director.panelGame = out.panelGame;
     director.panelTutorial = out.panelTutorial;
+    director.panelNotifications = out.panelNotifications;
     director.panelFade = out.panelFade;
     out.director = &director;
     canvasObject.SetActive(true);

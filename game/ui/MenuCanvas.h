@@ -1,6 +1,6 @@
 #pragma once
 /// Builds the menu scene's user interface from code: the panels' canvas (main menu, in-game
-/// HUD with its full-screen input surface and eight live-ranking rows, the tutorial overlay),
+/// HUD with its full-screen input surface and eight live-ranking rows, the tutorial overlay), the message box,
 /// the curtain on a canvas of its own above everything, and the MenuDirector that holds them.
 ///
 ///   engine::GameObject& root = world.CreateObject("Menu");   // asleep while it is built
@@ -31,6 +31,7 @@ class MenuDirector;
 class PanelFade;
 class PanelGame;
 class PanelMenu;
+class PanelNotifications;
 class PanelTutorial;
 
 /// What BuildMenuCanvas made.
@@ -39,6 +40,7 @@ struct MenuPanels {
     PanelMenu* panelMenu = nullptr;
     PanelGame* panelGame = nullptr;
     PanelTutorial* panelTutorial = nullptr;
+    PanelNotifications* panelNotifications = nullptr;
     PanelFade* panelFade = nullptr;
     /// The ranking, pause and result panels (held by the HUD) and the pause control.
     ResultPanels results;

@@ -16,6 +16,7 @@ namespace Pobbin::Game::UI {
 class PanelFade;
 class PanelGame;
 class PanelMenu;
+class PanelNotifications;
 class PanelTutorial;
 
 class MenuDirector : public engine::Component {
@@ -25,6 +26,8 @@ public:
     engine::Ref<PanelMenu> panelMenu;
     engine::Ref<PanelGame> panelGame;
     engine::Ref<PanelTutorial> panelTutorial;
+    /// The message box (toasts and notifications).
+    engine::Ref<PanelNotifications> panelNotifications;
     engine::Ref<PanelFade> panelFade;
 
     /// The first director created (a later one neither replaces it nor is removed).

@@ -5,6 +5,8 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/SoundManager.h"
+#include "game/characters/KwimboSkin.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
@@ -98,12 +100,15 @@ void PanelGame::UpdateRanking(const std::vector<GameScore>& finalScore) {
         row->gameObject().SetActive(shown);
         if (!shown) continue;
         const KwimboData& player = finalScore[i].playerData;
-        std::shared_ptr<engine::Sprite> icon;
-        if (iconAtlas) {
-            icon = iconAtlas->GetSprite(player.kwimboIcon);
-            if (!icon) icon = iconAtlas->GetSprite("Circle");
-        }
+        std::shared_ptr<engine::Sprite> icon = iconAtlas ? iconAtlas->GetSprite(player.kwimboIcon) : nullptr;
+        // Without a picture of its own, the icon is a disc in the colour of the creature's
+        // skin, so the row still names the creature seen on the level.
+        const bool pictured = icon != nullptr;
+        if (!icon && iconAtlas) icon = iconAtlas->GetSprite("Circle");
         row->Setup(static_cast<int>(i) + 1, player.kwimboName, std::move(icon), finalScore[i].points);
+        if (engine::Image* image = row->playerIcon.Get())
+            image->SetColor(pictured ? engine::Color::white()
+                                     : KwimboSkin::Color(player.kwimboMaterial).value_or(engine::Color::white()));
     }
 }
 
@@ -158,6 +163,7 @@ void PanelGame::TweenCountdown(int countdown, bool isIntro, Label* countdownText
                           .SetDelay(delay)
                           .SetEase(engine::Ease::OutBack)
                           .SetTarget(*this)
+                          .OnStart([countdown, isIntro] { SoundManager::CountdownStep(countdown, isIntro); })
                           .OnComplete([this] { CountdownPopped(); });
 }
 

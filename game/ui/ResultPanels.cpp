@@ -46,11 +46,11 @@ PanelRanking& BuildRanking(UiBuilder& b, RectTransform& canvas) {
 
     auto ref = RefOf(panel);
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-250, 170}, {440, 180});
-    panel.playButton = &b.Button(play, Shape::Rectangle, ButtonMode::Default, "Play again", [ref] {
+    panel.playButton = &b.SkinnedButton(play, Shape::Rectangle, ButtonMode::Default, "Play again", [ref] {
         if (PanelRanking* p = ref.Get()) p->PlayAgain();
     });
     RectTransform& home = b.Rect(safe, "HomeButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {250, 170}, {440, 180});
-    panel.homeButton = &b.Button(home, Shape::Rectangle, ButtonMode::Free, "Home", [ref] {
+    panel.homeButton = &b.SkinnedButton(home, Shape::Rectangle, ButtonMode::Free, "Home", [ref] {
         if (PanelRanking* p = ref.Get()) p->ReturnHome();
     });
     panel.homeButton->soundTapType = SoundTapType::UIBack;
@@ -82,7 +82,7 @@ PanelPause& BuildPause(UiBuilder& b, RectTransform& canvas) {
     for (int i = 0; i < 3; ++i) {
         RectTransform& rt = b.Rect(card, rows[i].name, {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
                                    {0, -270.0f - 215.0f * static_cast<float>(i)}, {540, 180});
-        auto& button = b.Button(rt, Shape::Rectangle, rows[i].mode, rows[i].label, [ref, action = rows[i].action] {
+        auto& button = b.SkinnedButton(rt, Shape::Rectangle, rows[i].mode, rows[i].label, [ref, action = rows[i].action] {
             if (PanelPause* p = ref.Get()) (p->*action)();
         });
         if (i != 1) button.soundTapType = SoundTapType::UIBack;
@@ -123,15 +123,15 @@ PanelGameOver& BuildGameOver(UiBuilder& b, RectTransform& canvas) {
 
     auto ref = RefOf(panel);
     RectTransform& retry = b.Rect(card, "RetryButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 330}, {560, 170});
-    panel.retryButton = &b.Button(retry, Shape::Rectangle, ButtonMode::Special, "Retry", [ref] {
+    panel.retryButton = &b.SkinnedButton(retry, Shape::Rectangle, ButtonMode::Special, "Retry", [ref] {
         if (PanelGameOver* p = ref.Get()) p->RetryLevel();
     });
     RectTransform& next = b.Rect(card, "NextLevelButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {150, 120}, {440, 170});
-    panel.nextLevelButton = &b.Button(next, Shape::Rectangle, ButtonMode::Default, "Next level", [ref] {
+    panel.nextLevelButton = &b.SkinnedButton(next, Shape::Rectangle, ButtonMode::Default, "Next level", [ref] {
         if (PanelGameOver* p = ref.Get()) p->NextLevel();
     });
     RectTransform& home = b.Rect(card, "HomeButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-250, 120}, {280, 170});
-    panel.homeButton = &b.Button(home, Shape::Rectangle, ButtonMode::Free, "Home", [ref] {
+    panel.homeButton = &b.SkinnedButton(home, Shape::Rectangle, ButtonMode::Free, "Home", [ref] {
         if (PanelGameOver* p = ref.Get()) p->ReturnHome();
     });
     panel.homeButton->soundTapType = SoundTapType::UIBack;
@@ -161,7 +161,7 @@ ResultPanels BuildResultPanels(UiBuilder& b, RectTransform& canvas, PanelGame& h
     // The HUD's pause button: round, under the top bar at the right, inside the safe area.
     if (engine::RectTransform* top = hud.topContainer.Get()) {
         RectTransform& pause = b.Rect(*top, "PauseButton", {1, 0}, {1, 0}, {1, 1}, {0, -24}, {140, 140});
-        b.Button<HudButton>(pause, Shape::Round, ButtonMode::Free, "II",
+        b.SkinnedButton<HudButton>(pause, Shape::Round, ButtonMode::Free, "II",
                             [control = engine::Ref<PauseControl>(out.pauseControl)] {
                                 if (PauseControl* c = control.Get()) c->Pause();
                             });

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/DataFolder.h"
+
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 using testsupport::RunProcess;
 
@@ -24,6 +29,12 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
         {KWIMBO_BINARY, "--no-such-flag"},      {KWIMBO_BINARY, "--seed", "banana"},
         {KWIMBO_BINARY, "--device", "toaster"}, {KWIMBO_BINARY, "--seed"},
         {KWIMBO_BINARY, "sim", "--games", "0"},
+        // Every comparison with NaN is false, so a range check alone would let it through.
+        {KWIMBO_BINARY, "--screenshot", "x.png", "--at", "nan"},
+        {KWIMBO_BINARY, "--screenshot", "x.png", "--at", "-inf"},
+        {KWIMBO_BINARY, "sim", "--data-dir", ""},
+        {KWIMBO_BINARY, "--script", "/dev/zero"},
+        {KWIMBO_BINARY, "--script", "/tmp"},
     };
     for (const auto& argv : cases) {
         auto r = RunProcess(argv);
@@ -38,6 +49,53 @@ TEST(CommandLine, WritesItsLogIntoTheDataFolder) {
         {KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path + "/data/kwimbo.log"));
+}
+
+TEST(CommandLine, AScriptThatCannotBeReadIsABadValueNamingFileAndLine) {
+    testsupport::TempDir dir;
+    const std::string script = dir.path + "/overflow.json";
+    std::ofstream(script) << "[\n{\"time\": 1e999, \"action\": \"press\", \"x\": 1, \"y\": 2}]\n";
+    auto r = RunProcess({KWIMBO_BINARY, "--data-dir", dir.path + "/data", "--script", script});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(script + ": line 2"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, ASecondCopyOnTheSameDataFolderExitsTwoNamingIt) {
+    testsupport::TempDir dir;
+    const std::string data = dir.path + "/data";
+    std::string error;
+    ASSERT_TRUE(engine::PrepareDataFolder(data, error)) << error;
+    std::unique_ptr<engine::DataFolderLock> held; // this test plays the first copy
+    std::string detail;
+    ASSERT_EQ(engine::DataFolderLock::Acquire(data, held, detail), engine::DataFolderLock::Outcome::Locked);
+
+    auto second = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--data-dir", data}, 60);
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_NE(second.err.find(data), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("in use by another copy"), std::string::npos) << second.err;
+    EXPECT_FALSE(std::filesystem::exists(data + "/prefs.sqlite3")) << "the second copy touched nothing";
+
+    held.reset(); // the first copy quits: the folder is free again
+    auto next = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "2", "--data-dir", data}, 120);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+TEST(CommandLine, TheDataFolderAndEveryFileInItAreTheOwnersOnly) {
+    testsupport::TempDir dir;
+    const std::string data = dir.path + "/new/data";
+    auto r = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "4", "--data-dir", data}, 120);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int files = 0;
+    std::vector<std::string> paths = {dir.path + "/new", data};
+    for (const auto& e : std::filesystem::recursive_directory_iterator(data))
+        paths.push_back(e.path().string());
+    for (const std::string& p : paths) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_mode & 077, 0u) << p << " is open to others: " << std::oct << (st.st_mode & 0777);
+        files += S_ISREG(st.st_mode);
+    }
+    EXPECT_GE(files, 3) << "the store, the log and the lock at least";
 }
 
 } // namespace

@@ -68,7 +68,6 @@ void FlexibleUIButton::OnPointerUp(const engine::PointerEventData&) {
 
 void FlexibleUIButton::OnPointerClick(const engine::PointerEventData&) {
     if (!interactable || !isActiveAndEnabled()) return;
-    if (hasSound && tapSound) tapSound(soundTapType);
     m_OnClickEvent.Invoke();
 }
 

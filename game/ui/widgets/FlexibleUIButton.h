@@ -53,10 +53,6 @@ public:
     engine::UiEvent<>& OnClickEvent() { return m_OnClickEvent; }
     void SetOnClickEvent(engine::UiEvent<> event) { m_OnClickEvent = std::move(event); }
 
-    /// Called with every click of every interactable button that has its sound on (the game's
-    /// sound manager binds it); empty: no tap sounds.
-    static inline std::function<void(SoundTapType)> tapSound;
-
     void OnSkinUI() override;
     /// Keeps the look it was built with.
     void Create() override {}

@@ -2,6 +2,8 @@
 /// The skin asset of the skinnable widgets: named text styles and button styles, each picked
 /// by a type value. Read from the resource "FlexibleUIData" (content/FlexibleUIData.json);
 /// enumerations are written as their numbers, colours as [r, g, b, a] (0..1).
+#include "game/ui/widgets/SoundTapType.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +15,7 @@ enum class TextModifier : int32_t { None = 0, ToUppercase = 1, ToLowercase = 2 }
 /// The variant of a button style.
 enum class ButtonMode : int32_t { Default = 0, Free = 1, Cancel = 2, Special = 3 };
 /// Which tap sound a button's sound setting refers to.
-enum class SoundTapType : int32_t { UIForward = 0, UIBack = 1 };
+using SoundTapType = UITools::SoundTapType;
 /// An image's drawing mode (as the UI's Image types).
 enum class ImageType : int32_t { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 /// Font styles; the game's one family comes in a regular and a bold cut.

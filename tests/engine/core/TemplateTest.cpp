@@ -141,12 +141,20 @@ TEST_F(TemplateTest, AnInactiveRootStaysAsleep) {
 
 TEST_F(TemplateTest, BadTemplatesNameTheFileAndThePlaceAndBuildNothing) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* place;   // expected in the message
         const char* problem; // expected in the message
     };
+    std::string deep; // 16,000 nested nodes: reading them recursively would overflow the stack
+    for (int i = 0; i < 16000; ++i)
+        deep += R"({"name": "N", "children": [)";
+    deep += R"({"name": "Leaf"})";
+    for (int i = 0; i < 16000; ++i)
+        deep += "]}";
     const Case cases[] = {
-        {"{\"name\": \"R\",\n  \"layer\": 1,,}", "line 2", "malformed JSON"},
+        {"{\"name\": \"R\",\n  \"layer\": 1,,}", "line 2, column 14", "syntax error"},
+        {"{\"name\": \"R\",\n  \"position\": [1e999, 0, 0]}", "line 2, column 20", "number overflow"},
+        {deep, "line 1, column", "nested deeper than"},
         {R"([1, 2])", "root", "expected an object"},
         {R"({"layer": 1})", "root", "needs a \"name\""},
         {R"({"name": "R", "colour": 1})", "root", "unknown key \"colour\""},
@@ -171,7 +179,7 @@ TEST_F(TemplateTest, BadTemplatesNameTheFileAndThePlaceAndBuildNothing) {
     const size_t before = h.world().objectCount();
     for (const Case& c : cases) {
         auto parsed = Template::Parse(c.text, "content/Levels/Bad.json");
-        ASSERT_FALSE(parsed) << c.text;
+        ASSERT_FALSE(parsed) << c.text.substr(0, 200);
         EXPECT_EQ(parsed.error.rfind("content/Levels/Bad.json: ", 0), 0u) << parsed.error;
         EXPECT_NE(parsed.error.find(c.place), std::string::npos) << parsed.error;
         EXPECT_NE(parsed.error.find(c.problem), std::string::npos) << parsed.error;

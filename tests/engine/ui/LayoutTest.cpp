@@ -347,27 +347,6 @@ TEST_F(Layout, ResizingKeepsTheLayoutScaledAndThePointerOnTheSameElement) {
     EXPECT_TRUE(log.empty()) << "outside the resized screen";
 }
 
-TEST_F(Layout, SafeAreaFitterKeepsTheContentClearOfTheNotch) {
-    UseProfile("notched-phone"); // 1170 x 2532, 141 px unsafe at the top and 102 at the bottom
-    RectTransform& canvas = Canvas(1);
-    RectTransform& content = Element(canvas, "Content", {0, 0}, {1, 1});
-    auto& fitter = content.gameObject().AddComponent<SafeAreaFitter>();
-    h.Step();
-    EXPECT_EQ(content.screenRect(), Rect(0, 102, 1170, 2532 - 141 - 102));
-
-    fitter.fitBottom = false;
-    h.Step();
-    EXPECT_EQ(content.screenRect(), Rect(0, 0, 1170, 2532 - 141));
-
-    Screen::SetSize(585, 1266); // the notch scales with the window
-    h.Step();
-    EXPECT_NEAR(content.screenRect().yMax(), 1266 - 70.5f, 1.0f);
-
-    UseProfile("phone"); // no notch
-    h.Step();
-    EXPECT_EQ(content.screenRect(), Rect(0, 0, 1080, 1920));
-}
-
 TEST_F(Layout, NestedCanvasIsPartOfItsRootAndHigherOrderDrawsLater) {
     RectTransform& low = Canvas(0, 5, "Low");
     RectTransform& high = Canvas(0, -1, "High");

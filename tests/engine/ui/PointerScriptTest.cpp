@@ -74,6 +74,8 @@ TEST(PointerScriptParse, MalformedScriptsNameTheLine) {
          "line 4: \"time\" is not a number"},
         {"[\n{\"time\": 0, \"action\": \"press\",\n \"x\": 1 \"y\": 2}]", "line 3: not valid JSON"},
         {"{\"moves\": []}", "needs an \"events\" array"},
+        {"[\n{\"time\": 0, \"action\": \"press\", \"x\": 1e999, \"y\": 2}]", "line 2: not valid JSON"},
+        {"[1e999]", "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,6 +96,22 @@ TEST(PointerScriptLoad, FileErrorsNameTheFile) {
     const auto bad = PointerScript::Load(path);
     EXPECT_FALSE(bad);
     EXPECT_NE(bad.error.find(path + ": line 2"), std::string::npos) << bad.error;
+
+    // Only regular files, and none past the cap: a device or a huge file is refused unread.
+    const std::string big = h.dataDir() + "/big.txt";
+    {
+        std::ofstream out(big);
+        const std::string line = "0 press 1 2\n";
+        for (std::uintmax_t n = 0; n <= PointerScript::kMaxFileBytes; n += line.size())
+            out << line;
+    }
+    for (const auto& [file, why] : {std::pair{std::string("/dev/zero"), "not a regular file"},
+                                    std::pair{h.dataDir(), "not a regular file"},
+                                    std::pair{big, "larger than"}}) {
+        const auto r = PointerScript::Load(file);
+        EXPECT_FALSE(r) << file;
+        EXPECT_NE(r.error.find(why), std::string::npos) << r.error;
+    }
 }
 
 using ScriptPlayback = UiFixture;

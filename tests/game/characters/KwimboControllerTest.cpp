@@ -283,6 +283,48 @@ INSTANTIATE_TEST_SUITE_P(Tags, TrampolineTest,
                                            TrampolineCase{"BigTrampoline", 20, false},
                                            TrampolineCase{"BigTrampoline", 30, true}));
 
+/// A crossing as levels build it: two floors with a gap, a trampoline volume low in the gap
+/// over a solid pad. A creature that drops in bounces straight up and falls back in.
+struct TrampolineGapTest : ControllerTest {
+    engine::GameObject* volume = nullptr;
+    KwimboController& CreatureAtTheGap() {
+        MakeBox(w, "FloorA", {0, -0.5f, 4}, {6, 1, 12});
+        MakeBox(w, "FloorB", {0, -0.5f, 25}, {6, 1, 18});
+        volume = &MakeBox(w, "Volume", {0, -1.4f, 13}, {6, 0.6f, 5}, "SmallTrampoline", "Static", true);
+        MakeBox(w, "Pad", {0, -1.75f, 13}, {5, 0.2f, 5});
+        KwimboController& c = w.Spawn();
+        w.Place(c, {0, 0.5f, 8});
+        EXPECT_TRUE(w.WaitForRest(c, 2.0f));
+        return c;
+    }
+};
+
+TEST_F(TrampolineGapTest, BouncingInPlaceEndsAtTheLastRestingPointWithinTheMoveLimit) {
+    KwimboController& c = CreatureAtTheGap();
+    auto& probe = c.gameObject().AddComponent<TriggerProbe>();
+    probe.controller = &c;
+    const Vector3 rest = c.checkPointPos;
+    const float limit = w.params().playerMoveTimeLimit;
+    ASSERT_GT(limit, 0.0f);
+    const int stopsBefore = log.stops[1];
+
+    // Too weak to clear the gap: it drops onto the trampoline and bounces on the spot.
+    w.Throw(c, 0, 0.25f);
+    const double start = w.h.clock().RealSeconds();
+    ASSERT_TRUE(w.h.StepUntil([&] { return c.CanShot(); }, limit + 5.0f))
+        << "still moving at (" << c.transform().position().x << ", " << c.transform().position().y << ", "
+        << c.transform().position().z << ") after " << probe.velocities.size() << " bounces";
+    const double moving = w.h.clock().RealSeconds() - start;
+    EXPECT_LE(moving, limit + 0.1);
+    // The bounce is the trampoline's full one each time, not damped away.
+    ASSERT_GE(probe.velocities.size(), 3u);
+    for (const Vector3& v : probe.velocities)
+        EXPECT_NEAR(v.y, w.params().smallTrampolineUpForce / c.body->mass(), 1e-3f);
+    EXPECT_EQ(log.stops[1], stopsBefore + 1);
+    EXPECT_NEAR((c.transform().position() - rest).magnitude(), 0.0f, kTol);
+    EXPECT_FALSE(c.isMoving());
+}
+
 TEST_F(ControllerTest, BumperHitOncePerCollisionBegin) {
     KwimboController& c = RestingCreature();
     engine::GameObject& post = MakeBox(w, "Post", {0, 0.5f, 4}, {2, 1, 1}, "Bumper");

@@ -233,6 +233,50 @@ TEST_F(PlayerAim, APressWhileRollingIsIgnoredToTheEnd) {
     EXPECT_EQ(throws.size(), 1u);
 }
 
+TEST_F(PlayerAim, TheArrowAndItsMarksAreDrawnWhileAimingAndTheArrowTakesTheForcesColour) {
+    std::vector<engine::SpriteRenderer*> marks;
+    player->playerArrows->GetComponentsInChildren(marks, true);
+    ASSERT_FALSE(marks.empty());
+    const Vector2 press = Creature();
+    Pull(press, press + Vector2(0, -0.3f * params->dragDistance));
+    const engine::Color weak = player->arrowSprite->color;
+    EXPECT_TRUE(player->arrowSprite->isVisible()) << "the camera sees the arrow";
+    for (const engine::SpriteRenderer* mark : marks)
+        EXPECT_TRUE(mark->isVisible());
+    finger.PointerMove(0, press + Vector2(0, -params->dragDistance));
+    h.Step();
+    EXPECT_TRUE(player->arrowSprite->isVisible());
+    EXPECT_EQ(player->arrowSprite->color, player->arrowColor.Evaluate(1.0f));
+    EXPECT_NE(player->arrowSprite->color, weak) << "a full pull shows another colour";
+    Release(press + Vector2(0, -params->dragDistance));
+    h.Step();
+    EXPECT_FALSE(player->arrowSprite->isVisible()) << "hidden once launched";
+}
+
+TEST_F(PlayerAim, ARoundEndingDuringAPullLeavesNoAimForTheNextLevel) {
+    const Vector2 press = Creature();
+    const Vector2 end = press + Vector2(0, -params->dragDistance);
+    Pull(press, end);
+    ASSERT_TRUE(player->arrowLine->enabled());
+    // The round ends with the finger still down; the release comes too late to count.
+    director->SetGameState(State::Loading);
+    Release(end);
+    ASSERT_TRUE(throws.empty());
+
+    PlaceAtRest();
+    EXPECT_EQ(player->input.shotForce, 0.0f);
+    EXPECT_EQ(player->shinyVfxStrength(), 0.0f);
+    EXPECT_FALSE(player->isAiming());
+    EXPECT_FALSE(player->playerAim->activeSelf());
+    EXPECT_FALSE(player->arrowLine->enabled());
+    // A press off the creature and a release on the next level launch nothing.
+    const Vector2 away(press.x, static_cast<float>(camera->pixelHeight()) - 10);
+    Pull(away, away + Vector2(0, -40));
+    Release(away + Vector2(0, -40));
+    EXPECT_TRUE(throws.empty());
+    EXPECT_TRUE(player->CanShot());
+}
+
 TEST_F(PlayerAim, ThePathLineNeverSinksAndClimbsOverObstacles) {
     Heading(0);
     const Vector2 press = Creature();

@@ -300,9 +300,19 @@ TEST_F(GameDirectorGame, RepeatLevelKeepsArrivalsAndAOneLevelGameEndsAfterItsRou
     EXPECT_TRUE(d.roundScore()[1].reachedGoal);
     EXPECT_EQ(d.roundScore()[1].points, 10);
     EXPECT_EQ(d.playerRankIndex(), 1);
+    // Placed again on the reloaded level, the one that had arrived reaches the goal once more:
+    // its arrival stands as it was and takes no second rank.
+    EventsManager::CastPlayerReachGoal(1);
+    EXPECT_EQ(d.roundScore()[1].points, 10);
+    EXPECT_EQ(d.playerRankIndex(), 1);
     for (int id : {0, 2, 3})
         EventsManager::CastPlayerReachGoal(id);
     EXPECT_EQ(d.GameState(), State::GameOver);
+    ASSERT_EQ(d.scoreBoard().size(), 1u);
+    std::vector<int> points;
+    for (const auto& s : d.scoreBoard()[0])
+        points.push_back(s.points);
+    EXPECT_EQ(points, (std::vector<int>{7, 10, 5, 3}));
     EXPECT_EQ(scene.profile->Coins(), 50 + scene.info->levelProgression.levels[3].coupsEarned);
 }
 

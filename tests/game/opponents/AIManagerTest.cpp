@@ -3,11 +3,20 @@
 #include "RaceScene.h"
 
 #include "engine/core/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/characters/KwimboSkin.h"
+#include "game/ui/MenuDirector.h"
+#include "game/ui/PanelGame.h"
+#include "game/ui/RankItem.h"
 #include "game/core/EventsManager.h"
 #include "game/opponents/KwimboAIController.h"
 #include "game/opponents/KwimboBasicAI.h"
 
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -101,6 +110,49 @@ TEST_F(Opponents, GetDifferentNamesAndLooksAndIdsInConfigurationOrder) {
         }
         EXPECT_EQ(names.size(), 5u);
         EXPECT_EQ(icons.size(), 5u);
+    }
+}
+
+TEST_F(Opponents, EachWearsItsOwnSkinOnTheLevelAndTheSameColourInTheHudRanking) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        engine::Random::InitState(seed);
+        director->StartGame();
+        h.Step();
+        const auto opponents = ai->AiControllers();
+        ASSERT_EQ(opponents.size(), params->aiConfigurations.size());
+        const auto own = KwimboSkin::Color(params->playersSkins[0]);
+        ASSERT_TRUE(own);
+        std::map<std::string, engine::Color> worn;
+        std::set<std::tuple<float, float, float>> colours;
+        for (KwimboAIController* c : opponents) {
+            const auto skin = KwimboSkin::Color(c->kwimboData->kwimboMaterial);
+            ASSERT_TRUE(skin) << c->kwimboData->kwimboMaterial;
+            ASSERT_NE(c->render.Get(), nullptr);
+            ASSERT_NE(c->render->sharedMaterial, nullptr);
+            const engine::Color body = c->render->sharedMaterial->color();
+            EXPECT_EQ(body, *skin) << c->kwimboData->kwimboName;
+            EXPECT_NE(body, *own) << "no opponent looks like the player";
+            colours.insert({body.r, body.g, body.b});
+            worn[c->kwimboData->kwimboName] = body;
+        }
+        EXPECT_EQ(colours.size(), opponents.size()) << "every opponent in a colour of its own";
+
+        // The HUD ranking shows each creature's icon in the colour it wears.
+        UI::PanelGame* hud = UI::MenuDirector::instance->panelGame.Get();
+        ASSERT_NE(hud, nullptr);
+        int rows = 0;
+        for (const auto& ref : hud->rankItems) {
+            const UI::RankItem* row = ref.Get();
+            if (!row || !row->gameObject().activeSelf()) continue;
+            const std::string name = row->playerName->text();
+            const engine::Color icon = row->playerIcon->color();
+            if (name == director->player->kwimboData->kwimboName)
+                EXPECT_EQ(icon, *own);
+            else
+                EXPECT_EQ(icon, worn.at(name)) << name;
+            ++rows;
+        }
+        EXPECT_EQ(rows, static_cast<int>(opponents.size()) + 1);
     }
 }
 

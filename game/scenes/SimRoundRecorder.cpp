@@ -1,0 +1,87 @@
+#include "game/scenes/SimRoundRecorder.h"
+
+#include "engine/core/Time.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameDirector.h"
+
+#include <algorithm>
+
+namespace Pobbin::Game {
+
+namespace {
+
+double Now() {
+    return engine::Time::realtimeSinceStartupAsDouble();
+}
+
+} // namespace
+
+std::vector<RecordedRound> SimRoundRecorder::TakeRounds() {
+    std::vector<RecordedRound> out;
+    out.swap(_finished);
+    return out;
+}
+
+void SimRoundRecorder::OnEnable() {
+    if (_subscribed) return;
+    EventsManager::OnPlayerThrow.Subscribe(this, &SimRoundRecorder::Throw);
+    EventsManager::OnPlayerStop.Subscribe(this, &SimRoundRecorder::Stop);
+    _subscribed = true;
+}
+
+void SimRoundRecorder::OnDisable() {
+    if (!_subscribed) return;
+    EventsManager::OnPlayerThrow.Unsubscribe(this, &SimRoundRecorder::Throw);
+    EventsManager::OnPlayerStop.Unsubscribe(this, &SimRoundRecorder::Stop);
+    _subscribed = false;
+}
+
+void SimRoundRecorder::Update() {
+    Sync();
+}
+
+void SimRoundRecorder::Sync() {
+    const GameDirector* director = GameDirector::instance;
+    const bool playing = director && director->GameState() == Structs::GameState::Game;
+    if (playing == _inRound) return;
+    const double now = Now();
+    if (playing) {
+        _inRound = true;
+        _start = now;
+        const size_t characters = director->roundScore().size();
+        _round = RecordedRound{};
+        _round.characters.assign(characters, {});
+        _movingSince.assign(characters, -1.0);
+        return;
+    }
+    for (int id = 0; id < static_cast<int>(_movingSince.size()); ++id)
+        CloseMotion(id, now);
+    _round.duration = static_cast<float>(now - _start);
+    _finished.push_back(std::move(_round));
+    _round = RecordedRound{};
+    _inRound = false;
+}
+
+void SimRoundRecorder::Throw(int id) {
+    Sync();
+    if (!_inRound || id < 0 || id >= static_cast<int>(_movingSince.size())) return;
+    ++_round.characters[id].throws;
+    if (_movingSince[id] < 0) _movingSince[id] = Now();
+}
+
+void SimRoundRecorder::Stop(int id) {
+    Sync();
+    if (!_inRound || id < 0 || id >= static_cast<int>(_movingSince.size())) return;
+    CloseMotion(id, Now());
+}
+
+void SimRoundRecorder::CloseMotion(int id, double now) {
+    if (_movingSince[id] < 0) return;
+    const float spell = static_cast<float>(now - _movingSince[id]);
+    _movingSince[id] = -1.0;
+    RecordedCharacter& c = _round.characters[id];
+    c.longestMotion = std::max(c.longestMotion, spell);
+    if (spell > longMotionSeconds) ++c.longMotions;
+}
+
+} // namespace Pobbin::Game

@@ -1,0 +1,9 @@
+#pragma once
+/// Which tap sound a button's press makes: going on (into a panel, starting) or going back.
+#include <cstdint>
+
+namespace UITools {
+
+enum class SoundTapType : int32_t { UIForward = 0, UIBack = 1 };
+
+} // namespace UITools
