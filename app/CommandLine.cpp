@@ -59,6 +59,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--script", o.script, "Replay recorded pointer input from this file (at most 4 MB)")
         ->check(ScriptFile);
     app.add_flag("--frame-stats", o.frameStats, "Log frames per second and frame-time percentiles");
+    app.add_flag("--verbose", o.verbose,
+                 "Echo the whole log on the terminal (by default only warnings, errors and a summary)");
     app.add_option(
         "--attribution", o.attribution,
         "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");

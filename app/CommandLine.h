@@ -20,6 +20,7 @@ struct Options {
     float at = 3.0f;
     std::string script;      ///< recorded pointer input to replay
     bool frameStats = false; ///< log frames per second and frame-time percentiles
+    bool verbose = false;    ///< echo the whole log on the terminal, not only warnings and errors
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
     std::string audioOut;    ///< write the game's sound to this WAV file instead of playing it
 };

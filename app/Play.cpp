@@ -1,5 +1,6 @@
 #include "app/Play.h"
 
+#include "app/SaveNotice.h"
 #include "app/Session.h"
 
 #include "engine/app/AppLifecycle.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/GameScenes.h"
@@ -60,7 +62,6 @@ engine::WindowDesc WindowFor(const Options& o) {
 } // namespace
 
 int RunPlay(const Options& o, Session& session) {
-    (void)session;
     // A bad script is a bad flag value: refused before any window opens.
     const bool scripted = !o.script.empty();
     engine::PointerScript script;
@@ -116,6 +117,15 @@ int RunPlay(const Options& o, Session& session) {
     Pobbin::Game::RegisterGameScenes(world);
     if (!world.LoadScene(Pobbin::Game::BootSceneName)) return 1;
 
+    SaveNotice saveNotice(world);
+    engine::KeyValueStore& store = session.store();
+    store.SetSaveFailureHandler([&saveNotice](const std::string& reason) { saveNotice.Report(reason); });
+    // The notice goes with this frame loop, whichever way it ends.
+    struct Unhook {
+        engine::KeyValueStore& store;
+        ~Unhook() { store.SetSaveFailureHandler([](const std::string&) {}); }
+    } unhook{store};
+
     UiPointerSink sink(ui.eventSystem());
     engine::AppLifecycle lifecycle(world);
     constexpr double kMinFrameSeconds = 1.0 / 144.0;
@@ -131,6 +141,7 @@ int RunPlay(const Options& o, Session& session) {
         }
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
+        saveNotice.Update(realClock.RealSeconds());
         // Where the driver gives no vsync (a virtual display), don't spin faster than a
         // high-refresh screen would show.
         if (!screenshot) {

@@ -39,9 +39,15 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
         error = "cannot write the log " + o.dataDir + "/kwimbo.log";
         return nullptr;
     }
-    // Headless games print their summary on stdout; their log goes to the file alone.
-    if (o.sim) engine::Log::SetConsoleEnabled(false);
-    engine::Log::Info(std::string("Kwimbo ") + KWIMBO_VERSION + ", data folder " + o.dataDir);
+    // The file keeps every line; the terminal only what needs a person's eye. Headless games
+    // print their report on stdout, so their log lines go to stderr.
+    engine::Log::SetConsoleLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::Log::SetConsoleInfoToStderr(o.sim);
+    const std::string start = std::string("Kwimbo ") + KWIMBO_VERSION + ", data folder " + o.dataDir;
+    if (o.sim)
+        engine::Log::Info(start);
+    else
+        engine::Log::Summary(start + " (log: " + o.dataDir + "/kwimbo.log)");
     if (o.seed) engine::Random::InitState(*o.seed);
     if (!engine::Locale::SetCurrent(o.locale)) {
         error = "unknown locale " + o.locale;
@@ -66,6 +72,9 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
         return nullptr;
     }
     engine::PlayerPrefs::Bind(s->_store.get());
+    // A failing save is told to the person once, by the window or by the exit status and one
+    // line at the end, not as an error line at every retry.
+    s->_store->SetSaveFailureHandler([](const std::string&) {});
     engine::DesktopNotificationOptions notify;
     notify.path = storePath;
     notify.desktopPopups = !o.sim;
@@ -77,16 +86,23 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
     return s;
 }
 
-Session::~Session() {
+engine::StorageResult Session::Close() {
+    engine::StorageResult saved = engine::StorageResult::Ok();
     if (_notifications) engine::NotificationService::Bind(nullptr);
     _notifications.reset();
     if (_store) {
-        if (auto r = _store->Save(); !r) engine::Log::Error("Saving on exit failed: " + r.Reason());
+        saved = _store->Save();
+        if (!saved) engine::Log::Info("Saving on exit failed: " + saved.Reason());
         engine::PlayerPrefs::Bind(nullptr);
     }
     _store.reset();
     engine::Log::CloseFile();
     _lock.reset(); // last: nothing of this run touches the folder after it
+    return saved;
+}
+
+Session::~Session() {
+    (void)Close();
 }
 
 } // namespace kwimbo

@@ -3,6 +3,8 @@
 /// and the notification service, opened in that order and closed in reverse.
 #include "app/CommandLine.h"
 
+#include "engine/storage/StorageResult.h"
+
 #include <memory>
 #include <string>
 
@@ -22,6 +24,8 @@ public:
     /// open.
     static std::unique_ptr<Session> Open(const Options& options, const engine::Clock& clock,
                                          std::string& error, int& status);
+    /// Saves the store a last time and closes everything; the save's outcome. Once only.
+    [[nodiscard]] engine::StorageResult Close();
     ~Session();
 
     engine::KeyValueStore& store() { return *_store; }

@@ -132,9 +132,8 @@ int RunSim(const Options& options, Session& session) {
     sim.seed = options.seed;
     sim.json = options.json;
 
-    // The summary is the whole of stdout: the log goes to the file alone, also after the run
-    // (the session's closing lines).
-    engine::Log::SetConsoleEnabled(false);
+    // The summary is the whole of stdout: the session sends the log's terminal lines (warnings
+    // and errors, or everything with --verbose) to stderr.
     int status = 1;
     {
         // Game time is simulated; the date starts at today's, so the analytics cohort and

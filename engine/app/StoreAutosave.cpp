@@ -7,11 +7,12 @@ namespace engine {
 
 void StoreAutosave::OnApplicationPause(bool paused) {
     if (!paused) return;
-    if (auto r = PlayerPrefs::Save(); !r) Log::Error("Saving on pause failed: " + r.Reason());
+    // A failure is logged by the store, once per run of failures.
+    if (auto r = PlayerPrefs::Save(); !r) Log::Info("Saving on pause failed: " + r.Reason());
 }
 
 void StoreAutosave::OnApplicationQuit() {
-    if (auto r = PlayerPrefs::Save(); !r) Log::Error("Saving on quit failed: " + r.Reason());
+    if (auto r = PlayerPrefs::Save(); !r) Log::Info("Saving on quit failed: " + r.Reason());
 }
 
 } // namespace engine

@@ -15,6 +15,8 @@ struct LogState {
     std::vector<std::pair<int, std::unique_ptr<LogSink>>> sinks;
     int nextId = 1;
     bool console = true;
+    LogLevel consoleLevel = LogLevel::Info;
+    bool infoToStderr = false;
     std::ofstream file;
 };
 
@@ -91,19 +93,20 @@ std::string Log::MarkupToAnsi(std::string_view s) {
     return out;
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
+namespace {
+void WriteLine(LogLevel level, std::string_view message, bool summary) {
     LogState& st = State();
     std::lock_guard lock(st.mutex);
-    if (st.console) {
-        FILE* f = level == LogLevel::Info ? stdout : stderr;
+    if (st.console && (summary || level >= st.consoleLevel)) {
+        FILE* f = level == LogLevel::Info && !st.infoToStderr ? stdout : stderr;
         const char* prefix =
             level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
-        std::string text = isatty(fileno(f)) ? MarkupToAnsi(message) : StripMarkup(message);
+        std::string text = isatty(fileno(f)) ? Log::MarkupToAnsi(message) : Log::StripMarkup(message);
         std::fprintf(f, "%s%s\n", prefix, text.c_str());
         std::fflush(f);
     }
     if (st.file.is_open()) {
-        st.file << '[' << ToString(level) << "] " << StripMarkup(message) << '\n';
+        st.file << '[' << ToString(level) << "] " << Log::StripMarkup(message) << '\n';
         st.file.flush();
     }
     if (!st.sinks.empty()) {
@@ -111,6 +114,15 @@ void Log::Write(LogLevel level, std::string_view message) {
         for (auto& [id, sink] : st.sinks)
             sink->Write(line);
     }
+}
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    WriteLine(level, message, false);
+}
+
+void Log::Summary(std::string_view message) {
+    WriteLine(LogLevel::Info, message, true);
 }
 
 void Log::Info(std::string_view m) {
@@ -144,6 +156,18 @@ void Log::SetConsoleEnabled(bool enabled) {
     LogState& st = State();
     std::lock_guard lock(st.mutex);
     st.console = enabled;
+}
+
+void Log::SetConsoleLevel(LogLevel minimum) {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    st.consoleLevel = minimum;
+}
+
+void Log::SetConsoleInfoToStderr(bool toStderr) {
+    LogState& st = State();
+    std::lock_guard lock(st.mutex);
+    st.infoToStderr = toStderr;
 }
 
 bool Log::OpenFile(const std::string& path) {

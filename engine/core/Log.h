@@ -41,6 +41,12 @@ public:
     static void RemoveSink(int id);
     /// The console sink (stderr for warnings and errors, stdout otherwise) is on by default.
     static void SetConsoleEnabled(bool enabled);
+    /// The least level the console shows (Info by default); the file and the sinks get every line.
+    static void SetConsoleLevel(LogLevel minimum);
+    /// Information lines go to stderr as well, keeping stdout for a program's own output.
+    static void SetConsoleInfoToStderr(bool toStderr);
+    /// An information line the console shows whatever its level: a run's start or end summary.
+    static void Summary(std::string_view message);
     /// Opens `path` for appending (creating folders) as the file sink; replaces an earlier one.
     static bool OpenFile(const std::string& path);
     static void CloseFile();

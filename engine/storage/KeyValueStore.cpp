@@ -24,6 +24,7 @@ constexpr int BusyTimeoutMs = 1000;
 constexpr const char* CreateTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
     "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value NOT NULL)";
+#define UNREADABLE_TABLE "prefs_unreadable"
 constexpr const char* UpsertSql =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -117,15 +118,22 @@ OpenStatus Classify(int rc) {
 OpenStatus CheckLayout(sqlite3* db, bool& hasTable, std::string& reason) {
     hasTable = false;
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &stmt, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT name, pk, upper(type) FROM pragma_table_info('prefs')", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         reason = sqlite3_errmsg(db);
         return Classify(rc);
     }
-    std::vector<std::pair<std::string, int>> columns;
+    struct Column {
+        std::string name;
+        int pk = 0;
+        std::string type;
+    };
+    std::vector<Column> columns;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        columns.emplace_back(name ? name : "", sqlite3_column_int(stmt, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        columns.push_back({name ? name : "", sqlite3_column_int(stmt, 1), type ? type : ""});
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -145,10 +153,16 @@ OpenStatus CheckLayout(sqlite3* db, bool& hasTable, std::string& reason) {
         }
         return OpenStatus::Ready;
     }
-    const bool expected = columns.size() == 3 && columns[0] == std::pair<std::string, int>("key", 1) &&
-                          columns[1].first == "kind" && columns[2].first == "value";
+    const bool expected = columns.size() == 3 && columns[0].name == "key" && columns[0].pk == 1 &&
+                          columns[1].name == "kind" && columns[2].name == "value";
     if (!expected) {
         reason = "the prefs table has another layout";
+        return OpenStatus::Unreadable;
+    }
+    // The right names with other types would refuse every save (an INTEGER PRIMARY KEY takes
+    // no text key): such a table is as foreign as one of another layout.
+    if (columns[0].type != "TEXT" || columns[1].type != "TEXT") {
+        reason = "the prefs table has other column types (key " + columns[0].type + ", kind " + columns[1].type + ")";
         return OpenStatus::Unreadable;
     }
     hasTable = true;
@@ -239,6 +253,22 @@ bool MoveAside(const std::string& path, std::string& aside) {
 
 } // namespace
 
+namespace {
+
+// The text stays alive until the statement has run; lengths past SQLite's limit fail here.
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int Run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Opening
 
@@ -301,8 +331,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     return nullptr;
 }
 
-// Rows whose value does not fit their kind (written by some other
-// tool) are left in the file, unread, with a warning.
+// Rows whose value does not fit their kind (written by some other tool) are moved to the
+// table of unreadable values, so that a new value under the same key never replaces them.
 int KeyValueStore::LoadRows(std::string& reason) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(_db->db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
@@ -342,8 +372,9 @@ int KeyValueStore::LoadRows(std::string& reason) {
             valid = true;
         }
         if (!valid) {
-            Log::Warning("Store \"" + _path + "\": the value of key \"" + key + "\" is not a valid " +
-                         std::string(kind) + "; it is left in the file unread");
+            const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            _unreadable.push_back({key, std::string(kind),
+                                   std::string(raw ? raw : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)))});
             continue;
         }
         _entries.insert_or_assign(std::move(key), std::move(e));
@@ -354,7 +385,48 @@ int KeyValueStore::LoadRows(std::string& reason) {
         return rc;
     }
     _count = _entries.size();
+    if (!_unreadable.empty()) KeepUnreadableAside();
     return SQLITE_OK;
+}
+
+void KeyValueStore::KeepUnreadableAside() {
+    sqlite3* db = _db->db;
+    std::string failure;
+    const auto exec = [&](const char* sql) {
+        if (failure.empty() && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            failure = sqlite3_errmsg(db);
+    };
+    exec("CREATE TABLE IF NOT EXISTS " UNREADABLE_TABLE "(key TEXT NOT NULL, kind TEXT, value, "
+         "movedAt TEXT NOT NULL)");
+    exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* move = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    if (failure.empty() &&
+        (sqlite3_prepare_v2(db,
+                            "INSERT INTO " UNREADABLE_TABLE " SELECT key, kind, value, "
+                            "strftime('%Y-%m-%dT%H:%M:%SZ', 'now') FROM prefs WHERE key = ?1",
+                            -1, &move, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) != SQLITE_OK))
+        failure = sqlite3_errmsg(db);
+    for (const UnreadableValue& u : _unreadable) {
+        for (sqlite3_stmt* stmt : {move, remove}) {
+            if (!failure.empty()) break;
+            BindText(stmt, 1, u.key);
+            if (Run(stmt) != SQLITE_DONE) failure = sqlite3_errmsg(db);
+        }
+    }
+    sqlite3_finalize(move);
+    sqlite3_finalize(remove);
+    exec("COMMIT");
+    if (!failure.empty() && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (const UnreadableValue& u : _unreadable) {
+        const std::string what = "Store \"" + _path + "\": the value of key \"" + u.key + "\" is not a valid " + u.kind;
+        if (failure.empty())
+            Log::Warning(what + "; it is kept in the table " UNREADABLE_TABLE " and the key reads as absent");
+        else
+            Log::Warning(what + "; it is left in the file unread and could not be kept aside (" + failure +
+                         "): a new value under the key would replace it");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -456,26 +528,20 @@ void KeyValueStore::DeleteAll() {
 // ---------------------------------------------------------------------------------------------
 // Save
 
-namespace {
-
-// The text stays alive until the statement has run; lengths past SQLite's limit fail here.
-int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-int Run(sqlite3_stmt* stmt) {
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return rc;
-}
-
-} // namespace
 
 StorageResult KeyValueStore::FailSave(const char* step) {
     std::string reason = std::string(step) + ": " + _db->Message();
     if (!sqlite3_get_autocommit(_db->db)) Run(_db->rollback);
-    Log::Error("Could not save the store \"" + _path + "\" (" + reason + "); the changes stay pending");
+    const std::string message =
+        "Could not save the store \"" + _path + "\" (" + reason + "); the changes stay pending";
+    if (_failing || _onSaveFailed)
+        Log::Info(message);
+    else
+        Log::Error(message);
+    _failing = true;
+    ++_failedSaves;
+    _lastSaveError = reason;
+    if (_onSaveFailed) _onSaveFailed(reason);
     return StorageResult::Fail(std::move(reason));
 }
 
@@ -521,6 +587,8 @@ StorageResult KeyValueStore::Save() {
     }
     _dirty.clear();
     _clearPending = false;
+    if (_failing) Log::Info("The store \"" + _path + "\" saves again");
+    _failing = false;
     return StorageResult::Ok();
 }
 

@@ -34,8 +34,8 @@ public:
     /// Opens (creating its folder and file if needed) the store at `path`. A file that is not a
     /// readable store (not a database, corrupt, another layout) is moved aside to
     /// `path + ".corrupt-YYYYMMDD-HHMMSS"` (local time) with a logged warning and a fresh store
-    /// starts. A row whose value does not fit its kind is skipped with a warning and left in
-    /// the file.
+    /// starts. A row whose value does not fit its kind is moved, with a warning, to the table
+    /// `prefs_unreadable` (see UnreadableValues).
     /// Returns null, with an error logged and the file untouched, if the file cannot be opened
     /// at all (no permission, locked by another process, folder not creatable).
     static std::unique_ptr<KeyValueStore> Open(const std::string& path);
@@ -66,11 +66,32 @@ public:
     void DeleteAll();
 
     /// Writes the changes since the last successful save in one transaction. On failure the
-    /// reason is logged and returned, nothing is written, and the changes stay pending so the
-    /// next Save retries them.
+    /// reason is returned, nothing is written, and the changes stay pending so the next Save
+    /// retries them. The first failure after a success is logged as an error, repeats of it
+    /// only as information, so a full disk does not flood the console.
     [[nodiscard]] StorageResult Save();
+    /// Hands every failed save's reason to `handler` instead of the log's error level (the
+    /// failure is then logged as information only): for an application that tells the person
+    /// itself. Null restores the default.
+    void SetSaveFailureHandler(std::function<void(const std::string& reason)> handler) {
+        _onSaveFailed = std::move(handler);
+    }
+    /// Saves that failed since the store opened; 0 if every one succeeded.
+    int FailedSaves() const { return _failedSaves; }
+    /// The reason of the latest failed save, empty if none failed.
+    const std::string& LastSaveError() const { return _lastSaveError; }
     /// True if there are changes that Save would write.
     bool HasUnsavedChanges() const { return _clearPending || !_dirty.empty(); }
+
+    /// A stored value that did not fit its kind when the store opened. It was moved out of the
+    /// way, to the table `prefs_unreadable` of the same file, so its key reads as absent.
+    struct UnreadableValue {
+        std::string key;
+        std::string kind; ///< the kind it claimed
+        std::string text; ///< the stored value as text
+    };
+    /// The values found unreadable when the store opened, in file order.
+    const std::vector<UnreadableValue>& UnreadableValues() const { return _unreadable; }
 
     /// Number of keys currently held.
     std::size_t Count() const { return _count; }
@@ -100,6 +121,7 @@ private:
     /// The entry for `key` (created if absent), marked present and listed as changed.
     Entry& Touch(Map::iterator found, std::string_view key);
     StorageResult FailSave(const char* step);
+    void KeepUnreadableAside();
 
     std::string _path;
     std::unique_ptr<Connection> _db;
@@ -107,6 +129,11 @@ private:
     std::vector<Map::value_type*> _dirty; // element pointers survive rehashing
     std::size_t _count = 0;               // present entries
     bool _clearPending = false;           // DeleteAll since the last save
+    bool _failing = false;                // the latest save failed
+    int _failedSaves = 0;
+    std::string _lastSaveError;
+    std::function<void(const std::string&)> _onSaveFailed;
+    std::vector<UnreadableValue> _unreadable;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <charconv>
 #include <memory>
 
 namespace engine {
@@ -53,6 +54,31 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 }
 bool PlayerPrefs::HasKey(std::string_view key) {
     return Current().HasKey(key);
+}
+bool PlayerPrefs::HoldsString(std::string_view key) {
+    PrefKind kind;
+    return Current().TryGetKind(key, kind) && kind == PrefKind::String;
+}
+std::string PlayerPrefs::ValueText(std::string_view key) {
+    PrefKind kind;
+    if (!Current().TryGetKind(key, kind)) return {};
+    switch (kind) {
+    case PrefKind::Int:
+        return std::to_string(Current().GetInt(key));
+    case PrefKind::Float: {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, Current().GetFloat(key)).ptr;
+        return std::string(text, end);
+    }
+    case PrefKind::String:
+        return Current().GetString(key);
+    }
+    return {};
+}
+std::optional<std::string> PlayerPrefs::UnreadableText(std::string_view key) {
+    for (const auto& u : Current().UnreadableValues())
+        if (u.key == key) return u.text;
+    return std::nullopt;
 }
 void PlayerPrefs::DeleteKey(std::string_view key) {
     Current().DeleteKey(key);

@@ -6,6 +6,7 @@
 /// nothing crashes and nothing is kept. Main thread only.
 #include "engine/storage/StorageResult.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ public:
     static void SetString(std::string_view key, std::string_view value);
 
     static bool HasKey(std::string_view key);
+    /// True if `key` holds a string (not an int or a float).
+    static bool HoldsString(std::string_view key);
+    /// The value under `key` as text whatever its kind ("42", "0.5", the string); empty if absent.
+    static std::string ValueText(std::string_view key);
+    /// The text of the value under `key` that the store found unreadable when it opened and
+    /// kept aside (see KeyValueStore::UnreadableValues); none if there was no such value.
+    static std::optional<std::string> UnreadableText(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 

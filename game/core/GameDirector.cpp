@@ -361,7 +361,7 @@ void GameDirector::GameOver() {
     PlayerManager* profile = PlayerManager::instance;
     if (CurrentLevel() != 0) {
         const LevelProgression::LevelData* level = CurrentLevelData();
-        if (profile && level) profile->SetCoins(profile->Coins() + level->coupsEarned);
+        if (profile && level) profile->AddCoins(level->coupsEarned);
         if (UI::PanelGame* hud = Hud()) hud->HideContainers();
         if (_singleLevel) {
             // A level played alone ends on its result card, over the level itself.

@@ -22,14 +22,19 @@ public:
     int Level() const { return _level; }
     void SetLevel(int value);
     int Coins() const { return _coins; }
-    /// Stores the balance, then raises OnGoldUpdated with new minus old; marks for saving.
+    /// Stores the balance, then raises OnGoldUpdated with new minus old (held to the int
+    /// range); marks for saving.
     void SetCoins(int value);
+    /// SetCoins of the balance plus `amount`, held to the int range instead of wrapping.
+    void AddCoins(int amount);
     int Gems() const { return _gems; }
     void SetGems(int value);
     int Lifes() const { return _lifes; }
     void SetLifes(int value);
 
-    /// Loads the profile from the store, or creates the default one on a first start.
+    /// Loads the profile from the store, or creates the default one on a first start. A record
+    /// that cannot be read is kept aside and the profile rebuilt from the fields that can still
+    /// be read, the rest as in a new profile; it is then saved.
     void LoadUser();
     /// Marks the profile for saving.
     void SaveData();
@@ -51,10 +56,14 @@ public:
     static constexpr const char* kUnreadableKey = "PLAYER_DATA_UNREADABLE";
 
     struct Record;
+    struct Recovered;
+    /// The fields of a damaged record that can still be read, over a new profile's values.
+    static Recovered RecoverFields(const std::string& text);
 
 private:
     void WriteRecord();
     void KeepUnreadable(const std::string& text, const std::string& reason);
+    void Recover(const std::string& text);
 
     int _level = 0;
     int _coins = 0;

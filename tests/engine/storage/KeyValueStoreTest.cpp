@@ -256,11 +256,39 @@ TEST_F(StoreFile, AFailedSaveWritesNothingAndTheNextSaveRetries) {
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
               (std::vector<std::string>{"a|1", "gone|1"}));
 
+    // Retries that keep failing are counted, not logged as errors again.
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(store->FailedSaves(), 3);
+    EXPECT_NE(store->LastSaveError().find("refused by test"), std::string::npos);
+    size_t errors = 0;
+    for (const auto& line : log.Lines())
+        errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1u);
+
+    // A handler hears each failure instead, and the log keeps it as information only.
+    std::vector<std::string> heard;
+    store->SetSaveFailureHandler([&heard](const std::string& reason) { heard.push_back(reason); });
+    log.Clear();
+    EXPECT_FALSE(store->Save());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("refused by test"), std::string::npos);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "refused by test"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "refused by test"));
+    store->SetSaveFailureHandler(nullptr);
+
     raw.Exec("DROP TRIGGER refuse");
     ASSERT_TRUE(Saved(*store));
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
               (std::vector<std::string>{"a|2", "blocked|3"}));
+
+    // After a success, a new failure is an error again.
+    raw.Exec("CREATE TRIGGER refuse2 BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'again'); END;");
+    store->SetInt("c", 1);
+    log.Clear();
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "again"));
 }
 
 // --- files that cannot be read -------------------------------------------------------------
@@ -298,6 +326,12 @@ TEST(UnreadableStoreFile, IsMovedAsideWithAWarningAndAFreshStoreStarts) {
         {"a prefs table of another layout",
          [](const std::string& path) { RawDb(path).Exec("CREATE TABLE prefs(name TEXT, v)"); },
          "another layout"},
+        // The right names, but a text key can never be written: every save would fail.
+        {"a prefs table of other column types",
+         [](const std::string& path) {
+             RawDb(path).Exec("CREATE TABLE prefs(key INTEGER PRIMARY KEY, kind TEXT, value)");
+         },
+         "other column types"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -342,18 +376,28 @@ TEST_F(StoreFile, AReadableFileIsNeverMovedAside) {
     RawDb raw(path);
     raw.Exec("INSERT INTO prefs VALUES('odd', 'int', 'seven')"); // a row some other tool wrote
 
-    { // A row that does not fit its kind is reported and left in the file.
+    { // A row that does not fit its kind is reported and kept in a table of its own, so a new
+      // value under its key replaces nothing.
         LogCapture log;
         store = KeyValueStore::Open(path);
         ASSERT_TRUE(store);
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"odd\""));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"odd\" is not a valid int; it is kept in the table prefs_unreadable"));
         EXPECT_EQ(store->GetInt("kept"), 1);
         EXPECT_FALSE(store->HasKey("odd"));
+        ASSERT_EQ(store->UnreadableValues().size(), 1u);
+        EXPECT_EQ(store->UnreadableValues()[0].key, "odd");
+        EXPECT_EQ(store->UnreadableValues()[0].text, "seven");
         store->SetInt("kept", 2);
+        store->SetInt("odd", 8);
         ASSERT_TRUE(Saved(*store));
         store.reset();
         EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
-                  (std::vector<std::string>{"kept|2", "odd|seven"}));
+                  (std::vector<std::string>{"kept|2", "odd|8"}));
+        EXPECT_EQ(raw.Rows("SELECT key, kind, value FROM prefs_unreadable"),
+                  (std::vector<std::string>{"odd|int|seven"}));
+        store = KeyValueStore::Open(path);
+        EXPECT_TRUE(store->UnreadableValues().empty()) << "kept once, not found again";
+        store.reset();
     }
     { // A file another connection holds locked is not opened, and not touched.
         raw.Exec(

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "tests/engine/storage/RawDb.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameManager.h"
 
@@ -88,19 +89,48 @@ TEST_F(PlayerManagerTest, AStoredRecordOverwritesOnlyTheFieldsItHolds) {
     EXPECT_TRUE(deltas.empty());
 }
 
-TEST_F(PlayerManagerTest, AnUnreadableRecordIsKeptAsideAndNeverOverwritten) {
+TEST_F(PlayerManagerTest, ADamagedRecordIsKeptAsideAndTheProfileRebuiltFromWhatStillReads) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        int level, coins, gems, lifes;
+        bool tutorial;
+    };
+    const Case cases[] = {
+        // The number at the cut may itself be cut short ("9000" of "90000"), so it is not taken.
+        {"truncated", R"({"_level":4,"_coins":9000,"_gems":7)", 4, 9000, 100, 100, false},
+        {"truncated after the flag", R"({"_level":2,"_coins":165,"_gems":3,"_lifes":8,"tutorialCompleted":true)", 2,
+         165, 3, 8, true},
+        {"a field of the wrong type", R"({"_coins":"lots","_level":3})", 3, 100, 100, 100, false},
+        {"a number too large for the field", R"({"_coins":99999999999,"_lifes":5})", 1, 100, 100, 5, false},
+        {"nothing readable", "[1,2", 1, 100, 100, 100, false},
+    };
+    PlayerManager& p = Create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString("PLAYER_DATA", c.stored);
+        p.hasToSave = false;
+        p.LoadUser();
+        EXPECT_EQ(p.Level(), c.level);
+        EXPECT_EQ(p.Coins(), c.coins);
+        EXPECT_EQ(p.Gems(), c.gems);
+        EXPECT_EQ(p.Lifes(), c.lifes);
+        EXPECT_EQ(p.tutorialCompleted, c.tutorial);
+        EXPECT_TRUE(p.hasToSave) << "the rebuilt profile is saved";
+        EXPECT_EQ(engine::PlayerPrefs::GetString("PLAYER_DATA_UNREADABLE"), c.stored);
+    }
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "PLAYER_DATA_UNREADABLE"));
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "read _level, _coins"));
+}
+
+TEST_F(PlayerManagerTest, TheDamagedTextSurvivesTheSaveOfTheRebuiltProfile) {
     const std::string broken = R"({"_level":4,"_coins":9000,"_gems":)";
     engine::PlayerPrefs::SetString("PLAYER_DATA", broken);
     PlayerManager& p = Create();
-    EXPECT_EQ(p.Coins(), 0) << "the profile keeps its values from before the load";
-    EXPECT_FALSE(p.hasToSave);
-    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "PLAYER_DATA_UNREADABLE"));
-    EXPECT_EQ(engine::PlayerPrefs::GetString("PLAYER_DATA_UNREADABLE"), broken);
-
-    // The next change saves over "PLAYER_DATA"; the player's text survives beside it, on disk.
-    p.SetCoins(5);
+    EXPECT_EQ(p.Coins(), 9000);
     h.StepSeconds(0.6f);
-    EXPECT_NE(Stored().find("\"_coins\":5"), std::string::npos);
+    EXPECT_EQ(StoredOnDisk(), R"({"_level":4,"_coins":9000,"_gems":100,"_lifes":100,"tutorialCompleted":false})");
     auto store = engine::KeyValueStore::Open(h.dataDir() + "/prefs.sqlite3");
     EXPECT_EQ(store->GetString("PLAYER_DATA_UNREADABLE"), broken);
 
@@ -113,11 +143,31 @@ TEST_F(PlayerManagerTest, AnUnreadableRecordIsKeptAsideAndNeverOverwritten) {
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("PLAYER_DATA_UNREADABLE_3")) << "the same text is kept once";
 }
 
-TEST_F(PlayerManagerTest, AFieldOfTheWrongTypeIsUnreadableToo) {
-    engine::PlayerPrefs::SetString("PLAYER_DATA", R"({"_coins":"lots"})");
+TEST_F(PlayerManagerTest, ARecordStoredAsAnotherKindIsKeptAsideNotSavedOver) {
     PlayerManager& p = Create();
-    EXPECT_EQ(p.Coins(), 0);
-    EXPECT_EQ(engine::PlayerPrefs::GetString("PLAYER_DATA_UNREADABLE"), R"({"_coins":"lots"})");
+    { // Stored as a number: the store reads it, the profile cannot.
+        engine::PlayerPrefs::SetInt("PLAYER_DATA", 165);
+        p.LoadUser();
+        EXPECT_EQ(p.Coins(), 100);
+        EXPECT_EQ(engine::PlayerPrefs::GetString("PLAYER_DATA_UNREADABLE"), "165");
+    }
+    { // A row whose value does not fit its claimed kind: the store keeps it in its own table,
+      // and what it says still counts for the profile.
+        engine::PlayerPrefs::DeleteAll();
+        ASSERT_TRUE(engine::PlayerPrefs::Save());
+        h.ReopenStore();
+        storage_test::RawDb raw(h.dataDir() + "/prefs.sqlite3");
+        raw.Exec(R"(INSERT INTO prefs VALUES('PLAYER_DATA', 'int',
+                    '{"_level":3,"_coins":165,"_gems":1,"_lifes":2,"tutorialCompleted":true}'))");
+        h.ReopenStore();
+        EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, "kept in the table prefs_unreadable"));
+        p.LoadUser();
+        EXPECT_EQ(p.Coins(), 165);
+        EXPECT_TRUE(p.tutorialCompleted);
+        p.OnApplicationQuit();
+        EXPECT_EQ(raw.Rows("SELECT value FROM prefs_unreadable WHERE key = 'PLAYER_DATA'").size(), 1u);
+        EXPECT_NE(StoredOnDisk().find("\"_coins\":165"), std::string::npos) << StoredOnDisk();
+    }
 }
 
 TEST_F(PlayerManagerTest, APendingSaveWaitsWhileGameTimeIsStopped) {
