@@ -156,7 +156,7 @@ RankingScene& BuildRankingSet(engine::World& world, engine::Transform* parent) {
 
     MakeScenery(world, root.transform());
 
-    scene.menuPodium = &MakePodium(world, root.transform(), "MenuPodium", {0, 0, 0}, 0.9f, 0.5f, looks, false);
+    scene.menuPodium = &MakePodium(world, root.transform(), "MenuPodium", {0.45f, 0, 0.2f}, 0.9f, 0.5f, looks, false);
     for (int i = 0; i < kRankingPodiums; ++i) {
         const std::string name = "Podium" + std::to_string(i + 1);
         const Place& place = kPlaces[i];
