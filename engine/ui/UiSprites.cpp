@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kNames{"White", "Panel", "Button", "Circle",
-                                                 "Arrow", "Hand",  "Star",   "StarMain"};
+constexpr std::array<std::string_view, 10> kNames{"White", "Panel", "Button",   "Circle", "Arrow",
+                                                  "Hand",  "Star",  "StarMain", "Gear",   "Lock"};
 
 struct P {
     float x, y;
@@ -115,6 +115,24 @@ std::shared_ptr<Texture2D> UiSprites::Draw(std::string_view name) {
             return 0.0f;
         });
     if (name == "Star" || name == "StarMain") return Star(64);
+    if (name == "Gear")
+        // Eight square teeth round a ring with a hole.
+        return Rasterise(64, 64, [](P p) {
+            const float dx = p.x - 32, dy = p.y - 32, r = std::sqrt(dx * dx + dy * dy);
+            if (r < 10) return 0.0f;
+            if (r <= 22) return 1.0f;
+            if (r > 30) return 0.0f;
+            const float a = std::atan2(dy, dx) * 8.0f / (2 * 3.14159265f);
+            return std::abs(a - std::round(a)) < 0.22f ? 1.0f : 0.0f;
+        });
+    if (name == "Lock")
+        // A padlock: a body with a keyhole under a shackle.
+        return Rasterise(64, 64, [](P p) {
+            if (InRoundedRect(p, 10, 4, 54, 36, 6))
+                return InCapsule(p, {32, 14}, {32, 24}, 4) ? 0.0f : 1.0f;
+            const float dx = p.x - 32, dy = p.y - 38, r = std::sqrt(dx * dx + dy * dy);
+            return dy >= 0 && r >= 11 && r <= 18 ? 1.0f : (dy < 0 && dy > -4 && r >= 11 && r <= 18 ? 1.0f : 0.0f);
+        });
     return nullptr;
 }
 

@@ -12,6 +12,9 @@
 #include "game/core/GameInfoManager.h"
 #include "game/core/LevelStage.h"
 #include "game/presentation/CameraManager.h"
+#include "game/ui/HandTutorial.h"
+#include "game/ui/MenuDirector.h"
+#include "game/ui/PanelTutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +31,8 @@ constexpr float kMetresPerForce = 24.0f;
 constexpr float kMinForce = 0.3f;
 constexpr float kHeadingErrorDegrees = 4.0f;
 constexpr float kForceError = 0.1f;
+/// The hand's slide takes a second; the bot's drag along it too.
+constexpr float kCameraDragSeconds = 1.0f;
 
 Kwimbo::PlayerController* Player() {
     GameDirector* director = GameDirector::instance;
@@ -56,6 +61,13 @@ void SimBot::Update() {
     Kwimbo::PlayerController* player = Player();
     const bool playing = director && player && director->GameState() == Structs::GameState::Game;
     const float dt = engine::Time::deltaTime();
+
+    if (director && director->GameState() == Structs::GameState::Tutorial) {
+        FollowHand(dt);
+        return;
+    }
+    if (_phase == Phase::CameraDrag) pointer->PointerUp(kFingerId, _end);
+    if (_phase == Phase::CameraDrag || _phase == Phase::CameraRest) _phase = Phase::Waiting;
 
     if (!playing) {
         // A round that ends mid-gesture: the finger lifts.
@@ -107,6 +119,45 @@ void SimBot::Update() {
         // A launch takes the creature out of CanShot; a too-weak release leaves it there.
         if (!player->CanShot()) ++_launches;
         _phase = Phase::Waiting;
+        break;
+    }
+}
+
+void SimBot::FollowHand(float dt) {
+    const UI::MenuDirector* menu = UI::MenuDirector::instance;
+    const UI::PanelTutorial* tutorial = menu ? menu->panelTutorial.Get() : nullptr;
+    const UI::HandTutorial* hand = tutorial ? tutorial->handTutorial.Get() : nullptr;
+    const bool handShowsCamera = hand && tutorial->gameObject().activeInHierarchy() && tutorial->posIndex() == 0 &&
+                                 hand->tutorialText.value() == UI::PanelTutorial::kCameraHint;
+    switch (_phase) {
+    case Phase::CameraDrag: {
+        _pullElapsed += dt;
+        const float t = std::min(_pullElapsed / kCameraDragSeconds, 1.0f);
+        pointer->PointerMove(kFingerId, engine::Vector2::Lerp(_press, _end, t));
+        if (t >= 1) {
+            pointer->PointerUp(kFingerId, _end);
+            _phase = Phase::CameraRest;
+            _timer = Uniform(0.3f, 0.6f);
+        }
+        break;
+    }
+    case Phase::CameraRest:
+        _timer -= dt;
+        if (_timer <= 0) _phase = Phase::Waiting;
+        break;
+    default:
+        // Waits for the hand (and the released finger shows it again) before copying it.
+        if (handShowsCamera && hand->handAlpha() > 0.5f) {
+            const engine::Vector3 a = hand->gestureStart(), b = hand->gestureEnd();
+            _press = {a.x, a.y};
+            _end = {b.x, b.y};
+            ++_cameraDrags;
+            pointer->PointerDown(kFingerId, _press);
+            _pullElapsed = 0;
+            _phase = Phase::CameraDrag;
+        } else {
+            _phase = Phase::Waiting;
+        }
         break;
     }
 }

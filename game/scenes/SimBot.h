@@ -6,6 +6,10 @@
 /// has a person's error (a few degrees of heading, about a tenth of the force) and it takes a
 /// moment to think before each throw. Its draws come from its own generator, so the game's
 /// random stream is the same whether or not a bot plays.
+///
+/// In the tutorial it does what the hand shows: once the camera gesture is on screen it drags
+/// from the hand's start to its end over the hand's second, lifts, and does it again until
+/// the tutorial lets it throw.
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 #include "game/scenes/HudPointerSurface.h"
@@ -26,6 +30,8 @@ public:
     /// Throws started (press, pull, release) and releases that launched the creature.
     int gestures() const { return _gestures; }
     int launches() const { return _launches; }
+    /// Camera drags made following the tutorial's hand.
+    int cameraDrags() const { return _cameraDrags; }
 
     /// Where the bot's finger goes; replaceable for tests (not owned, must outlive the bot).
     engine::PointerSink* pointer = &_surface;
@@ -33,10 +39,12 @@ public:
     void Update() override;
 
 private:
-    enum class Phase { Waiting, Thinking, Pulling, Holding, Released };
+    enum class Phase { Waiting, Thinking, Pulling, Holding, Released, CameraDrag, CameraRest };
 
     float Uniform(float lo, float hi);
     bool Plan();
+    /// The tutorial's camera step: follow the hand.
+    void FollowHand(float dt);
 
     HudPointerSurface _surface;
     uint64_t _state = 0x9E3779B97F4A7C15ull;
@@ -50,6 +58,7 @@ private:
     int _target = 0;
     int _gestures = 0;
     int _launches = 0;
+    int _cameraDrags = 0;
 };
 
 } // namespace Pobbin::Game

@@ -14,6 +14,9 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SimBot.h"
 #include "game/scenes/SimRoundRecorder.h"
+#include "game/ui/MenuDirector.h"
+#include "game/ui/PanelNotifications.h"
+#include "game/ui/PanelTutorial.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +36,10 @@ constexpr float kBootSeconds = 30.0f;
 constexpr float kRoundOverheadSeconds = 15.0f;
 /// After the last round: the curtain before the podiums.
 constexpr float kGameOverSeconds = 1.5f;
+/// The tutorial's greeting before its level can be played.
+constexpr float kTutorialGreetingSeconds = 8.0f;
+/// The curtain from the tutorial's end into the first game.
+constexpr float kTutorialToGameSeconds = 3.0f;
 
 class Stepper {
 public:
@@ -105,6 +112,52 @@ std::string Seconds(float seconds) {
     return buffer;
 }
 
+/// The tutorial from the play button to its level's end, the bot following the hand.
+SimTutorial PlayTutorial(Stepper& step, GameDirector& director, PlayerManager& profile, SimBot& bot,
+                         engine::SimulatedClock& clock) {
+    SimTutorial t;
+    t.played = true;
+    const double start = clock.RealSeconds();
+    const int launchesBefore = bot.launches();
+    if (!StartGameBehindCurtain() ||
+        !step.Until([&] { return director.GameState() == State::Tutorial; }, 5.0f)) {
+        engine::Log::Error("Sim: the tutorial did not start");
+        return t;
+    }
+    UI::MenuDirector* menu = UI::MenuDirector::instance;
+    const UI::PanelTutorial* panel = menu ? menu->panelTutorial.Get() : nullptr;
+    const UI::PanelNotifications* box = menu ? menu->panelNotifications.Get() : nullptr;
+    const auto* level = director.CurrentLevelData();
+    const float bound = kTutorialGreetingSeconds + static_cast<float>(level ? level->timeLimit : 0) +
+                        kRoundOverheadSeconds;
+    bool counted = false;
+    const bool ended = step.Until(
+        [&] {
+            if (box) {
+                const std::string& text = box->notificationText.value();
+                if (!text.empty() && (t.messages.empty() || t.messages.back() != text)) t.messages.push_back(text);
+            }
+            if (panel && panel->posIndex() == 2) t.throwHintShown = true;
+            if (panel && !counted && director.GameState() == State::Game) {
+                t.cameraDragSeconds = panel->dragTimer();
+                counted = true;
+            }
+            return director.GameState() == State::GameOver || director.GameState() == State::CountDown;
+        },
+        bound);
+    if (!ended) engine::Log::Error("Sim: the tutorial level did not end within " + std::to_string(bound) + " s");
+    t.cameraDrags = bot.cameraDrags();
+    t.playerLaunches = bot.launches() - launchesBefore;
+    if (!director.scoreBoard().empty() && !director.scoreBoard().front().empty()) {
+        const GameScore& player = director.scoreBoard().front().front();
+        t.reachedGoal = player.reachedGoal;
+        t.time = player.time;
+    }
+    t.completed = ended && profile.tutorialCompleted;
+    t.simSeconds = clock.RealSeconds() - start;
+    return t;
+}
+
 } // namespace
 
 SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::SimulatedClock& clock) {
@@ -129,11 +182,6 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     }
     GameDirector& director = *GameDirector::instance;
     PlayerManager& profile = *PlayerManager::instance;
-    if (!profile.tutorialCompleted) {
-        engine::Log::Info("Sim: the first-run tutorial is marked done so that every game is a normal one");
-        profile.tutorialCompleted = true;
-        profile.hasToSave = true;
-    }
 
     engine::GameObject& botObject = world.CreateObject("SimBot");
     SimBot& bot = botObject.AddComponent<SimBot>();
@@ -141,15 +189,32 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     SimRoundRecorder& recorder = botObject.AddComponent<SimRoundRecorder>();
     recorder.longMotionSeconds = SimRound::kLongMotionSeconds;
 
+    // A new player's first game is the tutorial; the first normal game follows it by itself.
+    bool nextGameStarted = false;
+    if (!profile.tutorialCompleted) {
+        report.tutorial = PlayTutorial(step, director, profile, bot, clock);
+        if (!report.tutorial.completed) {
+            engine::Log::Error("Sim: the tutorial did not end");
+            world.NotifyQuit();
+            report.simSeconds = clock.RealSeconds() - start;
+            return report;
+        }
+        nextGameStarted =
+            step.Until([&] { return director.GameState() == State::CountDown; }, kTutorialToGameSeconds);
+        // The tutorial's own round is not one of the games'.
+        (void)recorder.TakeRounds();
+    }
+
     for (int g = 0; g < options.games; ++g) {
         SimGame game;
         const double gameStart = clock.RealSeconds();
         const int coinsBefore = profile.Coins();
         const int launchesBefore = bot.launches();
 
-        // As the play button does: the curtain closes, and the game starts behind it.
-        bool started = false;
-        StartGameBehindCurtain([&started] { started = true; });
+        // As the play button does: the curtain closes, and the game starts behind it (the
+        // first game after the tutorial has already begun).
+        bool started = g == 0 && nextGameStarted;
+        if (!started) StartGameBehindCurtain([&started] { started = true; });
         if (!step.Until([&] { return started; }, 5.0f)) {
             engine::Log::Error("Sim: the curtain never closed to start game " + std::to_string(g + 1));
             report.games.push_back(std::move(game));
@@ -205,6 +270,21 @@ void PrintSimReport(const SimReport& report, const SimOptions& options, std::ost
         nlohmann::ordered_json doc;
         doc["seed"] = options.seed ? nlohmann::ordered_json(*options.seed) : nlohmann::ordered_json(nullptr);
         doc["booted"] = report.booted;
+        const SimTutorial& tut = report.tutorial;
+        nlohmann::ordered_json tutorial;
+        tutorial["played"] = tut.played;
+        if (tut.played) {
+            tutorial["completed"] = tut.completed;
+            tutorial["messages"] = tut.messages;
+            tutorial["cameraDrags"] = tut.cameraDrags;
+            tutorial["cameraDragSeconds"] = Ms(tut.cameraDragSeconds);
+            tutorial["throwHintShown"] = tut.throwHintShown;
+            tutorial["playerLaunches"] = tut.playerLaunches;
+            tutorial["reachedGoal"] = tut.reachedGoal;
+            tutorial["time"] = Ms(tut.time);
+            tutorial["simSeconds"] = std::round(tut.simSeconds * 1000.0) / 1000.0;
+        }
+        doc["tutorial"] = std::move(tutorial);
         auto entry = [](const SimEntry& e) {
             nlohmann::ordered_json j;
             j["id"] = e.id;
@@ -265,6 +345,12 @@ void PrintSimReport(const SimReport& report, const SimOptions& options, std::ost
         out << "The game did not boot (see the log).\n";
         return;
     }
+    if (const SimTutorial& t = report.tutorial; t.played) {
+        out << "Tutorial: " << (t.completed ? "completed" : "not completed") << ", " << t.cameraDrags
+            << " camera drags (" << Seconds(t.cameraDragSeconds) << "), " << t.playerLaunches << " throws, "
+            << (t.reachedGoal ? "reached the goal in " + Seconds(t.time) : std::string("did not reach the goal"))
+            << '\n';
+    }
     int coins = 0;
     for (size_t g = 0; g < report.games.size(); ++g) {
         const SimGame& game = report.games[g];
@@ -303,6 +389,7 @@ int RunSimGames(const SimOptions& options, engine::World& world, engine::Simulat
     const SimReport report = PlaySimGames(options, world, clock);
     PrintSimReport(report, options, out);
     if (!report.booted || static_cast<int>(report.games.size()) != options.games) return 1;
+    if (report.tutorial.played && !report.tutorial.completed) return 1;
     for (const SimGame& game : report.games)
         if (!game.finished) return 1;
     return 0;

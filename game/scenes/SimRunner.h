@@ -61,15 +61,32 @@ struct SimGame {
     bool finished = false; ///< false: the game did not end within its time bound
 };
 
+/// The first-run tutorial as the bot played it.
+struct SimTutorial {
+    bool played = false;    ///< the data folder's profile had not finished it
+    bool completed = false; ///< the profile says it is finished now
+    /// Messages the tutorial showed, in order.
+    std::vector<std::string> messages;
+    int cameraDrags = 0;          ///< drags made following the hand
+    float cameraDragSeconds = 0;  ///< the drag time the tutorial counted
+    bool throwHintShown = false;  ///< the hand moved on to the throw
+    int playerLaunches = 0;
+    bool reachedGoal = false;
+    float time = 0; ///< seconds on the tutorial level's clock at its end
+    double simSeconds = 0;
+};
+
 struct SimReport {
+    SimTutorial tutorial;
     std::vector<SimGame> games;
     double simSeconds = 0; ///< simulated seconds of the whole run, boot included
     bool booted = false;
 };
 
 /// Boots the scenes in `world` (registering them if needed), plays `options.games` normal
-/// games and quits the world (so the profile is written to the bound store). The first-run
-/// tutorial is marked done first, so every game is a normal one. `world` must run on `clock`;
+/// games and quits the world (so the profile is written to the bound store). On a profile that
+/// has not finished the first-run tutorial the bot plays the tutorial first, following its
+/// hand, and the first normal game is the one the tutorial leads into. `world` must run on `clock`;
 /// the physics and tween systems join it first if it has none.
 SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::SimulatedClock& clock);
 

@@ -6,6 +6,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UI.h"
 #include "game/ui/HudButton.h"
+#include "game/ui/MainMenuCanvas.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
@@ -99,27 +100,6 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     return hud;
 }
 
-PanelMenu& BuildMenu(Builder& b, RectTransform& canvas) {
-    PanelMenu& menu = b.Panel<PanelMenu>(canvas, "PanelMenu");
-    menu.typeOpen = TypeTransitions::Fade;
-    menu.typeClose = TypeTransitions::Fade;
-    menu.FadeTime = 0.25f;
-    RectTransform& safe = b.SafeArea(*menu.gameObject().GetComponent<RectTransform>());
-
-    RectTransform& gold = b.Rect(safe, "Gold", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {420, 120});
-    b.Sprite(gold, "Panel", kBarColor);
-    RectTransform& coin = b.Rect(gold, "Coin", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {80, 80});
-    b.Sprite(coin, "Circle", kGoldColor);
-    RectTransform& goldText = b.Rect(gold, "GoldText", {0, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {-130, 0});
-    menu.goldText.text = &b.Text(goldText, 64, TextAnchor::MiddleRight, kGoldColor);
-
-    RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
-    // PanelMenu binds its own action to the button when it wakes.
-    menu.playButton = &b.SkinnedButton(play, FlexibleUIData::BUTTON_TYPES::Rectangle, ButtonMode::Default, "Play",
-                                       nullptr);
-    return menu;
-}
-
 } // namespace
 
 MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
@@ -139,7 +119,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     if (parent) canvas.transform().SetParent(parent, false);
 
     out.panelGame = &BuildHud(b, canvas);
-    out.panelMenu = &BuildMenu(b, canvas);
+    out.panelMenu = &BuildMainMenu(b, canvas);
     out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
     out.results = BuildResultPanels(b, canvas, *out.panelGame);
     // Messages show over every panel and under the curtain.

@@ -3,11 +3,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/ui/widgets/FlexibleUIButton.h"
+#include "engine/ui/Image.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
 #include "game/core/PlayerManager.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
+#include "game/ui/PanelLevelSelector.h"
+#include "game/ui/PanelSettings.h"
 
 #include <charconv>
 
@@ -19,6 +22,7 @@ void PanelMenu::Awake() {
 }
 
 void PanelMenu::Setup() {
+    if (PanelLevelSelector* selector = panelLevelSelector.Get()) selector->Setup();
     UpdateCoinsLabel(0);
 }
 
@@ -30,19 +34,37 @@ void PanelMenu::UpdateCoinsLabel(int) {
 }
 
 void PanelMenu::Show(float delay) {
+    if (PanelLevelSelector* selector = panelLevelSelector.Get()) selector->Hide();
     PanelTransitions::Show(delay);
     UpdateCoinsLabel(0);
+    engine::Image* logoImage = logo.Get();
     UITools::FlexibleUIButton* button = playButton.Get();
-    if (!button) return;
+    if (logoImage) logoImage->transform().SetLocalScale({0, 0, 0});
+    if (button) {
+        button->transform().SetLocalScale({0, 0, 0});
+        button->interactable = false;
+    }
+    if (_logoTween.IsActive()) _logoTween.Kill();
+    if (logoImage)
+        _logoTween = engine::Tween::Scale(logoImage->transform(), engine::Vector3::one(), 0.2f)
+                         .SetDelay(0.2f)
+                         .SetEase(engine::Ease::OutBack)
+                         .OnComplete([this] {
+                             engine::Image* l = logo.Get();
+                             if (!l) return;
+                             // Breathes for as long as the menu stays: 1 -> 1.2 -> 1 ...
+                             _logoTween = engine::Tween::Scale(l->transform(), {1.2f, 1.2f, 1.2f}, 3.0f)
+                                              .SetEase(engine::Ease::InOutSine)
+                                              .SetLoops(-1, engine::LoopType::Yoyo);
+                         });
     _playTween.Kill();
-    button->transform().SetLocalScale({0, 0, 0});
-    button->interactable = false;
-    _playTween = engine::Tween::Scale(button->transform(), engine::Vector3::one(), 0.2f)
-                     .SetDelay(0.2f)
-                     .SetEase(engine::Ease::OutBack)
-                     .OnComplete([this] {
-                         if (UITools::FlexibleUIButton* b = playButton.Get()) b->interactable = true;
-                     });
+    if (button)
+        _playTween = engine::Tween::Scale(button->transform(), engine::Vector3::one(), 0.2f)
+                         .SetDelay(0.2f)
+                         .SetEase(engine::Ease::OutBack)
+                         .OnComplete([this] {
+                             if (UITools::FlexibleUIButton* b = playButton.Get()) b->interactable = true;
+                         });
 }
 
 void PanelMenu::PlayButton() {
@@ -58,6 +80,14 @@ void PanelMenu::PlayButton() {
         start();
 }
 
+void PanelMenu::PlayDevButton() {
+    if (PanelLevelSelector* selector = panelLevelSelector.Get()) selector->Show(0);
+}
+
+void PanelMenu::SettingsButton() {
+    if (PanelSettings* settings = panelSettings.Get()) settings->Show(0);
+}
+
 void PanelMenu::OnEnable() {
     if (_subscribed) return;
     EventsManager::OnGoldUpdated.Subscribe(this, &PanelMenu::UpdateCoinsLabel);
@@ -69,6 +99,7 @@ void PanelMenu::OnDisable() {
         EventsManager::OnGoldUpdated.Unsubscribe(this, &PanelMenu::UpdateCoinsLabel);
         _subscribed = false;
     }
+    if (_logoTween.IsActive()) _logoTween.Kill();
     if (_playTween.IsActive()) _playTween.Kill(true); // a menu hidden mid-pop keeps a usable button
 }
 

@@ -47,7 +47,7 @@ HandTutorial& BuildHand(UiBuilder& b, RectTransform& panel) {
     // the text stands clear above the fingertip.
     RectTransform& caption = engine::CreateUiObject(b.world, "TextContainer", &root);
     caption.SetAnchors({0, 0.5f}, {1, 0.5f});
-    caption.SetPivot({0.5f, -0.45f});
+    caption.SetPivot({0.5f, -0.8f});
     caption.SetSizeDelta({-80, 190});
     b.Sprite(caption, "Panel", kBox);
     hand.textContainer = &Group(caption, 0);

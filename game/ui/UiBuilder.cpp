@@ -7,6 +7,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/ui/AtlasManager.h"
 #include "game/ui/ContainerFixRatio.h"
+#include "game/ui/TextShadow.h"
 
 namespace Pobbin::Game::UI {
 
@@ -85,6 +86,7 @@ engine::Text& UiBuilder::ShadowText(RectTransform& rt, int size, engine::TextAnc
     engine::Text& back = Text(shadow, size, alignment, {0.05f, 0.08f, 0.2f, 0.55f * color.a});
     RectTransform& face = Stretch(rt, "Face");
     engine::Text& front = Text(face, size, alignment, color);
+    back.gameObject().AddComponent<TextShadow>().source = &front;
     if (shadowOut) *shadowOut = &back;
     return front;
 }

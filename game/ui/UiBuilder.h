@@ -64,6 +64,9 @@ struct UiBuilder {
     /// the colour given rather than a skin style.
     UITools::FlexibleUIButton& Button(engine::RectTransform& rt, engine::Color color, const char* caption,
                                       int fontSize, std::function<void()> onClick);
+    /// Completes a button widget put on an object by hand: its canvas group, its atlas, the
+    /// tap sound (played by the scene, not by the button) and `onClick`.
+    void WireButton(UITools::FlexibleUIButton& button, std::function<void()> onClick);
     /// A skinned text on `rt` of the skin's text style `type`.
     engine::Text& SkinnedText(engine::RectTransform& rt, FlexibleUIData::TEXT_TYPES type, std::string_view text,
                               engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
@@ -96,8 +99,6 @@ struct UiBuilder {
 
 private:
     void AddPanelParts(engine::RectTransform& rt);
-    /// The widget's parts and its tap sound (played by the scene, not the button).
-    void WireButton(UITools::FlexibleUIButton& button, std::function<void()> onClick);
     void CompleteSkinnedButton(UITools::FlexibleUIButton& button, std::string_view label,
                                std::function<void()> onClick, const char* icon);
 };

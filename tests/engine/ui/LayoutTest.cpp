@@ -224,6 +224,29 @@ TEST_F(Layout, TurnsAboutZAreCarriedToTheDrawList) {
     EXPECT_NEAR(list.quads[0].rect.width, 100, 1e-3f);
 }
 
+TEST_F(Layout, TiltsOutOfTheScreenForeshortenAboutThePivot) {
+    RectTransform& canvas = Canvas();
+    RectTransform& wrist = Element(canvas, "Wrist", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 200});
+    wrist.SetPivot({0.5f, 0});
+    RectTransform& hand = Element(wrist, "Hand", {0, 0}, {1, 1});
+    h.Step();
+    const Rect upright = hand.screenRect();
+    struct Case {
+        Vector3 euler;
+        float width, height; ///< fractions of the upright size
+    };
+    const float c30 = std::cos(30 * 3.14159265f / 180);
+    for (const Case& c : {Case{{30, 0, 0}, 1, c30}, Case{{0, 60, 0}, 0.5f, 1}, Case{{0, 0, 40}, 1, 1},
+                          Case{{0, 0, 0}, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.euler.x << " " << c.euler.y << " " << c.euler.z);
+        wrist.transform().SetLocalEulerAngles(c.euler);
+        h.Step();
+        EXPECT_NEAR(hand.screenRect().width, upright.width * c.width, 1e-2f);
+        EXPECT_NEAR(hand.screenRect().height, upright.height * c.height, 1e-2f);
+        EXPECT_NEAR(hand.screenRect().y, upright.y, 1e-2f) << "the pivot on the bottom edge stays";
+    }
+}
+
 TEST_F(Layout, CanvasGroupsMultiplyAlphaAndAndTheirFlags) {
     RectTransform& canvas = Canvas();
     RectTransform& a = Element(canvas, "A", {0, 0}, {1, 1});
