@@ -48,7 +48,7 @@ constexpr int kCreatures = 8;
 constexpr float kBounce = 0.6f;
 const float kSqrtCreatureFriction = std::sqrt(0.6f);
 constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
-const char* const kLevel = "Levels/Level2";
+const char* const kLevel = "Levels/SunnySteps";
 
 /// Launch of creature k: spread over the lane, fast enough to keep bouncing for the whole run.
 void Launch(int k, Vector3& position, Vector3& velocity) {

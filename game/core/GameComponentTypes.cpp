@@ -5,6 +5,7 @@
 #include "game/characters/PlayerController.h"
 #include "game/core/LevelStage.h"
 #include "game/opponents/KwimboAIController.h"
+#include "game/presentation/PresentationComponentTypes.h"
 
 namespace Pobbin::Game {
 
@@ -19,6 +20,8 @@ void RegisterGameComponentTypes() {
         RegisterControllerFields(
             engine::ComponentRegistry::Register<Kwimbo::PlayerController>("PlayerController"));
         RegisterCharacterComponentTypes();
+        // Level templates carry their palette and sky.
+        RegisterPresentationComponentTypes();
         return true;
     }();
     (void)registered;

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/presentation/ColorsManager.h"
 #include "game/presentation/FollowAtHeight.h"
+#include "game/presentation/LevelSky.h"
 #include "game/presentation/MoveProps.h"
 #include "game/presentation/OutlineManager.h"
 
@@ -21,6 +22,10 @@ void RegisterPresentationComponentTypes() {
             .Field("SecondOutlineWidth", &ColorsManager::SecondOutlineWidth)
             .Field("Brightness", &ColorsManager::Brightness)
             .Field("paletteResource", &ColorsManager::paletteResource);
+        ComponentRegistry::Register<LevelSky>("LevelSky")
+            .Field("skyTop", &LevelSky::skyTop)
+            .Field("skyHorizon", &LevelSky::skyHorizon)
+            .Field("skyBottom", &LevelSky::skyBottom);
         ComponentRegistry::Register<OutlineManager>("OutlineManager").Field("value", &OutlineManager::value);
         ComponentRegistry::Register<FollowAtHeight>("FollowAtHeight")
             .Field("target", &FollowAtHeight::target)

@@ -1,8 +1,8 @@
 #pragma once
 /// Registers the presentation components that templates may carry: the palette
-/// (ColorsManager, e.g. a level naming its "Palettes/..." asset), OutlineManager,
-/// FollowAtHeight and the props' MoveProps data. Safe to call any number of times; the first
-/// call registers.
+/// (ColorsManager, e.g. a level naming its "Palettes/..." asset), the level's sky (LevelSky),
+/// OutlineManager, FollowAtHeight and the props' MoveProps data. Safe to call any number of
+/// times; the first call registers.
 namespace Pobbin::Game {
 
 void RegisterPresentationComponentTypes();

@@ -26,9 +26,13 @@ namespace {
 constexpr int kFingerId = 0;
 /// An objective closer than this (metres) counts as reached, as for the opponents.
 constexpr float kReachDistance = 7.5f;
-/// Metres of roll the bot expects per unit of force, before its error.
-constexpr float kMetresPerForce = 24.0f;
-constexpr float kMinForce = 0.3f;
+/// Metres of roll on flat ground the bot expects per m/s of launch speed, before its error
+/// (a full-force throw at 40 m/s rolls about 55 m).
+constexpr float kMetresPerLaunchSpeed = 1.35f;
+constexpr float kMinForce = 0.2f;
+/// Extra metres of flat roll the bot allows for each metre its target lies above it: a climb
+/// costs speed, and a creature slowing on a slope comes to rest there.
+constexpr float kMetresPerClimb = 6.0f;
 constexpr float kHeadingErrorDegrees = 4.0f;
 constexpr float kForceError = 0.1f;
 /// The hand's slide takes a second; the bot's drag along it too.
@@ -180,13 +184,15 @@ bool SimBot::Plan() {
     if (!objective) return false;
 
     engine::Vector3 toTarget = objective->transform().position() - position;
+    const float climb = std::max(toTarget.y, 0.0f);
     toTarget.y = 0;
-    const float distance = toTarget.magnitude();
+    const float distance = toTarget.magnitude() + climb * kMetresPerClimb;
     const float heading = Uniform(-kHeadingErrorDegrees, kHeadingErrorDegrees);
     const engine::Vector3 w =
         (engine::Quaternion::AngleAxis(heading, engine::Vector3::up()) * toTarget).normalized();
+    const float metresPerForce = std::max(params.maxShootForce * kMetresPerLaunchSpeed, 1.0f);
     float force =
-        std::clamp(distance / kMetresPerForce, kMinForce, 1.0f) * (1 + Uniform(-kForceError, kForceError));
+        std::clamp(distance / metresPerForce, kMinForce, 1.0f) * (1 + Uniform(-kForceError, kForceError));
     force = std::clamp(force, kMinForce, 1.0f);
 
     // The aim launches opposite to the pull as seen from the camera, so pull along -w.

@@ -41,7 +41,7 @@ TEST_F(ControllerTest, ThrowOnFlatGroundRollsSlowsAndRestsOnce) {
     const Vector3 start = c.transform().position();
     ASSERT_TRUE(c.CanShot());
 
-    w.Throw(c, 0, 0.5f);
+    w.Throw(c, 0, 0.175f); // about 7 m/s: a roll that stays on the floor
     EXPECT_FALSE(c.CanShot());
     EXPECT_TRUE(c.isMoving());
     w.h.StepFrames(3); // the first steps after a throw never stop it
@@ -308,8 +308,9 @@ TEST_F(TrampolineGapTest, BouncingInPlaceEndsAtTheLastRestingPointWithinTheMoveL
     ASSERT_GT(limit, 0.0f);
     const int stopsBefore = log.stops[1];
 
-    // Too weak to clear the gap: it drops onto the trampoline and bounces on the spot.
-    w.Throw(c, 0, 0.25f);
+    // Too weak to clear the gap (about 3.5 m/s): it drops onto the trampoline and bounces on
+    // the spot.
+    w.Throw(c, 0, 3.5f / w.params().maxShootForce);
     const double start = w.h.clock().RealSeconds();
     ASSERT_TRUE(w.h.StepUntil([&] { return c.CanShot(); }, limit + 5.0f))
         << "still moving at (" << c.transform().position().x << ", " << c.transform().position().y << ", "
@@ -383,7 +384,7 @@ TEST_F(ControllerTest, LeavingTheGroundBoostsTheVelocityOnceByFivePercent) {
     w.Place(c, {0, 0.5f, 0});
     ASSERT_TRUE(w.WaitForRest(c, 2.0f));
     before.c = after.c = &c;
-    w.Throw(c, 0, 0.4f);
+    w.Throw(c, 0, 0.14f); // slow enough to leave the ledge once, rolling
     w.h.StepSeconds(1.5f);
     ::EventsManager::OnFixedUpdate.Unsubscribe(&before, &StepWatch::Read);
     ::EventsManager::OnFixedUpdate.Unsubscribe(&after, &StepWatch::Read);

@@ -132,7 +132,7 @@ TEST(LevelRecording, DISABLED_GreedyThrows) {
         Shot best{0, 0};
         float bestScore = std::numeric_limits<float>::max();
         bool done = false;
-        for (float yaw = -60; yaw <= 60; yaw += 5)
+        for (float yaw = -90; yaw <= 90; yaw += 5)
             for (float force : {0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
                 std::vector<Shot> tryShots = shots;
                 tryShots.push_back({yaw, force});

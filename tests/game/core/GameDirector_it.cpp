@@ -353,7 +353,7 @@ TEST_F(GameDirectorBadContent, AMissingLevelTemplateIsReportedAndTheGameGoesOn) 
 
 TEST_F(GameDirectorBadContent, AMalformedAssetIsReportedWithItsFileAndKeepsTheDefaults) {
     Write("GameplayParams.json", "{ \"maxRoundsPerGame\": 4,, }");
-    Write("Levels/Level1.json", R"({"name": "Level1", "components": [{"type": "LevelStage",
+    Write("Levels/MeadowBend.json", R"({"name": "MeadowBend", "components": [{"type": "LevelStage",
         "fields": {"kwimboSpawns": ["Nowhere"]}}]})");
     StoreFinishedTutorialProfile(100);
     MatchScene scene(h.world());
@@ -369,7 +369,7 @@ TEST_F(GameDirectorBadContent, AMalformedAssetIsReportedWithItsFileAndKeepsTheDe
     // A broken level template is reported with its file and place; the round still runs.
     scene.director->StartGameAtLevel(1);
     EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error,
-                                 "Level1.json: root.components[0] (LevelStage).kwimboSpawns[0]"));
+                                 "MeadowBend.json: root.components[0] (LevelStage).kwimboSpawns[0]"));
     EXPECT_EQ(scene.director->CurrentLevelStage(), nullptr);
     EXPECT_EQ(scene.director->GameState(), State::CountDown);
     h.StepSeconds(1.0f);
