@@ -14,8 +14,6 @@
 enum class TextModifier : int32_t { None = 0, ToUppercase = 1, ToLowercase = 2 };
 /// The variant of a button style.
 enum class ButtonMode : int32_t { Default = 0, Free = 1, Cancel = 2, Special = 3 };
-/// Which tap sound a button's sound setting refers to.
-using SoundTapType = UITools::SoundTapType;
 /// An image's drawing mode (as the UI's Image types).
 enum class ImageType : int32_t { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 /// Font styles; the game's one family comes in a regular and a bold cut.
