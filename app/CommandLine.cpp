@@ -64,6 +64,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option(
         "--attribution", o.attribution,
         "Install attribution on the desktop: a JSON file of conversion data, or 'organic' or 'never'");
+    app.add_option("--analytics-endpoint", o.analyticsEndpoint,
+                   "Upload the product-analytics events to this http(s) address instead of recording them");
     app.add_option("--audio-out", o.audioOut,
                    "Write the game's sound to this WAV file instead of playing it (on game time)");
     auto* sim = app.add_subcommand("sim", "Play whole games headless on a simulated clock");
@@ -87,6 +89,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         return 2;
     }
     o.sim = sim->parsed();
+    if (!o.analyticsEndpoint.empty() && o.analyticsEndpoint.rfind("http://", 0) != 0 &&
+        o.analyticsEndpoint.rfind("https://", 0) != 0) {
+        std::fprintf(stderr, "kwimbo: --analytics-endpoint: %s is not an http:// or https:// address\n",
+                     o.analyticsEndpoint.c_str());
+        return 2;
+    }
     if (report->count() > 0 && o.report.empty()) {
         std::fprintf(stderr, "kwimbo: --report: the folder name is empty\n");
         return 2;

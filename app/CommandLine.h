@@ -22,6 +22,7 @@ struct Options {
     bool frameStats = false; ///< log frames per second and frame-time percentiles
     bool verbose = false;    ///< echo the whole log on the terminal, not only warnings and errors
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
+    std::string analyticsEndpoint; ///< upload product-analytics events here over HTTP
     std::string audioOut;    ///< write the game's sound to this WAV file instead of playing it
 };
 

@@ -17,6 +17,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/presentation/KeyboardInput.h"
 #include "game/scenes/GameScenes.h"
 
 #include <algorithm>
@@ -99,10 +100,10 @@ int RunPlay(const Options& o, Session& session) {
             std::fprintf(stderr, "kwimbo: --audio-out: %s\n", r.Reason().c_str());
             return 2;
         }
-    } else if (!screenshot) {
-        // A computer without sound output still plays, silently.
-        if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
     }
+    // The sound device opens once the first frame is up (probing it can take a tenth of a
+    // second); the menu's sounds and music start later still.
+    const bool openAudio = o.audioOut.empty() && !screenshot;
     auto& render = world.GetOrAddSystem<engine::RenderSystem>();
     if (auto r = render.AttachWindow(window); !r) {
         std::fprintf(stderr, "kwimbo: %s\n", r.error.c_str());
@@ -127,11 +128,14 @@ int RunPlay(const Options& o, Session& session) {
     } unhook{store};
 
     UiPointerSink sink(ui.eventSystem());
+    // Desktop keys reach the keyboard helpers (the outline switch) before the frame runs.
+    Pobbin::Game::KeyboardInput& keys = Pobbin::Game::KeyboardInput::Of(world);
     engine::AppLifecycle lifecycle(world);
     constexpr double kMinFrameSeconds = 1.0 / 144.0;
     double frameStart = realClock.RealSeconds();
+    bool firstFrameShown = false;
     for (;;) {
-        auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink);
+        auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink, &keys);
         // A scripted or screenshot run plays on whatever the desktop's focus does.
         if (scripted || screenshot) events.pauseChanged = false;
         if (!lifecycle.Apply(events)) break;
@@ -141,6 +145,14 @@ int RunPlay(const Options& o, Session& session) {
         }
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
+        if (!firstFrameShown) {
+            // The boot bench and a slow start's diagnosis look for this line.
+            firstFrameShown = true;
+            engine::Log::Info("First frame shown");
+            // A computer without sound output still plays, silently.
+            if (openAudio)
+                if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
+        }
         saveNotice.Update(realClock.RealSeconds());
         // Where the driver gives no vsync (a virtual display), don't spin faster than a
         // high-refresh screen would show.

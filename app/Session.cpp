@@ -56,8 +56,9 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
     engine::DeviceSettings::SetDataDirectory(o.dataDir);
     engine::sdk::AppIdentity::Set("Kwimbo", KWIMBO_VERSION);
     // The outside services' desktop stand-ins write what would be sent under DATA_DIR/analytics.
-    engine::sdk::Sdks::ConfigureDesktop(
-        engine::sdk::DesktopSdkOptions::FromCommandLine(o.dataDir, o.attribution));
+    auto sdkOptions = engine::sdk::DesktopSdkOptions::FromCommandLine(o.dataDir, o.attribution);
+    sdkOptions.amplitudeEndpoint = o.analyticsEndpoint;
+    engine::sdk::Sdks::ConfigureDesktop(sdkOptions);
     if (auto r = engine::Screen::UseProfile(o.device); !r) {
         error = r.error;
         return nullptr;
@@ -87,6 +88,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, const engine::Clock& cl
 }
 
 engine::StorageResult Session::Close() {
+    // The quit's upload request is answered within this bound; what is left waits in the outbox.
+    engine::sdk::Sdks::Shutdown(3.0);
     engine::StorageResult saved = engine::StorageResult::Ok();
     if (_notifications) engine::NotificationService::Bind(nullptr);
     _notifications.reset();

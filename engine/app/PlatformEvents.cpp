@@ -17,7 +17,7 @@ Vector2 MouseToPixels(int x, int y, int ww, int wh, int dw, int dh) {
             static_cast<float>(dh) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
-PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink) {
+PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink, KeySink* keys) {
     PlatformEventResult r;
     SDL_Event e;
     auto mouse = [&](int x, int y) {
@@ -74,6 +74,9 @@ PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink) {
         case SDL_MOUSEBUTTONUP:
             if (sink && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 sink->PointerUp(-1, mouse(e.button.x, e.button.y));
+            break;
+        case SDL_KEYDOWN:
+            if (keys && !e.key.repeat) keys->KeyDown(static_cast<int>(e.key.keysym.sym));
             break;
         case SDL_FINGERDOWN:
             if (sink) sink->PointerDown(static_cast<int>(e.tfinger.fingerId), finger(e.tfinger));

@@ -16,6 +16,14 @@ public:
     virtual void PointerUp(int pointerId, Vector2 position) = 0;
 };
 
+/// Receives key presses: SDL's key code (printable keys are their lower-case ASCII code, space
+/// is 32). Held keys' repeats are not reported.
+class KeySink {
+public:
+    virtual ~KeySink() = default;
+    virtual void KeyDown(int keyCode) = 0;
+};
+
 struct PlatformEventResult {
     bool quit = false;         ///< the window was closed or the system asked to quit
     bool pauseChanged = false; ///< the app went to or came back from the background
@@ -29,7 +37,8 @@ struct PlatformEventResult {
 /// restore and did-enter-foreground resume (will-enter-foreground does not: the surface may
 /// not be ready); low memory is reported; the window closing or the system terminating the
 /// app quits. When several arrive in one pump, the last pause or resume wins.
-PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink);
+/// Key presses go to `keys` when given.
+PlatformEventResult PumpPlatformEvents(Window& window, PointerSink* sink, KeySink* keys = nullptr);
 
 /// Converts a touch position given as fractions of the window (0..1, origin top-left, as SDL
 /// reports fingers) to drawable pixels with the origin at the bottom-left and y up.

@@ -12,8 +12,9 @@ AudioSystem::AudioSystem(MixerDesc desc) : _mixer(std::make_unique<Mixer>(desc))
 }
 
 AudioSystem::~AudioSystem() {
+    (void)FinishRecording(); // the null device renders only when asked: nothing runs meanwhile
+    _null = nullptr;
     _device.reset(); // a real-time device's thread stops before the mixer goes
-    (void)FinishRecording();
 }
 
 AudioResult AudioSystem::OpenOutput() {

@@ -8,7 +8,6 @@ namespace engine {
 namespace {
 constexpr float kGroupRampSeconds = 0.03f; // mute and volume changes
 constexpr float kPauseRampSeconds = 0.015f;
-constexpr float kVoiceRampSeconds = 0.01f; // volume changes of one voice
 constexpr float kLimiterReleaseSeconds = 0.12f;
 constexpr double kFixedOne = 4294967296.0; // 1 in 32.32 fixed point
 } // namespace
@@ -81,13 +80,13 @@ void Mixer::StopGroup(AudioGroup group, float fadeSeconds) {
     Queue(c);
 }
 
-void Mixer::SetVolume(VoiceId voice, float volume) {
+void Mixer::SetVolume(VoiceId voice, float volume, float fadeSeconds) {
     if (!voice.valid()) return;
     Command c;
     c.kind = CommandKind::Volume;
     c.serial = voice.serial;
     c.volume = std::clamp(volume, 0.0f, 4.0f);
-    c.rate = RampRate(kVoiceRampSeconds);
+    c.rate = RampRate(fadeSeconds);
     Queue(c);
 }
 

@@ -32,6 +32,8 @@ public:
     static constexpr int kBlockFrames = 256;
     /// Default fade of Stop, seconds: short enough to feel immediate, long enough not to click.
     static constexpr float kStopFadeSeconds = 0.02f;
+    /// Default ramp of SetVolume, seconds.
+    static constexpr float kVolumeFadeSeconds = 0.01f;
 
     explicit Mixer(MixerDesc desc = {});
     Mixer(const Mixer&) = delete;
@@ -53,8 +55,8 @@ public:
     void Stop(VoiceId voice, float fadeSeconds = kStopFadeSeconds);
     /// Stops every voice of the group.
     void StopGroup(AudioGroup group, float fadeSeconds = kStopFadeSeconds);
-    /// Changes a playing voice's volume (ramped).
-    void SetVolume(VoiceId voice, float volume);
+    /// Changes a playing voice's volume, ramped over `fadeSeconds`.
+    void SetVolume(VoiceId voice, float volume, float fadeSeconds = kVolumeFadeSeconds);
     /// Group levels ramp while the group sounds, and apply at once while it is silent.
     void SetGroupVolume(AudioGroup group, float volume);
     void SetGroupMuted(AudioGroup group, bool muted);

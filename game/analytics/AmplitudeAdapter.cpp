@@ -19,6 +19,7 @@ void AmplitudeAdapter::Initialize(const AnalyticsModuleSettings& settings,
     AnalyticsDebug::Log("Initialize Amplitude");
     engine::sdk::AmplitudeSdk& client = m_instance();
     client.SetLogging(settings.enableAmplitudeLogs);
+    if (!settings.amplitudeServerUrl.empty()) client.SetServerUrl(settings.amplitudeServerUrl);
     client.Init(settings.amplitudeApiKey);
     if (customUserId && !customUserId->empty()) client.SetUserId(*customUserId);
     const std::array<engine::sdk::TrackingOption, 7> options{{

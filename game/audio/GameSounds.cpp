@@ -49,22 +49,10 @@ Tone Note(float start, float midi, float held, float amplitude, const std::array
 
 std::shared_ptr<const engine::SoundBuffer> Launch() {
     SoundBuilder b(0.7f, false, 11);
-    Noise air;
-    air.filter = NoiseFilter::BandPass;
-    air.hz = 320.0f;
-    air.hzEnd = 2600.0f;
-    air.resonance = 1.4f;
-    air.amplitude = 1.0f;
-    air.held = 0.28f;
-    air.envelope = {0.12f, 0.25f, 0.55f, 0.32f};
-    b.Add(air);
-    Tone rise;
-    rise.hz = NoteHz(G3);
-    rise.hzEnd = NoteHz(G4);
-    rise.held = 0.2f;
-    rise.amplitude = 0.12f;
-    rise.envelope = {0.08f, 0.2f, 0.5f, 0.25f};
-    b.Add(rise);
+    b.Add(Noise{.held = 0.28f, .amplitude = 1.0f, .envelope = {0.12f, 0.25f, 0.55f, 0.32f},
+                .filter = NoiseFilter::BandPass, .hz = 320.0f, .hzEnd = 2600.0f, .resonance = 1.4f});
+    b.Add(Tone{.held = 0.2f, .hz = NoteHz(G3), .hzEnd = NoteHz(G4), .amplitude = 0.12f,
+               .envelope = {0.08f, 0.2f, 0.5f, 0.25f}});
     return b.Normalize(0.85f).Build();
 }
 
@@ -74,13 +62,8 @@ std::shared_ptr<const engine::SoundBuffer> Bounce() {
     thud.hzEnd = NoteHz(G3 - 12);
     thud.glideSeconds = 0.12f;
     b.Add(thud);
-    Noise knock;
-    knock.filter = NoiseFilter::LowPass;
-    knock.hz = 900.0f;
-    knock.amplitude = 0.5f;
-    knock.held = 0.015f;
-    knock.envelope = {0.002f, 0.02f, 0.3f, 0.04f};
-    b.Add(knock);
+    b.Add(Noise{.held = 0.015f, .amplitude = 0.5f, .envelope = {0.002f, 0.02f, 0.3f, 0.04f},
+                .filter = NoiseFilter::LowPass, .hz = 900.0f});
     return b.Normalize(0.75f).Build();
 }
 
@@ -103,35 +86,17 @@ std::shared_ptr<const engine::SoundBuffer> BumperPop() {
     pop.glideSeconds = 0.06f;
     b.Add(pop);
     b.Add(Note(0.01f, E6, 0.15f, 0.35f, kBell, Pluck(0.15f, 0.15f)));
-    Noise snap;
-    snap.filter = NoiseFilter::HighPass;
-    snap.hz = 3000.0f;
-    snap.amplitude = 0.35f;
-    snap.held = 0.008f;
-    snap.envelope = {0.001f, 0.01f, 0.5f, 0.03f};
-    b.Add(snap);
+    b.Add(Noise{.held = 0.008f, .amplitude = 0.35f, .envelope = {0.001f, 0.01f, 0.5f, 0.03f},
+                .filter = NoiseFilter::HighPass, .hz = 3000.0f});
     return b.Normalize(0.8f).Build();
 }
 
 std::shared_ptr<const engine::SoundBuffer> Splash() {
     SoundBuilder b(1.0f, false, 15);
-    Noise wash;
-    wash.filter = NoiseFilter::LowPass;
-    wash.hz = 4200.0f;
-    wash.hzEnd = 450.0f;
-    wash.resonance = 0.7f;
-    wash.amplitude = 1.0f;
-    wash.held = 0.3f;
-    wash.envelope = {0.008f, 0.3f, 0.25f, 0.5f};
-    b.Add(wash);
-    Noise spray = wash;
-    spray.filter = NoiseFilter::BandPass;
-    spray.hz = 2200.0f;
-    spray.hzEnd = 1000.0f;
-    spray.amplitude = 0.5f;
-    spray.held = 0.12f;
-    spray.envelope = {0.004f, 0.1f, 0.3f, 0.2f};
-    b.Add(spray);
+    b.Add(Noise{.held = 0.3f, .amplitude = 1.0f, .envelope = {0.008f, 0.3f, 0.25f, 0.5f},
+                .filter = NoiseFilter::LowPass, .hz = 4200.0f, .hzEnd = 450.0f, .resonance = 0.7f});
+    b.Add(Noise{.held = 0.12f, .amplitude = 0.5f, .envelope = {0.004f, 0.1f, 0.3f, 0.2f},
+                .filter = NoiseFilter::BandPass, .hz = 2200.0f, .hzEnd = 1000.0f, .resonance = 0.7f});
     // Droplets: short rising blips after the impact.
     for (auto [at, note] : {std::pair{0.09f, G5}, {0.16f, C6}, {0.24f, E5}, {0.31f, A5}, {0.42f, D6}}) {
         Tone drop = Note(at, note, 0.03f, 0.25f, {{{1, 1, 0}, {}, {}, {}}}, Pluck(0.03f, 0.04f));
@@ -181,14 +146,8 @@ std::shared_ptr<const engine::SoundBuffer> Roll() {
         t.vibratoSemitones = 0.12f;
         b.Add(t);
     }
-    Noise swish;
-    swish.filter = NoiseFilter::BandPass;
-    swish.hz = 800.0f;
-    swish.hzEnd = 5000.0f;
-    swish.amplitude = 0.25f;
-    swish.held = 0.1f;
-    swish.envelope = {0.05f, 0.1f, 0.5f, 0.15f};
-    b.Add(swish);
+    b.Add(Noise{.held = 0.1f, .amplitude = 0.25f, .envelope = {0.05f, 0.1f, 0.5f, 0.15f},
+                .filter = NoiseFilter::BandPass, .hz = 800.0f, .hzEnd = 5000.0f});
     b.Echo(0.15f, 0.25f, 0.25f);
     return b.Normalize(0.85f).Build();
 }
@@ -219,16 +178,9 @@ std::shared_ptr<const engine::SoundBuffer> Fanfare() {
     }
     for (float n : {E5, G5, C4})
         b.Add(Note(1.05f, n, 1.0f, 0.3f, kBrass, {0.05f, 0.3f, 0.6f, 0.35f}));
-    for (float at : {0.45f, 1.05f}) {
-        Noise drum;
-        drum.filter = NoiseFilter::LowPass;
-        drum.hz = 220.0f;
-        drum.amplitude = 1.2f;
-        drum.held = 0.05f;
-        drum.start = at;
-        drum.envelope = {0.003f, 0.1f, 0.3f, 0.25f};
-        b.Add(drum);
-    }
+    for (float at : {0.45f, 1.05f}) // the drum under the long notes
+        b.Add(Noise{.start = at, .held = 0.05f, .amplitude = 1.2f, .envelope = {0.003f, 0.1f, 0.3f, 0.25f},
+                    .filter = NoiseFilter::LowPass, .hz = 220.0f});
     b.Echo(0.2f, 0.25f, 0.25f);
     return b.Normalize(0.9f).Build();
 }
@@ -278,16 +230,10 @@ std::shared_ptr<const engine::SoundBuffer> Music() {
             kick.glideSeconds = 0.08f;
             b.Add(kick);
         }
-        for (int k = 0; k < 8; ++k) { // the shaker, stronger off the beat
-            Noise shake;
-            shake.filter = NoiseFilter::HighPass;
-            shake.hz = 6500.0f;
-            shake.amplitude = k % 2 ? 0.05f : 0.025f;
-            shake.start = t0 + static_cast<float>(k) * eighth;
-            shake.held = 0.01f;
-            shake.envelope = {0.003f, 0.02f, 0.5f, 0.05f};
-            b.Add(shake);
-        }
+        for (int k = 0; k < 8; ++k) // the shaker, stronger off the beat
+            b.Add(Noise{.start = t0 + static_cast<float>(k) * eighth, .held = 0.01f,
+                        .amplitude = k % 2 ? 0.05f : 0.025f, .envelope = {0.003f, 0.02f, 0.5f, 0.05f},
+                        .filter = NoiseFilter::HighPass, .hz = 6500.0f});
     }
     b.Echo(3 * eighth / 2, 0.3f, 0.2f);
     return b.Normalize(0.5f).Build();

@@ -38,6 +38,8 @@ constexpr std::array<CueMix, kSoundCueCount> kCueMix{{
 
 /// Opponents sound a little further off than the player's creature.
 constexpr float kOpponentVolume = 0.5f;
+/// The music's level while a jingle or the fanfare plays over it.
+constexpr float kDuckedMusic = 0.35f;
 /// Within this distance of the camera (m) a sound plays at full level; it halves at twice.
 constexpr float kNearDistance = 14.0f;
 /// Successive bounces of one creature step through these pitches (a major pentatonic), so a
@@ -68,6 +70,7 @@ void SoundManager::Awake() {
     }
     EventsManager::OnChangeSound.Subscribe(this, &SoundManager::ApplySettings);
     EventsManager::OnPlayerReachGoal.Subscribe(this, &SoundManager::OnReachGoal);
+    EventsManager::OnUpdate.Subscribe(this, &SoundManager::DoUpdate);
     _subscribed = true;
     _lastBounce.fill(-1.0f);
     ApplySettings();
@@ -88,6 +91,7 @@ void SoundManager::OnDestroy() {
     if (_subscribed) {
         EventsManager::OnChangeSound.Unsubscribe(this, &SoundManager::ApplySettings);
         EventsManager::OnPlayerReachGoal.Unsubscribe(this, &SoundManager::OnReachGoal);
+        EventsManager::OnUpdate.Unsubscribe(this, &SoundManager::DoUpdate);
     }
     _subscribed = false;
     if (_mixer) _mixer->StopGroup(engine::AudioGroup::Music);
@@ -131,8 +135,8 @@ void SoundManager::PlayAt(SoundCue cue, engine::Vector3 where, float volume, flo
     instance->PlayCue(cue, volume, pitch, pan);
 }
 
-void SoundManager::PlayTap(UITools::SoundTapType type) {
-    Play(type == UITools::SoundTapType::UIBack ? SoundCue::TapBack : SoundCue::TapForward);
+void SoundManager::PlayTap(SoundTapType type) {
+    Play(type == SoundTapType::UIBack ? SoundCue::TapBack : SoundCue::TapForward);
 }
 
 void SoundManager::CreatureLaunched(int kwimboId, float force, engine::Vector3 where) {
@@ -182,13 +186,31 @@ void SoundManager::CountdownStep(int remaining, bool intro) {
 
 void SoundManager::PodiumShown() {
     Play(SoundCue::Fanfare);
+    if (instance) instance->DuckMusic(GameSoundLibrary::Get().Cue(SoundCue::Fanfare).seconds());
+}
+
+void SoundManager::DuckMusic(float seconds) {
+    // Music dipping under a cue nobody hears would only sound like a fault.
+    if (!_mixer || !_music.valid() || _mixer->groupMuted(engine::AudioGroup::Effects)) return;
+    _mixer->SetVolume(_music, kDuckedMusic, 0.15f);
+    _duckUntil = std::max(_duckUntil, engine::Time::unscaledTime() + seconds);
+    _ducked = true;
+}
+
+void SoundManager::DoUpdate() {
+    if (_ducked && engine::Time::unscaledTime() >= _duckUntil) {
+        _mixer->SetVolume(_music, 1.0f, 0.8f);
+        _ducked = false;
+    }
 }
 
 void SoundManager::OnReachGoal(int kwimboId) {
-    if (kwimboId == 0)
+    if (kwimboId == 0) {
         Play(SoundCue::GoalJingle);
-    else
+        DuckMusic(GameSoundLibrary::Get().Cue(SoundCue::GoalJingle).seconds());
+    } else {
         Play(SoundCue::GoalChime);
+    }
 }
 
 } // namespace Pobbin::Game

@@ -40,7 +40,7 @@ public:
     /// to its side of the screen.
     static void PlayAt(SoundCue cue, engine::Vector3 where, float volume = 1.0f, float pitch = 1.0f);
     /// The tap of a button.
-    static void PlayTap(UITools::SoundTapType type);
+    static void PlayTap(SoundTapType type);
     /// A creature was thrown with `force` (0..1 of the strongest throw).
     static void CreatureLaunched(int kwimboId, float force, engine::Vector3 where);
     /// A creature hit something at `impactSpeed` m/s (bumpers excepted: they pop).
@@ -59,6 +59,14 @@ public:
     engine::VoiceId musicVoice() const { return _music; }
     engine::Mixer* mixer() const { return _mixer; }
 
+    /// Lowers the music for `seconds` under a cue that should stand out, then brings it back;
+    /// nothing while effects are muted.
+    void DuckMusic(float seconds);
+    bool musicDucked() const { return _ducked; }
+
+    /// Brings ducked music back in time (the hub's OnUpdate).
+    void DoUpdate();
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -76,6 +84,8 @@ private:
     std::array<float, kTrackedCreatures> _lastBounce{};
     std::array<uint8_t, kTrackedCreatures> _bounceStep{};
     bool _subscribed = false;
+    bool _ducked = false;
+    float _duckUntil = 0; // unscaled seconds
 };
 
 } // namespace Pobbin::Game

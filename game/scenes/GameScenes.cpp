@@ -122,8 +122,6 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
 
 void BuildSplash(engine::World& world) {
     world.CreateObject("GameManager").AddComponent<GameManager>();
-    // The sound starts with the settings the manager above has just read, and stays for the run.
-    world.CreateObject("SoundManager").AddComponent<SoundManager>();
     const UI::SplashPanels splash = UI::BuildSplashCanvas(world);
     auto& director = world.CreateObject("SplashDirector").AddComponent<SplashDirector>();
     director.panelSplash = splash.panelSplash;
@@ -161,6 +159,11 @@ struct MenuBuild {
 engine::SceneBuilder MenuSceneBuilder() {
     auto build = std::make_shared<MenuBuild>();
     std::vector<std::function<void(engine::World&)>> steps;
+    // The game's sounds are synthesised behind the splash's bar rather than before its first
+    // frame; the manager then starts with the settings the application manager has read, and
+    // stays for the run.
+    steps.push_back([](engine::World&) { (void)GameSoundLibrary::Get(); });
+    steps.push_back([](engine::World& world) { world.CreateObject("SoundManager").AddComponent<SoundManager>(); });
     steps.push_back([build](engine::World& world) {
         RegisterGameComponentTypes();
         engine::GameObject& root = world.CreateObject("Menu");

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
+#include "game/common/TorvikUtils.h"
 #include "game/core/PlayerManager.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
@@ -64,6 +65,11 @@ void PanelMenu::Show(float delay) {
                          .SetEase(engine::Ease::OutBack)
                          .OnComplete([this] {
                              if (engine::Button* b = playButton.Get()) b->interactable = true;
+                             static bool reported = false;
+                             if (!reported) {
+                                 reported = true;
+                                 TorvikUtils::Log("Main menu ready");
+                             }
                          });
 }
 

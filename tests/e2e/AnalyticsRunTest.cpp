@@ -1,10 +1,12 @@
 // The analytics of `kwimbo` runs as separate processes: what consecutive runs on one data
 // folder send.
+#include "tests/engine/platform/sdk/ScriptedAnalyticsServer.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,4 +46,38 @@ TEST(AnalyticsRuns, ConsecutiveSimRunsNeverReportANegativeTimeSinceLastSeen) {
     ASSERT_EQ(starts.size(), 2u);
     for (const json& e : starts)
         EXPECT_GE(Number(e["properties"]["time_since_last"]), 0) << e.dump();
+}
+
+// With an upload address the game's events reach the service over HTTP, the session's end
+// included (sent at quit), and nothing is recorded in the call file instead.
+TEST(AnalyticsRuns, ASimRunWithAnEndpointUploadsItsEventsAndTheNextRunNeedsNoneAgain) {
+    testsupport::TempDir dir;
+    testing_sdk::ScriptedAnalyticsServer server;
+    server.Start();
+    for (int run = 0; run < 2; ++run) {
+        const auto r = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path,
+                                   "--analytics-endpoint", server.Url()},
+                                  120);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : server.Delivered())
+        names.push_back(e["event_type"]);
+    ASSERT_GE(names.size(), 7u);
+    EXPECT_EQ(names[0], "LAUNCH_FIRST_TIME");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "LAUNCH_SESSION_STARTED"), 2);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "LAUNCH_SESSION_COMPLETED"), 2);
+    EXPECT_EQ(names.back(), "LAUNCH_SESSION_COMPLETED");
+    for (const auto& [id, times] : server.Accepted())
+        EXPECT_EQ(times, 1) << id << " sent twice";
+    EXPECT_TRUE(LoggedEvents(dir.path, "LAUNCH_SESSION_STARTED").empty()) << "uploaded, not recorded";
+}
+
+TEST(AnalyticsRuns, AnEndpointThatIsNotAnHttpAddressIsRefused) {
+    testsupport::TempDir dir;
+    const auto r = RunProcess({KWIMBO_BINARY, "sim", "--data-dir", dir.path, "--analytics-endpoint", "file:///etc/passwd"}, 30);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--analytics-endpoint: file:///etc/passwd is not an http:// or https:// address"),
+              std::string::npos)
+        << r.err;
 }

@@ -19,6 +19,8 @@ class AmplitudeSdk {
 public:
     virtual ~AmplitudeSdk() = default;
     virtual void SetLogging(bool enabled) = 0;
+    /// Where events are uploaded (before Init); an SDK without uploads of its own ignores it.
+    virtual void SetServerUrl(std::string_view url) {}
     /// `apiKey` is a secret: implementations never write it in full.
     virtual void Init(std::string_view apiKey) = 0;
     virtual void SetUserId(std::string_view userId) = 0;

@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/platform/DeviceSettings.h"
+#include "engine/platform/sdk/AmplitudeHttpClient.h"
 #include "engine/platform/sdk/AppIdentity.h"
+#include "engine/core/Random.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,24 +101,41 @@ Json Call(std::string_view name) {
     return line;
 }
 
+/// Records the calls, or, with an upload address (the command line's, else the settings'),
+/// hands them to the HTTP client.
 class DesktopAmplitude final : public AmplitudeSdk {
 public:
     void SetLogging(bool enabled) override {
+        _logging = enabled;
+        if (_http) return _http->SetLogging(enabled);
         Json j = Call("setLogging");
         j["enabled"] = enabled;
         _file.Write(j);
     }
+    void SetServerUrl(std::string_view url) override {
+        _serverUrl = url;
+        if (_http) return;
+        Json j = Call("setServerUrl");
+        j["url"] = _serverUrl;
+        _file.Write(j);
+    }
     void Init(std::string_view apiKey) override {
+        const std::string endpoint =
+            !g_desktopOptions.amplitudeEndpoint.empty() ? g_desktopOptions.amplitudeEndpoint : _serverUrl;
+        if (!_http && !endpoint.empty()) StartUploads(endpoint, apiKey);
+        if (_http) return _http->Init(apiKey);
         Json j = Call("init");
         j["apiKey"] = MaskSecret(apiKey);
         _file.Write(j);
     }
     void SetUserId(std::string_view userId) override {
+        if (_http) return _http->SetUserId(userId);
         Json j = Call("setUserId");
         j["userId"] = std::string(userId);
         _file.Write(j);
     }
     void SetTrackingOptions(std::span<const TrackingOption> options) override {
+        if (_http) return _http->SetTrackingOptions(options);
         Json j = Call("setTrackingOptions");
         Json o = Json::object();
         for (const auto& option : options)
@@ -124,27 +143,66 @@ public:
         j["options"] = std::move(o);
         _file.Write(j);
     }
-    void ClearUserProperties() override { _file.Write(Call("clearUserProperties")); }
+    void ClearUserProperties() override {
+        if (_http) return _http->ClearUserProperties();
+        _file.Write(Call("clearUserProperties"));
+    }
     void SetUserProperties(const ValueMap& properties) override {
+        if (_http) return _http->SetUserProperties(properties);
         Json j = Call("setUserProperties");
         j["properties"] = ToJson(properties);
         _file.Write(j);
     }
     void LogEvent(std::string_view eventName, const ValueMap& properties) override {
+        if (_http) return _http->LogEvent(eventName, properties);
         Json j = Call("logEvent");
         j["event"] = std::string(eventName);
         j["properties"] = ToJson(properties);
         _file.Write(j);
     }
-    void UploadEvents() override { _file.Write(Call("uploadEvents")); }
+    void UploadEvents() override {
+        if (_http) return _http->UploadEvents();
+        _file.Write(Call("uploadEvents"));
+    }
     void LogRevenue(std::string_view productId, int quantity, double price) override {
+        if (_http) return _http->LogRevenue(productId, quantity, price);
         Json j = Call("logRevenue");
         j["productId"] = std::string(productId);
         j["quantity"] = quantity;
         j["price"] = price;
         _file.Write(j);
     }
+    void StopUploads(double seconds) {
+        if (_http) _http->Shutdown(seconds);
+        _http.reset();
+        _serverUrl.clear();
+    }
     CallFile _file{"amplitude"};
+
+private:
+    void StartUploads(const std::string& endpoint, std::string_view apiKey) {
+        if (g_desktopOptions.dataDir.empty()) {
+            Log::Error("Analytics uploads to " + endpoint + " need a data folder for their outbox; recording instead");
+            return;
+        }
+        AmplitudeHttpOptions options;
+        options.url = endpoint;
+        options.apiKey = std::string(apiKey);
+        options.outboxPath = (std::filesystem::path(g_desktopOptions.dataDir) / "prefs.sqlite3").string();
+        options.deviceId = DeviceSettings::GetSecureString(DeviceSettings::kAndroidId).value_or("desktop");
+        options.seed = static_cast<std::uint32_t>(Random::Range(0, 0x7fffffff)); // from the run's seed
+        std::string error;
+        _http = AmplitudeHttpClient::Create(std::move(options), error);
+        if (!_http) {
+            Log::Error("Analytics uploads to " + endpoint + " cannot start (" + error + "); recording instead");
+            return;
+        }
+        _http->SetLogging(_logging);
+    }
+
+    std::unique_ptr<AmplitudeHttpClient> _http;
+    std::string _serverUrl;
+    bool _logging = false;
 };
 
 class DesktopAppsFlyer final : public AppsFlyerSdk {
@@ -328,11 +386,16 @@ DesktopSdkOptions DesktopSdkOptions::FromCommandLine(std::string dataDir, std::s
 
 void Sdks::ConfigureDesktop(const DesktopSdkOptions& options) {
     Desktop& d = DesktopSdks();
+    d.amplitude.StopUploads(0);
     d.amplitude._file.Close();
     d.appsFlyer._file.Close();
     d.firebase._file.Close();
     d.facebook._file.Close();
     g_desktopOptions = options;
+}
+
+void Sdks::Shutdown(double seconds) {
+    DesktopSdks().amplitude.StopUploads(seconds);
 }
 
 } // namespace engine::sdk

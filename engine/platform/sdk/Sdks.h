@@ -38,6 +38,10 @@ struct DesktopSdkOptions {
     std::string dataDir; ///< empty: the calls are not written anywhere
     DesktopAttribution attribution = DesktopAttribution::Never;
     std::string attributionFile;
+    /// Product-analytics events are uploaded here over HTTP (through a durable outbox in
+    /// DATA_DIR/prefs.sqlite3) instead of being recorded; empty: the address the module's
+    /// settings give, if any, else the record of calls.
+    std::string amplitudeEndpoint;
 
     /// The options of `kwimbo --attribution ARG`: "organic", "never" (or empty), else the path
     /// of a JSON file of conversion data.
@@ -55,8 +59,12 @@ public:
 
     /// Installs `set`; the objects must outlive their use. Main thread, at start-up or in tests.
     static void Use(const SdkSet& set);
-    /// Configures the desktop implementations (closing their files so the next call reopens).
+    /// Configures the desktop implementations (closing their files so the next call reopens,
+    /// and stopping uploads).
     static void ConfigureDesktop(const DesktopSdkOptions& options);
+    /// At quit: lets the desktop product-analytics SDK upload what waits for at most
+    /// `seconds`, then stops its worker; what is left is sent by the next run.
+    static void Shutdown(double seconds);
 };
 
 } // namespace engine::sdk

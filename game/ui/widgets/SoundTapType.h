@@ -2,8 +2,4 @@
 /// Which tap sound a button's press makes: going on (into a panel, starting) or going back.
 #include <cstdint>
 
-namespace UITools {
-
 enum class SoundTapType : int32_t { UIForward = 0, UIBack = 1 };
-
-} // namespace UITools

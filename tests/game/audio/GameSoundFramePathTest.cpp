@@ -25,7 +25,7 @@ TEST(GameSoundFramePath, CuesAndMusicAllocateNothingAfterWarmUp) {
         if (i % 6 == 0) SoundManager::BumperHit(where);
         if (i % 10 == 0) SoundManager::WaterSplash(where);
         if (i % 15 == 0) SoundManager::CountdownStep(i % 4, i % 2 == 0);
-        if (i % 20 == 0) SoundManager::PlayTap(UITools::SoundTapType::UIBack);
+        if (i % 20 == 0) SoundManager::PlayTap(SoundTapType::UIBack);
         h.Step();
     };
     for (int i = 0; i < 120; ++i)

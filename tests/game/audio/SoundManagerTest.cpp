@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -170,9 +171,44 @@ TEST(GameSound, EveryCueAtOnceSixteenTimesOverStaysUnderFullScale) {
     EXPECT_EQ(Audio(h).mixer().stolenVoices(), 0u);
 }
 
+TEST(GameSound, TheMusicDipsUnderThePlayersJingleAndComesBack) {
+    // Who ducks: the player's arrival with effects heard; no one else, and not when muted.
+    for (auto [id, sound, ducks] : {std::tuple{0, true, true}, {2, true, false}, {0, false, false}}) {
+        engine::Harness h;
+        BootWith(h, sound, true);
+        EventsManager::CastPlayerReachGoal(id);
+        EXPECT_EQ(SoundManager::instance->musicDucked(), ducks) << "id " << id << " sound " << sound;
+        h.StepSeconds(3.0f);
+        EXPECT_FALSE(SoundManager::instance->musicDucked());
+    }
+    // How far: the same boot twice, with and without a dip and no cue played, so only the
+    // music's level differs.
+    std::vector<engine::WavData> takes;
+    long long arrival = 0;
+    for (bool dips : {false, true}) {
+        engine::Harness h;
+        const std::string path = h.dataDir() + "/duck.wav";
+        ASSERT_TRUE(Audio(h).RecordTo(path));
+        BootWith(h, true, true);
+        h.StepSeconds(1.0f);
+        arrival = FramesSoFar(h);
+        if (dips) SoundManager::instance->DuckMusic(1.8f);
+        h.StepSeconds(4.0f);
+        ASSERT_TRUE(Audio(h).FinishRecording());
+        takes.push_back(engine::ReadWav(path));
+    }
+    const long long second = engine::kAudioSampleRate;
+    const double plainUnder = Rms(takes[0], arrival + second / 4, arrival + second);
+    const double duckedUnder = Rms(takes[1], arrival + second / 4, arrival + second);
+    EXPECT_GT(plainUnder, 0.005);
+    EXPECT_NEAR(duckedUnder / plainUnder, 0.35, 0.05);
+    const double plainAfter = Rms(takes[0], arrival + 3 * second, arrival + 4 * second);
+    EXPECT_NEAR(Rms(takes[1], arrival + 3 * second, arrival + 4 * second) / plainAfter, 1.0, 0.01);
+}
+
 TEST(GameSound, EachTapTypeHasItsOwnAudibleSound) {
     std::vector<std::vector<float>> taps;
-    for (UITools::SoundTapType type : {UITools::SoundTapType::UIForward, UITools::SoundTapType::UIBack}) {
+    for (SoundTapType type : {SoundTapType::UIForward, SoundTapType::UIBack}) {
         engine::Harness h;
         BootWith(h, true, false);
         const std::string path = h.dataDir() + "/tap.wav";
