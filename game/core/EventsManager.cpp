@@ -2,6 +2,7 @@
 
 constinit std::atomic<EventsManager::Retired::Node*> EventsManager::Retired::_head{nullptr};
 constinit std::atomic<int> EventsManager::Retired::_depth{0};
+constinit std::mutex EventsManager::Retired::changes;
 
 void EventsManager::Retired::Push(Node* node) noexcept {
     Node* head = _head.load(std::memory_order_relaxed);

@@ -10,8 +10,8 @@
 ///     void GameDirector::OnEnable() { EventsManager::OnUpdate.Subscribe(this, &GameDirector::DoUpdate); }
 ///     void GameDirector::OnDisable() { EventsManager::OnUpdate.Unsubscribe(this, &GameDirector::DoUpdate); }
 ///
-/// Each event's list is immutable: (un)subscribing builds a new list and installs it with a
-/// compare-and-swap loop, so it may happen from any thread and from inside a handler. A raise
+/// Each event's list is immutable: (un)subscribing builds a new list and swaps it in
+/// atomically, so it may happen from any thread and from inside a handler. A raise
 /// works on the list the event held when the raise began; changes made during it take effect
 /// from the next raise. A raise reads the slot once and allocates nothing. Raising happens on
 /// the main thread. The hub catches nothing: an exception thrown by a handler reaches the
@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -96,6 +97,8 @@ public:
         };
         /// Hands `node` over; any thread.
         static void Push(Node* node) noexcept;
+        /// Held by every change of any event's list.
+        static constinit std::mutex changes;
         /// Frees what waits if no raise is running; the raising thread calls it.
         static void CollectIfIdle() noexcept {
             if (_depth.load(std::memory_order_relaxed) == 0 && _head.load(std::memory_order_relaxed))
@@ -122,8 +125,8 @@ public:
     /// Lives for the whole run; never cleared as a whole.
     ///
     /// A raise is one acquire load of the slot and a walk of the list it found. A change builds
-    /// the next list and installs it with a compare-and-swap; the list it replaced is retired,
-    /// not freed, so a raise running meanwhile keeps a valid list. Raises happen on one thread
+    /// the next list and swaps it in atomically; the list it replaced is retired, not freed, so
+    /// a raise running meanwhile keeps a valid list. Raises happen on one thread
     /// (the main thread): the outermost raise frees retired lists before it reads its slot.
     template <class... Args> class Event {
     public:
@@ -198,21 +201,16 @@ public:
             std::unique_ptr<List> next; // null: the slot becomes empty
         };
 
-        /// The compare-and-swap loop: builds the next list from the one last read and installs
-        /// it only if the slot still holds that list; otherwise reads again and rebuilds. A
-        /// list read here stays valid: only the raising thread frees, and only retired lists.
+        /// Builds the next list from the current one and swaps it in. Changes are serialised
+        /// (they are rare), so the list a change reads is never retired under it; raises never
+        /// wait for them.
         template <class Build> void Replace(Build build) {
-            List* seen = _slot.load(std::memory_order_acquire);
-            for (;;) {
-                Change change = build(seen);
-                if (!change.changed) return;
-                if (_slot.compare_exchange_strong(seen, change.next.get(), std::memory_order_acq_rel,
-                                                  std::memory_order_acquire)) {
-                    change.next.release(); // now the slot's
-                    if (seen) Retired::Push(seen);
-                    return;
-                }
-            }
+            const std::lock_guard<std::mutex> changing(Retired::changes);
+            List* current = _slot.load(std::memory_order_acquire);
+            Change change = build(current);
+            if (!change.changed) return;
+            List* replaced = _slot.exchange(change.next.release(), std::memory_order_acq_rel);
+            if (replaced) Retired::Push(replaced);
         }
 
         mutable std::atomic<List*> _slot{nullptr};

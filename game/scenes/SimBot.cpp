@@ -7,6 +7,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "game/characters/Block.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Pobbin::Game {
 
@@ -35,6 +37,14 @@ constexpr float kMinForce = 0.2f;
 constexpr float kMetresPerClimb = 6.0f;
 constexpr float kHeadingErrorDegrees = 4.0f;
 constexpr float kForceError = 0.1f;
+/// A throw that moves the creature less than this (metres) got it nowhere.
+constexpr float kProgressDistance = 1.0f;
+/// After each such throw the next one is this much harder, and this much wider (degrees).
+constexpr float kBoostPerFailure = 1.35f;
+constexpr float kWideningDegrees = 12.0f;
+constexpr float kMaxHeadingErrorDegrees = 60.0f;
+/// How long the bot waits after a tap for the blocks to move (their move takes 0.5 s).
+constexpr float kTapWaitSeconds = 0.7f;
 /// The hand's slide takes a second; the bot's drag along it too.
 constexpr float kCameraDragSeconds = 1.0f;
 
@@ -75,18 +85,29 @@ void SimBot::Update() {
 
     if (!playing) {
         // A round that ends mid-gesture: the finger lifts.
-        if (_phase == Phase::Pulling || _phase == Phase::Holding) pointer->PointerUp(kFingerId, _end);
+        if (_phase == Phase::Pulling || _phase == Phase::Holding || _phase == Phase::Tapping)
+            pointer->PointerUp(kFingerId, _end);
         _phase = Phase::Waiting;
         return;
     }
     if (director->CurrentLevelStage() != _stage) {
         _stage = director->CurrentLevelStage();
         _target = 0;
+        _failures = 0;
+        _boost = 1;
+        _awaitingOutcome = false;
+        _levelHasBlocks = false;
+        if (_stage) {
+            std::vector<Interactive::Block*> blocks;
+            _stage->gameObject().GetComponentsInChildren(blocks);
+            _levelHasBlocks = !blocks.empty();
+        }
     }
 
     switch (_phase) {
     case Phase::Waiting:
         if (player->CanShot()) {
+            if (_awaitingOutcome) Learn(player->transform().position());
             _phase = Phase::Thinking;
             _timer = Uniform(0.4f, 1.2f);
         }
@@ -95,11 +116,28 @@ void SimBot::Update() {
         _timer -= dt;
         if (!player->CanShot()) {
             _phase = Phase::Waiting;
+        } else if (_timer <= 0 && _failures > 0 && _levelHasBlocks && _failures % 2 == 1) {
+            // Something is in the way: a tap moves every block one position on.
+            const engine::Vector2 at = TapPoint();
+            pointer->PointerDown(kFingerId, at);
+            _end = at;
+            _timer = kTapWaitSeconds;
+            _phase = Phase::Tapping;
         } else if (_timer <= 0 && Plan()) {
             ++_gestures;
             pointer->PointerDown(kFingerId, _press);
             _pullElapsed = 0;
             _phase = Phase::Pulling;
+        }
+        break;
+    case Phase::Tapping:
+        // Lifted on the next frame: short and still, so the HUD reads it as a tap.
+        if (_timer == kTapWaitSeconds) pointer->PointerUp(kFingerId, _end);
+        _timer -= dt;
+        if (_timer <= 0) {
+            // The next throw is planned afresh; it no longer counts as blocked for a tap.
+            ++_failures;
+            _phase = Phase::Thinking;
         }
         break;
     case Phase::Pulling: {
@@ -121,7 +159,10 @@ void SimBot::Update() {
         break;
     case Phase::Released:
         // A launch takes the creature out of CanShot; a too-weak release leaves it there.
-        if (!player->CanShot()) ++_launches;
+        if (!player->CanShot()) {
+            ++_launches;
+            _awaitingOutcome = true;
+        }
         _phase = Phase::Waiting;
         break;
     }
@@ -187,13 +228,16 @@ bool SimBot::Plan() {
     const float climb = std::max(toTarget.y, 0.0f);
     toTarget.y = 0;
     const float distance = toTarget.magnitude() + climb * kMetresPerClimb;
-    const float heading = Uniform(-kHeadingErrorDegrees, kHeadingErrorDegrees);
+    const float spread =
+        std::min(kHeadingErrorDegrees + kWideningDegrees * static_cast<float>(_failures), kMaxHeadingErrorDegrees);
+    const float heading = Uniform(-spread, spread);
     const engine::Vector3 w =
         (engine::Quaternion::AngleAxis(heading, engine::Vector3::up()) * toTarget).normalized();
     const float metresPerForce = std::max(params.maxShootForce * kMetresPerLaunchSpeed, 1.0f);
-    float force =
-        std::clamp(distance / metresPerForce, kMinForce, 1.0f) * (1 + Uniform(-kForceError, kForceError));
+    float force = std::clamp(distance / metresPerForce, kMinForce, 1.0f) * _boost *
+                  (1 + Uniform(-kForceError, kForceError));
     force = std::clamp(force, kMinForce, 1.0f);
+    _launchPosition = position;
 
     // The aim launches opposite to the pull as seen from the camera, so pull along -w.
     const CameraManager* cameras = GameDirector::instance->cameraManager.Get();
@@ -219,6 +263,29 @@ bool SimBot::Plan() {
     _end = _press + pull * scale;
     _pullTime = Uniform(0.25f, 0.5f);
     return true;
+}
+
+void SimBot::Learn(engine::Vector3 restPosition) {
+    _awaitingOutcome = false;
+    engine::Vector3 moved = restPosition - _launchPosition;
+    moved.y = 0;
+    if (moved.magnitude() >= kProgressDistance) {
+        // It worked: aim as carefully as before, and forget half the extra force.
+        _failures = 0;
+        _boost = std::max(1.0f, _boost * 0.75f);
+        return;
+    }
+    // Stopped by something, or back where it started after a fall.
+    ++_failures;
+    _boost = std::min(_boost * kBoostPerFailure, 1.0f / kMinForce);
+}
+
+engine::Vector2 SimBot::TapPoint() const {
+    const engine::Camera* camera = Kwimbo::PlayerController::AimCamera();
+    const float width = camera ? static_cast<float>(camera->pixelWidth()) : 1080.0f;
+    const float height = camera ? static_cast<float>(camera->pixelHeight()) : 1920.0f;
+    // Below the top bar, to the side of the creature, which the camera keeps near the centre.
+    return {width * 0.15f, height * 0.6f};
 }
 
 } // namespace Pobbin::Game

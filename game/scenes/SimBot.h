@@ -4,7 +4,10 @@
 /// plays the throw as a finger would: it presses on the creature's screen position, pulls
 /// away over a few frames and lets go, through the same pointer surface the HUD is. Its aim
 /// has a person's error (a few degrees of heading, about a tenth of the force) and it takes a
-/// moment to think before each throw. Its draws come from its own generator, so the game's
+/// moment to think before each throw. Like a person it learns from a throw that got it
+/// nowhere (stopped by an obstacle, or back at its resting point after a fall into the water):
+/// it throws harder and wider the next time, and on a level with tap blocks it taps the screen
+/// to move them out of the way first. Its draws come from its own generator, so the game's
 /// random stream is the same whether or not a bot plays.
 ///
 /// In the tutorial it does what the hand shows: once the camera gesture is on screen it drags
@@ -12,6 +15,7 @@
 /// the tutorial lets it throw.
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "game/scenes/HudPointerSurface.h"
 
 #include <cstdint>
@@ -39,10 +43,14 @@ public:
     void Update() override;
 
 private:
-    enum class Phase { Waiting, Thinking, Pulling, Holding, Released, CameraDrag, CameraRest };
+    enum class Phase { Waiting, Thinking, Tapping, Pulling, Holding, Released, CameraDrag, CameraRest };
 
     float Uniform(float lo, float hi);
     bool Plan();
+    /// After a launch, once the creature rests again: did the throw get it anywhere?
+    void Learn(engine::Vector3 restPosition);
+    /// A screen point for a tap that lands on neither the creature nor the HUD's buttons.
+    engine::Vector2 TapPoint() const;
     /// The tutorial's camera step: follow the hand.
     void FollowHand(float dt);
 
@@ -59,6 +67,13 @@ private:
     int _gestures = 0;
     int _launches = 0;
     int _cameraDrags = 0;
+    /// Throws in a row that got the creature nowhere, on this level.
+    int _failures = 0;
+    /// Force multiplier learned on this level.
+    float _boost = 1;
+    bool _levelHasBlocks = false;
+    bool _awaitingOutcome = false;
+    engine::Vector3 _launchPosition;
 };
 
 } // namespace Pobbin::Game
