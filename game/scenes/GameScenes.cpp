@@ -135,7 +135,7 @@ void BuildSplash(engine::World& world) {
     // definitions replace every automatic reminder before the first frame, so a reminder
     // fires only when the game has not been started again within its delay.
     // They stay for the whole run, to follow the settings panel's toggle.
-    engine::GameObject& notifications = world.CreateObject("Notifications");
+    engine::GameObject& notifications = world.CreateObject("LocalNotifications");
     notifications.AddComponent<KeepAcrossScenes>();
     notifications.AddComponent<MobileNotificationsManager>();
     auto& definitions = notifications.AddComponent<Notifications>();

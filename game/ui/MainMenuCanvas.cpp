@@ -69,6 +69,15 @@ PanelSettings& BuildSettings(UiBuilder& b, RectTransform& parent) {
             GameManager::instance->isMusicOn = on;
             EventsManager::CastChangeSound();
         });
+    // The reminders follow the same event: switched off they are cancelled, on again scheduled.
+    AddSettingsToggle(
+        b, rows, "Notifications",
+        [] { return GameManager::instance && GameManager::instance->isNotificationsOn; },
+        [](bool on) {
+            if (!GameManager::instance) return;
+            GameManager::instance->isNotificationsOn = on;
+            EventsManager::CastChangeSound();
+        });
 
     const engine::Ref<PanelSettings> self(&settings);
     RectTransform& privacy = b.Rect(card, "PrivacyButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {680, 120});

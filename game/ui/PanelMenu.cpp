@@ -65,11 +65,7 @@ void PanelMenu::Show(float delay) {
                          .SetEase(engine::Ease::OutBack)
                          .OnComplete([this] {
                              if (engine::Button* b = playButton.Get()) b->interactable = true;
-                             static bool reported = false;
-                             if (!reported) {
-                                 reported = true;
-                                 TorvikUtils::Log("Main menu ready");
-                             }
+                             TorvikUtils::Log("Main menu ready");
                          });
 }
 
