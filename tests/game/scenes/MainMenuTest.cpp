@@ -22,6 +22,7 @@
 #include "game/ui/PanelMenu.h"
 #include "game/ui/PanelSettings.h"
 #include "game/ui/SettingsToggle.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 
 #include <gtest/gtest.h>
 
