@@ -204,6 +204,13 @@ PanelMenu& BuildMainMenu(UiBuilder& b, RectTransform& canvas) {
     b.Sprite(cog, "Gear", Color::white());
 
     menu.logo = &b.Logo(safe, {0.5f, 1}, {0, -420});
+    // The creature on the menu podium stands between the logo and the play button: a press
+    // there makes it jump.
+    RectTransform& creature = b.At(safe, "MenuCreature", {0.5f, 0.5f}, {0, -60}, {560, 760});
+    b.Sprite(creature, nullptr, {1, 1, 1, 0}).SetRaycastTarget(true);
+    creature.gameObject().AddComponent<engine::Button>().onClick.AddListener([self] {
+        if (PanelMenu* m = self.Get()) m->MoveKwimbo();
+    });
 
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
     menu.playButton = &b.Button(play, kPlayGreen, "Play", 104, {});

@@ -37,12 +37,14 @@ TEST(MenuRun, PlayStartsAGameThatEndsInTheStandingsAndLeadsBackToTheSameMenu) {
     testsupport::TempDir dir;
     const std::string data = dir.path + "/data";
     TutorialDone(data);
-    // The phone's Play button sits at the bottom centre (540, 360 from the bottom-left).
+    // The phone's Play button sits at the bottom centre (540, 360 from the bottom-left); with
+    // this seed the final ranking is up by 300 s, its Home button right of centre (790, 260).
     const std::string script = dir.path + "/play.script";
-    std::ofstream(script) << "5.0 press 540 360\n5.1 release 540 360\n";
+    std::ofstream(script) << "5.0 press 540 360\n5.1 release 540 360\n"
+                          << "300.0 press 790 260\n300.1 release 790 260\n";
     const std::string png = dir.path + "/home.png";
     auto r = testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", data, "--device", "phone", "--seed", "3",
-                                      "--script", script, "--screenshot", png, "--at", "420"},
+                                      "--script", script, "--screenshot", png, "--at", "312"},
                                      240);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(data + "/kwimbo.log");
