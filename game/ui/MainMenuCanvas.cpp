@@ -204,9 +204,9 @@ PanelMenu& BuildMainMenu(UiBuilder& b, RectTransform& canvas) {
     b.Sprite(cog, "Gear", Color::white());
 
     menu.logo = &b.Logo(safe, {0.5f, 1}, {0, -420});
-    // The creature on the menu podium stands between the logo and the play button: a press
-    // there makes it jump.
-    RectTransform& creature = b.At(safe, "MenuCreature", {0.5f, 0.5f}, {0, -60}, {560, 760});
+    // The creature on the menu podium stands just above the screen's middle, as the menu
+    // camera frames it: a press on it makes it jump.
+    RectTransform& creature = b.At(safe, "MenuCreature", {0.5f, 0.5f}, {0, 15}, {360, 360});
     b.Sprite(creature, nullptr, {1, 1, 1, 0}).SetRaycastTarget(true);
     creature.gameObject().AddComponent<engine::Button>().onClick.AddListener([self] {
         if (PanelMenu* m = self.Get()) m->MoveKwimbo();
