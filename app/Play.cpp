@@ -111,6 +111,9 @@ int RunPlay(const Options& o, Session& session) {
     }
 
     if (o.frameStats) render.SetFrameTimeLog(true, 5.0f);
+    // A screenshot run draws only the frame it captures: the frames before it show nothing
+    // the capture would, and drawing them is most of a long run's cost.
+    if (screenshot) render.SetDrawEachFrame(false);
     engine::UiOverlay overlay(world);
     render.AddOverlaySource(overlay);
     if (scripted) ui.PlayScript(std::move(script));
@@ -163,6 +166,7 @@ int RunPlay(const Options& o, Session& session) {
             frameStart = realClock.RealSeconds();
         }
         if (screenshot && world.time().time >= o.at) {
+            render.RenderFrame(false);
             auto r = render.CaptureFrame(o.screenshot);
             if (!r) {
                 std::fprintf(stderr, "kwimbo: --screenshot: %s\n", r.error.c_str());

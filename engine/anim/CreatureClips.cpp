@@ -31,6 +31,32 @@ std::shared_ptr<const AnimatorController> Creature() {
     return controller;
 }
 
+std::shared_ptr<const AnimatorController> Podium() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        auto c = std::make_shared<AnimatorController>();
+        const AnimatorCondition start{"doStart", ConditionMode::Trigger, 0.0f};
+        AnimatorState jump{"Start", {ClipShape::Hop, 0.6f, false, 0.8f}, "", 0.5f, 2.0f, {}};
+        jump.transitions = {{1, {}, true}};
+        AnimatorState rank{"Rank", {ClipShape::IdleBob, 1.0f, true, 0.05f}, "", 0.5f, 2.0f, {}};
+        rank.transitions = {{2, {{"rank", ConditionMode::Less, 1.5f}, {"rank", ConditionMode::Greater, 0.5f}}, false}};
+        AnimatorState winner{"Winner", {ClipShape::Hop, 0.5f, true, 0.25f}, "", 0.5f, 2.0f, {}};
+        c->states = {std::move(jump), std::move(rank), std::move(winner),
+                     {"Idle0", {ClipShape::IdleBob, 1.2f, true, 0.06f}, "", 0.5f, 2.0f, {}},
+                     {"Idle1", {ClipShape::Hop, 0.5f, true, 0.3f}, "", 0.5f, 2.0f, {}},
+                     {"Idle2", {ClipShape::Squash, 0.7f, true, 0.2f}, "", 0.5f, 2.0f, {}},
+                     {"Idle3", {ClipShape::Spin, 1.5f, true, 0.0f}, "", 0.5f, 2.0f, {}}};
+        c->anyStateTransitions = {{0, {start}, false}};
+        for (int k = 0; k < 4; ++k)
+            c->anyStateTransitions.push_back({3 + k,
+                                              {Is("doNeutral"),
+                                               {"random", ConditionMode::Greater, static_cast<float>(k) - 0.5f},
+                                               {"random", ConditionMode::Less, static_cast<float>(k) + 0.5f}},
+                                              false});
+        return c;
+    }();
+    return controller;
+}
+
 std::shared_ptr<const AnimatorController> Trampoline() {
     static const std::shared_ptr<const AnimatorController> controller = [] {
         auto c = std::make_shared<AnimatorController>();

@@ -15,4 +15,10 @@ std::shared_ptr<const AnimatorController> Creature();
 /// trigger "doJump" and springs back.
 std::shared_ptr<const AnimatorController> Trampoline();
 
+/// A creature on a podium: "Start" (a jump, on the trigger "doStart") lands in "Rank" (a
+/// happy hop for the winner, "rank" 1, a calm bob for the others); once "doNeutral" is set
+/// the integer "random" picks one of four idles: "Idle0" bob, "Idle1" hop, "Idle2" squash,
+/// "Idle3" spin. A new "doStart" jumps again from any of them.
+std::shared_ptr<const AnimatorController> Podium();
+
 } // namespace engine::CreatureClips

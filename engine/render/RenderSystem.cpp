@@ -642,7 +642,7 @@ void RenderSystem::Unregister(Camera& c) {
 }
 
 void RenderSystem::PostLateUpdate() {
-    RenderFrame(_present);
+    if (_drawEachFrame) RenderFrame(_present);
 }
 
 void RenderSystem::RenderFrame(bool present) {

@@ -75,6 +75,9 @@ public:
 
     /// Whether drawn frames are shown in the window (off for offscreen captures).
     void SetPresent(bool present) { _present = present; }
+    /// Whether each frame is drawn after its updates (on by default). A run that only wants
+    /// the picture of one late frame switches it off until that frame.
+    void SetDrawEachFrame(bool draw) { _drawEachFrame = draw; }
     /// Multisampled anti-aliasing of the drawn frame: 0 (off), 2, 4 or 8 samples (capped to
     /// what the GPU offers). Smoother edges at the cost of fill rate.
     void SetMultisample(int samples) { _samples = samples; }
@@ -109,6 +112,7 @@ private:
     RenderStats _stats;
     int _frames = 0;
     bool _present = true;
+    bool _drawEachFrame = true;
     int _samples = 0;
     bool _frameLog = false;
     float _frameLogInterval = 5.0f;

@@ -63,6 +63,13 @@ void Text::SetLineSpacing(float spacing) {
     SetDirty();
 }
 
+void Text::SetOutline(Color color, float width) {
+    if (_outlineColor == color && _outlineWidth == width) return;
+    _outlineColor = color;
+    _outlineWidth = width;
+    SetDirty();
+}
+
 void Text::Parse() {
     if (_parsed) return;
     _parsed = true;
@@ -197,30 +204,41 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
         const int column = static_cast<int>(_alignment) % 3, row = static_cast<int>(_alignment) / 3;
         const float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + block.y * 0.5f : r.y + block.y;
         const Texture2D* texture = font->texture().get();
-        size_t span = 0;
-        for (size_t l = 0; l < _lines.size(); ++l) {
-            const Line& line = _lines[l];
-            float x = column == 0   ? r.x
-                      : column == 1 ? r.x + (r.width - line.width) * 0.5f
-                                    : r.xMax() - line.width;
-            const float baseline = top - font->ascent() * scale - lineHeight * static_cast<float>(l);
-            size_t i = line.begin;
-            while (i < line.end) {
-                while (span + 1 < _spans.size() && i >= _spans[span].begin + _spans[span].length)
-                    ++span;
-                const size_t at = i;
-                const Font::Glyph& g = font->GetGlyph(Font::NextCodePoint(_display, i));
-                if (g.x1 > g.x0 && g.y1 > g.y0) {
-                    Color c = run.color;
-                    if (span < _spans.size() && _spans[span].hasColor && at >= _spans[span].begin) {
-                        const Color& sc = _spans[span].color;
-                        c = {sc.r, sc.g, sc.b, sc.a * run.color.a};
+        // The rim first (all of it, so no glyph's rim covers its neighbour), then the glyphs.
+        static constexpr float kRim[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                             {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        const float rim = _outlineWidth * ctx.canvasScale;
+        for (int pass = rim > 0 ? 0 : 8; pass < 9; ++pass) {
+            const bool outline = pass < 8;
+            const float ox = outline ? kRim[pass][0] * rim : 0, oy = outline ? kRim[pass][1] * rim : 0;
+            Color rimColor = _outlineColor;
+            rimColor.a *= run.color.a;
+            size_t span = 0;
+            for (size_t l = 0; l < _lines.size(); ++l) {
+                const Line& line = _lines[l];
+                float x = column == 0   ? r.x
+                          : column == 1 ? r.x + (r.width - line.width) * 0.5f
+                                        : r.xMax() - line.width;
+                x += ox;
+                const float baseline = top - font->ascent() * scale - lineHeight * static_cast<float>(l) + oy;
+                size_t i = line.begin;
+                while (i < line.end) {
+                    while (span + 1 < _spans.size() && i >= _spans[span].begin + _spans[span].length)
+                        ++span;
+                    const size_t at = i;
+                    const Font::Glyph& g = font->GetGlyph(Font::NextCodePoint(_display, i));
+                    if (g.x1 > g.x0 && g.y1 > g.y0) {
+                        Color c = outline ? rimColor : run.color;
+                        if (!outline && span < _spans.size() && _spans[span].hasColor && at >= _spans[span].begin) {
+                            const Color& sc = _spans[span].color;
+                            c = {sc.r, sc.g, sc.b, sc.a * run.color.a};
+                        }
+                        list.quads.push_back({Rect(x + g.x0 * scale, baseline + g.y0 * scale,
+                                                   (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale),
+                                              Rect(g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0), c, texture});
                     }
-                    list.quads.push_back({Rect(x + g.x0 * scale, baseline + g.y0 * scale,
-                                               (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale),
-                                          Rect(g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0), c, texture});
+                    x += g.advance * scale;
                 }
-                x += g.advance * scale;
             }
         }
     }

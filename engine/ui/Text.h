@@ -47,6 +47,11 @@ public:
     /// Multiplies the font's line height.
     float lineSpacing() const { return _lineSpacing; }
     void SetLineSpacing(float spacing);
+    /// A dark rim around every glyph so the label reads over any background: each glyph is
+    /// first drawn `width` canvas units out in eight directions in `color`. Width 0: none.
+    float outlineWidth() const { return _outlineWidth; }
+    Color outlineColor() const { return _outlineColor; }
+    void SetOutline(Color color, float width);
 
     /// The text with the markup removed.
     const std::string& displayText();
@@ -81,6 +86,8 @@ private:
     bool _richText = true;
     bool _wrap = true;
     float _lineSpacing = 1;
+    float _outlineWidth = 0;
+    Color _outlineColor{0.1f, 0.1f, 0.2f, 1.0f};
     float _resolvedSize = 0;
     // The last best-fit answer and what it was found for.
     bool _fitValid = false;

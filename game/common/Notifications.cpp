@@ -51,12 +51,22 @@ bool Notifications::LoadDefinitions(std::string_view resourcePath, std::string& 
                 engine::Resources::Root() + ")";
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    Definitions read;
+    if (!ReadDefinitions(*text, engine::Resources::Resolve(resourcePath), read, error)) return false;
+    isTranslateId = read.isTranslateId;
+    notis = std::move(read.notis);
+    translations = std::move(read.translations);
+    return true;
+}
+
+bool Notifications::ReadDefinitions(std::string_view text, const std::string& source, Definitions& out,
+                                    std::string& error) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        error = engine::Resources::Resolve(resourcePath) + ": not a JSON object";
+        error = source + ": not a JSON object";
         return false;
     }
-    auto where = [&](const std::string& field) { return engine::Resources::Resolve(resourcePath) + ": " + field; };
+    auto where = [&](const std::string& field) { return source + ": " + field; };
     std::vector<NotificationData> read;
     std::map<std::string, std::map<std::string, std::string>> texts;
     const auto notisIt = doc.find("notis");
@@ -120,9 +130,19 @@ bool Notifications::LoadDefinitions(std::string_view resourcePath, std::string& 
         error = where("\"isTranslateId\" must be true or false");
         return false;
     }
-    isTranslateId = doc.value("isTranslateId", false);
-    notis = std::move(read);
-    translations = std::move(texts);
+    out.isTranslateId = doc.value("isTranslateId", false);
+    if (out.isTranslateId) {
+        const auto english = texts.find("en");
+        for (size_t i = 0; i < read.size(); ++i)
+            for (const std::string* id : {&read[i].title, &read[i].description})
+                if (english == texts.end() || !english->second.count(*id)) {
+                    error = where("notis[" + std::to_string(i) + "]: the text id \"" + *id +
+                                  "\" has no English text under translations.en");
+                    return false;
+                }
+    }
+    out.notis = std::move(read);
+    out.translations = std::move(texts);
     return true;
 }
 
@@ -131,6 +151,7 @@ MobileNotificationsManager* Notifications::Manager() const {
     if (!manager) TorvikUtils::LogError("Notifications: no MobileNotificationsManager; nothing done");
     return manager;
 }
+
 
 void Notifications::CreateAllNotis() {
     for (size_t i = 0; i < notis.size(); ++i)

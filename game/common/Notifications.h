@@ -38,6 +38,17 @@ public:
     /// Texts by language ("en", "de", ...) and text id.
     std::map<std::string, std::map<std::string, std::string>> translations;
 
+    /// What a definitions file holds.
+    struct Definitions {
+        bool isTranslateId = false;
+        std::vector<NotificationData> notis;
+        std::map<std::string, std::map<std::string, std::string>> translations;
+    };
+    /// Reads definitions from JSON `text` (`source` names it in errors). False, with `error`
+    /// saying where and what is wrong, for bad text; with `isTranslateId`, a title or text
+    /// without an English translation is an error too.
+    static bool ReadDefinitions(std::string_view text, const std::string& source, Definitions& out,
+                                std::string& error);
     /// Reads `isTranslateId`, `notis` and `translations` from the JSON resource `resourcePath`.
     /// False, with `error` saying what is wrong and nothing changed, for a missing or bad file.
     bool LoadDefinitions(std::string_view resourcePath, std::string& error);

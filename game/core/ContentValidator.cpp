@@ -1,5 +1,7 @@
 #include "game/core/ContentValidator.h"
 
+#include "game/common/Notifications.h"
+
 #include "engine/core/Clock.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -169,6 +171,14 @@ std::vector<ContentViolation> ValidateContent() {
     // --- every template in the template folders reads ------------------------------------------
     c.AllTemplatesIn("Levels");
     c.AllTemplatesIn("Characters");
+
+    // --- the reminders' definitions (optional: without them none is scheduled) ------------------
+    if (auto text = engine::Resources::TryLoadText(Notifications::DefinitionsPath)) {
+        const std::string file = Checker::FileOf(Notifications::DefinitionsPath);
+        Notifications::Definitions definitions;
+        if (std::string error; !Notifications::ReadDefinitions(*text, file, definitions, error))
+            c.Add(file, "", error.substr(std::min(error.size(), file.size() + 2)));
+    }
     return std::move(c.out);
 }
 

@@ -20,6 +20,7 @@
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
+#include "game/ui/PanelGameOver.h"
 #include "game/ui/PanelTutorial.h"
 
 #include <algorithm>
@@ -111,8 +112,16 @@ bool GameDirector::PlayerReachedGoal() const {
 
 // --- starting a game ----------------------------------------------------------------------------
 
+void GameDirector::ClearLevel() {
+    if (LevelStage* old = _currentLevelStage.Get()) world().Destroy(old->gameObject());
+    _currentLevelStage = nullptr;
+    if (gameScene) gameScene->SetActive(false);
+}
+
 void GameDirector::StartGame() {
+    _singleLevel = false;
     if (rankingScene) rankingScene->gameObject().SetActive(false);
+    if (gameScene) gameScene->SetActive(true);
     _currentLevelIndex = 0;
     _countDownActive = false;
     _gameLevels.clear();
@@ -151,7 +160,9 @@ void GameDirector::StartGame() {
 }
 
 void GameDirector::StartGameAtLevel(int level) {
+    _singleLevel = true;
     if (rankingScene) rankingScene->gameObject().SetActive(false);
+    if (gameScene) gameScene->SetActive(true);
     _currentLevelIndex = 0;
     _countDownActive = false;
     const GameplayParams* params = Params();
@@ -212,6 +223,7 @@ void GameDirector::InitializeGameState(State state) {
 }
 
 void GameDirector::SetupLevel() {
+    if (gameScene) gameScene->SetActive(true);
     if (LevelStage* old = _currentLevelStage.Get()) world().Destroy(old->gameObject());
     _currentLevelStage = nullptr;
 
@@ -351,9 +363,17 @@ void GameDirector::GameOver() {
         const LevelProgression::LevelData* level = CurrentLevelData();
         if (profile && level) profile->AddCoins(level->coupsEarned);
         if (UI::PanelGame* hud = Hud()) hud->HideContainers();
-        Fade(0.5f, [self = engine::Ref<GameDirector>(this)] {
-            if (self && self->rankingScene) self->rankingScene->Setup(self->GetCurrentScore());
-        });
+        if (_singleLevel) {
+            // A level played alone ends on its result card, over the level itself.
+            Fade(0.5f, [self = engine::Ref<GameDirector>(this)] {
+                UI::PanelGame* hud = Hud();
+                if (self && hud && hud->panelGameOver) hud->panelGameOver->Setup(self->PlayerStars());
+            });
+        } else {
+            Fade(0.5f, [self = engine::Ref<GameDirector>(this)] {
+                if (self && self->rankingScene) self->rankingScene->Setup(self->GetCurrentScore());
+            });
+        }
     } else {
         if (profile) profile->tutorialCompleted = true;
         Fade(1.0f, [self = engine::Ref<GameDirector>(this)] {
@@ -365,7 +385,20 @@ void GameDirector::GameOver() {
 
 void GameDirector::RepeatLevel() {
     SetupLevel();
+    // Retried during the intro countdown: the HUD now shows without one, so nothing else
+    // would ever start the round.
+    if (_gameState == State::CountDown) _gameState = State::Game;
     if (MenuDirector::instance) MenuDirector::instance->StartGame();
+}
+
+int GameDirector::PlayerStars() const {
+    if (_scoreBoard.empty() || _scoreBoard.back().empty() || !_scoreBoard.back()[0].reachedGoal) return 0;
+    const GameplayParams* params = Params();
+    if (!params) return 0;
+    const int points = _scoreBoard.back()[0].points;
+    for (size_t rank = 0; rank < 3 && rank < params->endRoundPoints.size(); ++rank)
+        if (points == params->endRoundPoints[rank]) return 3 - static_cast<int>(rank);
+    return 0;
 }
 
 std::vector<GameScore> GameDirector::GetCurrentScore() const {

@@ -64,6 +64,15 @@ public:
     void StartGameAtLevel(int level);
     /// Sets the current level up again; scores, state and arrivals are kept.
     void RepeatLevel();
+    /// Takes the played level out of view: its stage destroyed, the characters hidden (the
+    /// menu and the podiums show nothing of it). The next level set-up brings them back.
+    void ClearLevel();
+    /// Stars the player earned on the last finished round: 3, 2, 1 for the first three
+    /// arrivals, 0 for a later one or none.
+    int PlayerStars() const;
+    /// Whether the game is a single level started alone (StartGameAtLevel); its end opens the
+    /// result card instead of the podiums.
+    bool singleLevel() const { return _singleLevel; }
     /// The totals of the finished rounds plus the current one, best first.
     std::vector<GameScore> GetCurrentScore() const;
 
@@ -103,6 +112,7 @@ private:
     std::vector<std::vector<GameScore>> _scoreBoard;
     Structs::GameState _gameState = Structs::GameState::Menu;
     engine::Ref<LevelStage> _currentLevelStage;
+    bool _singleLevel = false;
     bool _subscribed = false;
 };
 

@@ -31,10 +31,10 @@ class CameraManager;
 struct CameraRigDesc {
     /// Way points of the ranking flight, world metres: the menu view (path position 0), in
     /// front of the podiums (1), the wide end of the flight (2).
-    std::vector<engine::Vector3> rankingPath{{0.0f, 2.4f, -7.5f}, {1.2f, 3.4f, -10.5f}, {0.0f, 5.2f, -14.0f}};
+    std::vector<engine::Vector3> rankingPath{{0.0f, 2.3f, -6.8f}, {2.6f, 2.7f, -6.6f}, {0.55f, 3.3f, -10.0f}};
     /// What the ranking camera looks at; null: a point made at rankingLookAtPosition.
     engine::Transform* rankingLookAt = nullptr;
-    engine::Vector3 rankingLookAtPosition{0.0f, 1.4f, 0.0f};
+    engine::Vector3 rankingLookAtPosition{0.5f, 1.3f, 0.3f};
     /// Skies; null: the rig's own gradients below.
     std::shared_ptr<engine::Material> skyboxMenu;
     std::shared_ptr<engine::Material> skyboxGame;

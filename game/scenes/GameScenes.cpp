@@ -6,6 +6,8 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
@@ -31,10 +33,13 @@
 #include "game/presentation/CameraRig.h"
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/KeepAcrossScenes.h"
+#include "game/scenes/RankingSet.h"
 #include "game/ui/MenuCanvas.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
+#include "game/ui/PanelGameOver.h"
+#include "game/ui/PanelRanking.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/PanelSplash.h"
 #include "game/ui/SplashCanvas.h"
@@ -135,7 +140,7 @@ void BuildSplash(engine::World& world) {
     // definitions replace every automatic reminder before the first frame, so a reminder
     // fires only when the game has not been started again within its delay.
     // They stay for the whole run, to follow the settings panel's toggle.
-    engine::GameObject& notifications = world.CreateObject("Notifications");
+    engine::GameObject& notifications = world.CreateObject("LocalNotifications");
     notifications.AddComponent<KeepAcrossScenes>();
     notifications.AddComponent<MobileNotificationsManager>();
     auto& definitions = notifications.AddComponent<Notifications>();
@@ -143,8 +148,24 @@ void BuildSplash(engine::World& world) {
         engine::Log::Warning("Scenes: " + error + "; no reminders are scheduled");
 }
 
-/// How long the final standings stay in view before the way home.
-constexpr float kRankingShownSeconds = 4.0f;
+/// The result card's confetti: a burst in front of the camera.
+engine::ParticleSystem& MakeCardConfetti(engine::World& world, engine::Transform& camera) {
+    engine::GameObject& confetti = world.CreateObject("CardConfetti", &camera);
+    confetti.transform().SetLocalPosition({0, -1.2f, 4.0f});
+    auto& effect = confetti.AddComponent<engine::ParticleSystem>();
+    effect.duration = 0.5f;
+    effect.burstCount = 60;
+    effect.rateOverTime = 0;
+    effect.maxParticles = 80;
+    effect.startLifetime = 2.0f;
+    effect.startSpeed = 4.0f;
+    effect.spreadAngle = 50.0f;
+    effect.gravityModifier = 0.4f;
+    effect.startSize = 0.12f;
+    effect.endSize = 0.08f;
+    effect.randomHue = true;
+    return effect;
+}
 
 /// What the menu scene's build steps hand on to each other.
 struct MenuBuild {
@@ -152,6 +173,7 @@ struct MenuBuild {
     engine::Ref<engine::GameObject> gameScene;
     CameraRig rig;
     Kwimbo::PlayerController* player = nullptr;
+    UI::MenuPanels ui;
 };
 
 /// The menu scene is built over several frames, one step each, so the splash's bar follows
@@ -174,7 +196,7 @@ engine::SceneBuilder MenuSceneBuilder() {
     });
     // The panels: main menu, the HUD (the screen's input surface), tutorial, the curtain.
     steps.push_back([build](engine::World& world) {
-        if (engine::GameObject* root = build->root.Get()) UI::BuildMenuCanvas(world, &root->transform());
+        if (engine::GameObject* root = build->root.Get()) build->ui = UI::BuildMenuCanvas(world, &root->transform());
     });
     // The camera rig: the main camera with its brain, the aiming, shot and ranking cameras.
     steps.push_back([build](engine::World& world) {
@@ -196,18 +218,20 @@ engine::SceneBuilder MenuSceneBuilder() {
         engine::GameObject* root = build->root.Get();
         if (!root || !build->player) return;
         auto* ai = &Child(world, "AIManager", *root).AddComponent<AIManager>();
-        auto* ranking = &Child(world, "RankingScene", *root).AddComponent<RankingScene>();
+        auto* ranking = &BuildRankingSet(world, &root->transform());
         auto* director = &Child(world, "GameDirector", *root).AddComponent<GameDirector>();
         director->gameScene = build->gameScene.Get();
         director->cameraManager = build->rig.manager;
         director->player = build->player;
         director->aiManager = ai;
         director->rankingScene = ranking;
-        // Until the ranking panel exists, the end of the ranking flight leads back to the menu
-        // after a moment, as that panel's home button would.
-        build->rig.manager->showRankingPanel = [ranking] {
-            if (ranking) ranking->Invoke([ranking] { ranking->InstantMenu(); }, kRankingShownSeconds);
-        };
+        // The end of the ranking flight opens the ranking panel.
+        build->rig.manager->showRankingPanel =
+            [panel = engine::Ref<UI::PanelRanking>(build->ui.results.panelRanking)] {
+                if (UI::PanelRanking* p = panel.Get()) p->Show(0);
+            };
+        if (UI::PanelGameOver* card = build->ui.results.panelGameOver)
+            card->confetiVFX = &MakeCardConfetti(world, build->rig.mainCamera->transform());
         root->SetActive(true);
         *build = MenuBuild{}; // a later load of the scene starts afresh
     });

@@ -1,7 +1,7 @@
 #include "game/ui/LevelSelector.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Button.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameDirector.h"
 #include "game/ui/AtlasManager.h"
@@ -28,7 +28,7 @@ void LevelSelector::ReDraw() {
     SetActive(lockedBack.Get(), false);
     levelText.SetActive(true);
     SetActive(unlockedBack.Get(), true);
-    if (engine::Button* button = levelButton.Get()) button->interactable = true;
+    if (UITools::FlexibleUIButton* button = levelButton.Get()) button->interactable = true;
     const AtlasManager* atlas = AtlasManager::instance;
     for (const engine::Ref<engine::Image>& star : starList) {
         engine::Image* image = star.Get();

@@ -7,8 +7,11 @@
 
 #include <vector>
 
+namespace UITools {
+class FlexibleUIButton;
+}
+
 namespace engine {
-class Button;
 class Image;
 } // namespace engine
 
@@ -20,7 +23,7 @@ public:
     engine::Ref<engine::Image> lockIcon;
     engine::Ref<engine::Image> unlockedBack;
     engine::Ref<engine::Image> lockedBack;
-    engine::Ref<engine::Button> levelButton;
+    engine::Ref<UITools::FlexibleUIButton> levelButton;
     std::vector<engine::Ref<engine::Image>> starList;
 
     /// This entry starts `level`; its label shows the number.

@@ -69,6 +69,15 @@ PanelSettings& BuildSettings(UiBuilder& b, RectTransform& parent) {
             GameManager::instance->isMusicOn = on;
             EventsManager::CastChangeSound();
         });
+    // The reminders follow the same event: switched off they are cancelled, on again scheduled.
+    AddSettingsToggle(
+        b, rows, "Notifications",
+        [] { return GameManager::instance && GameManager::instance->isNotificationsOn; },
+        [](bool on) {
+            if (!GameManager::instance) return;
+            GameManager::instance->isNotificationsOn = on;
+            EventsManager::CastChangeSound();
+        });
 
     const engine::Ref<PanelSettings> self(&settings);
     RectTransform& privacy = b.Rect(card, "PrivacyButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 200}, {680, 120});
@@ -100,9 +109,9 @@ LevelSelector& BuildEntry(UiBuilder& b, RectTransform& grid, int index) {
     // The entry's own clear image takes the press for its button.
     b.Sprite(rt, nullptr, {1, 1, 1, 0}).SetRaycastTarget(true);
     auto& entry = rt.gameObject().AddComponent<LevelSelector>();
-    entry.levelButton = &rt.gameObject().AddComponent<engine::Button>();
+    entry.levelButton = &rt.gameObject().AddComponent<UITools::FlexibleUIButton>();
     entry.levelButton->interactable = false;
-    entry.levelButton->onClick.AddListener([self = engine::Ref<LevelSelector>(&entry)] {
+    b.WireButton(*entry.levelButton, [self = engine::Ref<LevelSelector>(&entry)] {
         if (LevelSelector* e = self.Get()) e->SelectLevel();
     });
     RectTransform& locked = b.Stretch(rt, "LockedBack");
@@ -152,12 +161,12 @@ SettingsToggle& AddSettingsToggle(UiBuilder& b, RectTransform& rows, const char*
     RectTransform& name = b.Rect(row, "Caption", {0, 0}, {0.6f, 1}, {0, 0.5f}, {20, 0}, {-20, 0});
     b.ShadowText(name, 64, TextAnchor::MiddleLeft).SetText(caption);
     RectTransform& pill = b.Rect(row, "Switch", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {260, 110});
-    engine::Button& button = b.Button(pill, kOffGrey, nullptr, 0, {});
+    UITools::FlexibleUIButton& button = b.Button(pill, kOffGrey, nullptr, 0, {});
     auto& toggle = row.gameObject().AddComponent<SettingsToggle>();
     toggle.read = std::move(read);
     toggle.write = std::move(write);
     toggle.button = &button;
-    button.onClick.AddListener([self = engine::Ref<SettingsToggle>(&toggle)] {
+    button.OnClickEvent().AddListener([self = engine::Ref<SettingsToggle>(&toggle)] {
         if (SettingsToggle* t = self.Get()) t->Toggle();
     });
     toggle.pill = pill.gameObject().GetComponent<engine::Image>();

@@ -11,6 +11,7 @@
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
+#include "game/ui/ResultPanels.h"
 #include "game/ui/PanelNotifications.h"
 #include "game/ui/PanelTutorial.h"
 #include "game/ui/RankItem.h"
@@ -53,11 +54,12 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     hud.scoreText.text = &b.Text(score, 64, TextAnchor::MiddleRight, kGoldColor);
     // The live-ranking toggle, between the two labels.
     RectTransform& toggle =
-        b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
-    b.Sprite(toggle, "Star", kGoldColor).SetRaycastTarget(true);
-    toggle.gameObject().AddComponent<HudButton>().onClick.AddListener([panel = engine::Ref<PanelGame>(&hud)] {
-        if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
-    });
+        b.Rect(top, "RankingButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
+    b.SkinnedButton<HudButton>(toggle, FlexibleUIData::BUTTON_TYPES::Round, ButtonMode::Special, "",
+                               [panel = engine::Ref<PanelGame>(&hud)] {
+                                   if (PanelGame* p = panel.Get()) p->ShowInGameRanking();
+                               },
+                               "Star");
 
     RectTransform& center = b.Stretch(safe, "CenterContainer");
     center.SetOffsetMax({0, -210}); // below the top bar
@@ -93,7 +95,7 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
     }
 
     RectTransform& cursor =
-        b.Rect(safe, "CursorImage", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {150, 150});
+        b.Rect(center, "CursorImage", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 160}, {150, 150});
     hud.cursorImage = &b.Sprite(cursor, "Hand", {1, 1, 1, 0.85f});
     return hud;
 }
@@ -119,6 +121,7 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     out.panelGame = &BuildHud(b, canvas);
     out.panelMenu = &BuildMainMenu(b, canvas);
     out.panelTutorial = &BuildTutorialPanel(world, canvas, b.atlas);
+    out.results = BuildResultPanels(b, canvas, *out.panelGame);
     // Messages show over every panel and under the curtain.
     out.panelNotifications = &BuildNotificationsPanel(world, parent, b.atlas, 50);
 

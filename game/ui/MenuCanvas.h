@@ -14,6 +14,8 @@
 /// returns (the profile and the configuration should exist by then). Every element sits in a
 /// safe-area frame, so labels keep clear of notches; the HUD's surface still covers the whole
 /// screen. The world owns every object; the pointers stay valid while the objects live.
+#include "game/ui/ResultPanels.h"
+
 #include <memory>
 
 namespace engine {
@@ -40,6 +42,8 @@ struct MenuPanels {
     PanelTutorial* panelTutorial = nullptr;
     PanelNotifications* panelNotifications = nullptr;
     PanelFade* panelFade = nullptr;
+    /// The ranking, pause and result panels (held by the HUD) and the pause control.
+    ResultPanels results;
     /// The panels' canvas (sorting order 0) and the curtain's (sorting order 100).
     engine::RectTransform* canvas = nullptr;
     engine::RectTransform* fadeCanvas = nullptr;

@@ -19,14 +19,16 @@ void PanelFade::SetAlpha(float a) {
 }
 
 void PanelFade::DoFade(float duration, std::function<void()> finishFade) {
-    // Tied to this panel: a destroyed curtain ends its tweens and never calls back.
+    // Tied to this panel: a destroyed curtain ends its tweens and never calls back. Real
+    // time, so a curtain falls also from the pause panel while the game clock is stopped.
     auto get = [this] { return alpha; };
     auto set = [this](float a) { SetAlpha(a); };
     engine::Tween::Float(get, set, 1.0f, duration)
+        .SetUpdate(true)
         .SetTarget(*this)
         .OnComplete([this, get, set, duration, finish = std::move(finishFade)] {
             if (finish) finish();
-            engine::Tween::Float(get, set, 0.0f, duration).SetTarget(*this);
+            engine::Tween::Float(get, set, 0.0f, duration).SetUpdate(true).SetTarget(*this);
         });
 }
 

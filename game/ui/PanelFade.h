@@ -20,7 +20,7 @@ public:
     /// The curtain's opacity, 0 (clear) to 1 (covered); the image's alpha follows it.
     float alpha = 0;
 
-    /// Tweens to covered over `duration` game seconds, calls `finishFade` (if any), then tweens
+    /// Tweens to covered over `duration` real seconds, calls `finishFade` (if any), then tweens
     /// to clear over the same time: 2 x `duration` in all. A fade already running is not stopped.
     void DoFade(float duration, std::function<void()> finishFade = {});
 

@@ -12,6 +12,9 @@
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/PlayerManager.h"
+#include "game/ui/PanelGameOver.h"
+#include "game/ui/PanelPause.h"
+#include "game/ui/PanelRanking.h"
 #include "game/ui/RankItem.h"
 
 #include <charconv>
@@ -47,6 +50,7 @@ void SetActive(const engine::Ref<engine::RectTransform>& rect, bool active) {
 void PanelGame::Show(float delay) {
     if (panelRanking) panelRanking->Hide();
     if (panelPause) panelPause->Hide();
+    if (panelGameOver) panelGameOver->Hide();
     SetContainers(true);
     waitingText.SetActive(false);
     timeText.SetActive(false);

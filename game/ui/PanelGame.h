@@ -29,6 +29,9 @@ class SpriteAtlas;
 
 namespace Pobbin::Game::UI {
 
+class PanelGameOver;
+class PanelPause;
+class PanelRanking;
 class RankItem;
 
 class PanelGame : public PanelTransitions,
@@ -53,8 +56,10 @@ public:
     /// Holds the live-ranking rows.
     engine::Ref<engine::RectTransform> rankingLayout;
     /// The end-of-game ranking and pause panels, hidden when the HUD shows; may be empty.
-    engine::Ref<PanelTransitions> panelRanking;
-    engine::Ref<PanelTransitions> panelPause;
+    engine::Ref<PanelRanking> panelRanking;
+    engine::Ref<PanelPause> panelPause;
+    /// The result card of a level played alone, hidden when the HUD shows; may be empty.
+    engine::Ref<PanelGameOver> panelGameOver;
     /// Live-ranking rows, top row first.
     std::vector<engine::Ref<RankItem>> rankItems;
     /// Where the players' icons are looked up by name ("Circle" when a name is missing); may

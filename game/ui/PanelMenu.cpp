@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Button.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 #include "engine/ui/Image.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
@@ -19,7 +19,7 @@ namespace Pobbin::Game::UI {
 
 void PanelMenu::Awake() {
     PanelTransitions::Awake();
-    if (engine::Button* button = playButton.Get()) button->onClick.AddListener([this] { PlayButton(); });
+    if (UITools::FlexibleUIButton* button = playButton.Get()) button->OnClickEvent().AddListener([this] { PlayButton(); });
 }
 
 void PanelMenu::Setup() {
@@ -39,7 +39,7 @@ void PanelMenu::Show(float delay) {
     PanelTransitions::Show(delay);
     UpdateCoinsLabel(0);
     engine::Image* logoImage = logo.Get();
-    engine::Button* button = playButton.Get();
+    UITools::FlexibleUIButton* button = playButton.Get();
     if (logoImage) logoImage->transform().SetLocalScale({0, 0, 0});
     if (button) {
         button->transform().SetLocalScale({0, 0, 0});
@@ -64,18 +64,14 @@ void PanelMenu::Show(float delay) {
                          .SetDelay(0.2f)
                          .SetEase(engine::Ease::OutBack)
                          .OnComplete([this] {
-                             if (engine::Button* b = playButton.Get()) b->interactable = true;
-                             static bool reported = false;
-                             if (!reported) {
-                                 reported = true;
-                                 TorvikUtils::Log("Main menu ready");
-                             }
+                             if (UITools::FlexibleUIButton* b = playButton.Get()) b->interactable = true;
+                             TorvikUtils::Log("Main menu ready");
                          });
 }
 
 void PanelMenu::PlayButton() {
     // One game per press: the button takes no second press while the curtain falls.
-    if (engine::Button* button = playButton.Get()) button->interactable = false;
+    if (UITools::FlexibleUIButton* button = playButton.Get()) button->interactable = false;
     auto start = [] {
         if (GameDirector::instance) GameDirector::instance->StartGame();
     };

@@ -7,8 +7,11 @@
 #include "game/ui/Label.h"
 #include "game/ui/PanelTransitions.h"
 
+namespace UITools {
+class FlexibleUIButton;
+}
+
 namespace engine {
-class Button;
 class Image;
 } // namespace engine
 
@@ -24,7 +27,7 @@ public:
     /// The game's logo; may be empty.
     engine::Ref<engine::Image> logo;
     /// Starts a game; may be empty.
-    engine::Ref<engine::Button> playButton;
+    engine::Ref<UITools::FlexibleUIButton> playButton;
     engine::Ref<PanelSettings> panelSettings;
     engine::Ref<PanelLevelSelector> panelLevelSelector;
 

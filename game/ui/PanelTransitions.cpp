@@ -39,9 +39,11 @@ void PanelTransitions::Show(float delay) {
         _alphaTween = engine::Tween::Float([this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, 1.0f,
                                            FadeTime * 0.5f)
                           .SetDelay(delay)
+                          .SetUpdate(unscaledTime)
                           .SetTarget(*this);
-        _punchTween =
-            engine::Tween::PunchScale(transform(), {0.1f, 0.1f, 0.1f}, FadeTime, 0, 1.0f).SetDelay(delay);
+        _punchTween = engine::Tween::PunchScale(transform(), {0.1f, 0.1f, 0.1f}, FadeTime, 0, 1.0f)
+                          .SetDelay(delay)
+                          .SetUpdate(unscaledTime);
         break;
     case TypeTransitions::Fade:
         _alphaTween.Kill();
@@ -49,6 +51,7 @@ void PanelTransitions::Show(float delay) {
         _alphaTween =
             engine::Tween::Float([this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, 1.0f, FadeTime)
                 .SetDelay(delay)
+                .SetUpdate(unscaledTime)
                 .SetTarget(*this);
         break;
     case TypeTransitions::None:
@@ -74,6 +77,7 @@ void PanelTransitions::Hide(bool obligue, float delay) {
             _alphaTween = engine::Tween::Float([this] { return Alpha(); }, [this](float a) { SetAlpha(a); },
                                                0.0f, FadeTime)
                               .SetDelay(delay)
+                              .SetUpdate(unscaledTime)
                               .SetTarget(*this);
             if (DesactiveWhenHide) ScheduleDeactivate(FadeTime + delay + 0.1f);
         } else {
@@ -98,7 +102,7 @@ void PanelTransitions::Hide(bool obligue, float delay) {
 void PanelTransitions::ShowWithHide(float timeToHide, float delay) {
     Show(delay);
     // A tween rather than Invoke: it still fires when the panel's object is switched off and on.
-    engine::Tween::DelayedCall(timeToHide, [this] { Hide(); }).SetTarget(*this);
+    engine::Tween::DelayedCall(timeToHide, [this] { Hide(); }, unscaledTime).SetTarget(*this);
 }
 
 void PanelTransitions::DesactiveInTime() {
@@ -106,10 +110,17 @@ void PanelTransitions::DesactiveInTime() {
 }
 
 void PanelTransitions::ScheduleDeactivate(float seconds) {
-    _pending = engine::Tween::DelayedCall(seconds, [this] {
-                   // Shown again since the hide that scheduled it: the panel stays.
-                   if (!isShowing) DesactiveInTime();
-               }).SetTarget(*this);
+    // One deactivation pending at a time: an earlier one would fire in the middle of this
+    // hide's fade (show, hide, show, hide within a fade).
+    _pending.Kill();
+    _pending = engine::Tween::DelayedCall(
+                   seconds,
+                   [this] {
+                       // Shown again since the hide that scheduled it: the panel stays.
+                       if (!isShowing) DesactiveInTime();
+                   },
+                   unscaledTime)
+                   .SetTarget(*this);
 }
 
 } // namespace Pobbin::Game::UI

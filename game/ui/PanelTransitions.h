@@ -40,6 +40,9 @@ public:
     bool DesactiveWhenHide = true;
     /// True from Show until the next Hide.
     bool isShowing = false;
+    /// Transitions run on real time rather than game time: for a panel shown while the game
+    /// clock is stopped (the pause panel).
+    bool unscaledTime = false;
 
     /// Hide(false, 0).
     virtual void Hide();

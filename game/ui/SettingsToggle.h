@@ -8,8 +8,11 @@
 
 #include <functional>
 
+namespace UITools {
+class FlexibleUIButton;
+}
+
 namespace engine {
-class Button;
 class Image;
 } // namespace engine
 
@@ -23,7 +26,7 @@ public:
     /// "On" or "Off".
     Label stateText;
     engine::Ref<engine::Image> pill;
-    engine::Ref<engine::Button> button;
+    engine::Ref<UITools::FlexibleUIButton> button;
 
     /// Flips the setting and redraws.
     void Toggle();

@@ -23,10 +23,12 @@ const Color kBox{0.08f, 0.1f, 0.2f, 0.82f};
 const Color kHand{1.0f, 0.93f, 0.82f, 1.0f};
 constexpr Vector2 kMid{0.5f, 0.5f};
 
-/// A centred caption that wraps within its box.
+/// A centred caption with its drop shadow that wraps within its box.
 engine::Text& Caption(UiBuilder& b, RectTransform& rt, int size) {
-    engine::Text& text = b.Text(rt, size, TextAnchor::MiddleCenter);
+    engine::Text* shadow = nullptr;
+    engine::Text& text = b.ShadowText(rt, size, TextAnchor::MiddleCenter, engine::Color::white(), &shadow);
     text.SetWrap(true);
+    if (shadow) shadow->SetWrap(true);
     return text;
 }
 

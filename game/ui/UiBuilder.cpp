@@ -4,6 +4,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/UI.h"
 #include "game/core/Structs.h"
+#include "game/audio/SoundManager.h"
 #include "game/ui/AtlasManager.h"
 #include "game/ui/ContainerFixRatio.h"
 #include "game/ui/TextShadow.h"
@@ -90,17 +91,64 @@ engine::Text& UiBuilder::ShadowText(RectTransform& rt, int size, engine::TextAnc
     return front;
 }
 
-engine::Button& UiBuilder::Button(RectTransform& rt, engine::Color color, const char* caption, int fontSize,
-                                  std::function<void()> onClick) {
-    Sprite(rt, "Button", color).SetRaycastTarget(true);
-    auto& button = rt.gameObject().AddComponent<engine::Button>();
-    if (onClick) button.onClick.AddListener(std::move(onClick));
+UITools::FlexibleUIButton& UiBuilder::Button(RectTransform& rt, engine::Color color, const char* caption,
+                                             int fontSize, std::function<void()> onClick) {
+    engine::Image& face = Sprite(rt, "Button", color);
+    face.SetRaycastTarget(true);
+    auto& button = rt.gameObject().AddComponent<UITools::FlexibleUIButton>();
+    button.image = &face;
+    WireButton(button, std::move(onClick));
     if (caption && *caption) {
         RectTransform& label = Stretch(rt, "Label");
         label.SetOffsetMin({0, 6}); // centred on the face, above the slab's lip
         ShadowText(label, fontSize, engine::TextAnchor::MiddleCenter).SetText(caption);
     }
     return button;
+}
+
+void UiBuilder::WireButton(UITools::FlexibleUIButton& button, std::function<void()> onClick) {
+    button.canvasGroup = &button.gameObject().AddComponent<engine::CanvasGroup>();
+    if (atlas) button.spriteAtlas = atlas;
+    // The tap is heard before the action runs, so a tap that changes panels still sounds.
+    button.OnClickEvent().AddListener([ref = engine::Ref<UITools::FlexibleUIButton>(&button)] {
+        if (const UITools::FlexibleUIButton* b = ref.Get(); b && b->hasSound) SoundManager::PlayTap(b->soundTapType);
+    });
+    if (onClick) button.OnClickEvent().AddListener(std::move(onClick));
+}
+
+engine::Text& UiBuilder::SkinnedText(RectTransform& rt, FlexibleUIData::TEXT_TYPES type, std::string_view text,
+                                     engine::TextAnchor alignment) {
+    engine::Text& label = Text(rt, 48, alignment);
+    label.SetText(text);
+    auto& widget = rt.gameObject().AddComponent<UITools::FlexibleUIText>();
+    widget.textTypes = type;
+    widget.changeMaxSize = true;
+    widget.SetSkin(skin);
+    widget.OnSkinUI();
+    return label;
+}
+
+void UiBuilder::CompleteSkinnedButton(UITools::FlexibleUIButton& button, std::string_view label,
+                                      std::function<void()> onClick, const char* icon) {
+    engine::GameObject& go = button.gameObject();
+    auto& background = go.AddComponent<engine::Image>();
+    background.SetRaycastTarget(true);
+    button.image = &background;
+    if (!atlas && AtlasManager::instance) button.spriteAtlas = AtlasManager::instance->uiAtlas;
+    WireButton(button, std::move(onClick));
+    if (icon) {
+        RectTransform& picture = Stretch(*go.GetComponent<RectTransform>(), "Icon");
+        picture.SetOffsetMin({22, 26});
+        picture.SetOffsetMax({-22, -18});
+        Sprite(picture, icon, engine::Color::white());
+    }
+    RectTransform& face = Stretch(*go.GetComponent<RectTransform>(), "Label");
+    face.SetOffsetMin({24, 14}); // inside the rounded face, above its darker lip
+    face.SetOffsetMax({-24, -6});
+    SkinnedText(face, FlexibleUIData::TEXT_TYPES::Button, label);
+    button.buttonText = face.gameObject().GetComponent<UITools::FlexibleUIText>();
+    button.SetSkin(skin);
+    button.OnSkinUI();
 }
 
 engine::Image& UiBuilder::Logo(RectTransform& parent, Vector2 anchor, Vector2 position) {

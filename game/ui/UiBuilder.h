@@ -7,16 +7,18 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextAnchor.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
+#include "game/ui/widgets/FlexibleUIText.h"
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace engine {
 class World;
 class SpriteAtlas;
 class Image;
 class Text;
-class Button;
 } // namespace engine
 
 namespace Pobbin::Game::UI {
@@ -58,9 +60,30 @@ struct UiBuilder {
     engine::Text& ShadowText(engine::RectTransform& rt, int size, engine::TextAnchor alignment,
                              engine::Color color = engine::Color::white(), engine::Text** shadowOut = nullptr);
     /// A pressable slab (the "Button" sprite) with a shadowed white caption; `onClick` runs on
-    /// a click. An empty caption gives a plain slab for an icon.
-    engine::Button& Button(engine::RectTransform& rt, engine::Color color, const char* caption, int fontSize,
-                           std::function<void()> onClick);
+    /// a click. An empty caption gives a plain slab for an icon. The game's button widget, in
+    /// the colour given rather than a skin style.
+    UITools::FlexibleUIButton& Button(engine::RectTransform& rt, engine::Color color, const char* caption,
+                                      int fontSize, std::function<void()> onClick);
+    /// Completes a button widget put on an object by hand: its canvas group, its atlas, the
+    /// tap sound (played by the scene, not by the button) and `onClick`.
+    void WireButton(UITools::FlexibleUIButton& button, std::function<void()> onClick);
+    /// A skinned text on `rt` of the skin's text style `type`.
+    engine::Text& SkinnedText(engine::RectTransform& rt, FlexibleUIData::TEXT_TYPES type, std::string_view text,
+                              engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+    /// The game's button on `rt` skinned from the skin asset: background image (the press
+    /// target), canvas group, the widget `T` (a FlexibleUIButton) and a skinned label, with
+    /// `onClick` as its listener; `icon` (an atlas sprite) is drawn on its face when given.
+    template <class T = UITools::FlexibleUIButton>
+    T& SkinnedButton(engine::RectTransform& rt, FlexibleUIData::BUTTON_TYPES type, ButtonMode mode,
+                     std::string_view label, std::function<void()> onClick, const char* icon = nullptr) {
+        T& button = rt.gameObject().AddComponent<T>();
+        button.buttonTypes = type;
+        button.buttonMode = mode;
+        CompleteSkinnedButton(button, label, std::move(onClick), icon);
+        return button;
+    }
+    /// The skin asset the skinned widgets take their styles from.
+    std::shared_ptr<const FlexibleUIData> skin = FlexibleUIData::Load("FlexibleUIData");
     /// The game's logo centred at `position` from `anchor`: a pressable-looking badge with the
     /// name and a small creature peeking over its corner. Returns the badge's image, the root
     /// that pops and breathes.
@@ -76,6 +99,8 @@ struct UiBuilder {
 
 private:
     void AddPanelParts(engine::RectTransform& rt);
+    void CompleteSkinnedButton(UITools::FlexibleUIButton& button, std::string_view label,
+                               std::function<void()> onClick, const char* icon);
 };
 
 } // namespace Pobbin::Game::UI

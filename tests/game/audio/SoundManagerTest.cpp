@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -204,6 +205,42 @@ TEST(GameSound, TheMusicDipsUnderThePlayersJingleAndComesBack) {
     EXPECT_NEAR(duckedUnder / plainUnder, 0.35, 0.05);
     const double plainAfter = Rms(takes[0], arrival + 3 * second, arrival + 4 * second);
     EXPECT_NEAR(Rms(takes[1], arrival + 3 * second, arrival + 4 * second) / plainAfter, 1.0, 0.01);
+}
+
+/// The RMS level of one cue played alone by `play` in a freshly booted game, music off.
+double LevelOf(const std::function<void()>& play) {
+    engine::Harness h;
+    BootWith(h, true, false);
+    const std::string path = h.dataDir() + "/cue.wav";
+    EXPECT_TRUE(Audio(h).RecordTo(path));
+    play();
+    h.StepSeconds(0.8f);
+    EXPECT_TRUE(Audio(h).FinishRecording());
+    const engine::WavData wav = engine::ReadWav(path);
+    return Rms(wav, 0, static_cast<long long>(wav.frames()));
+}
+
+TEST(GameSound, ALaunchIsLouderTheHarderTheThrowAndABounceTheHarderTheKnock) {
+    const engine::Vector3 here(0, 0, 0);
+    const double flick = LevelOf([&] { SoundManager::CreatureLaunched(0, 0.1f, here); });
+    const double full = LevelOf([&] { SoundManager::CreatureLaunched(0, 1.0f, here); });
+    const double opponent = LevelOf([&] { SoundManager::CreatureLaunched(1, 1.0f, here); });
+    EXPECT_GT(flick, 0.002);
+    EXPECT_GT(full, 1.8 * flick);
+    EXPECT_LT(opponent, 0.7 * full) << "an opponent's throw sounds further off";
+
+    const float quiet = SoundManager::kQuietImpactSpeed;
+    EXPECT_EQ(LevelOf([&] { SoundManager::CreatureBounced(0, here, 0.9f * quiet); }), 0.0) << "a roll is silent";
+    const double soft = LevelOf([&] { SoundManager::CreatureBounced(0, here, quiet + 1.0f); });
+    const double hard = LevelOf([&] { SoundManager::CreatureBounced(0, here, quiet + 7.0f); });
+    EXPECT_GT(soft, 0.0);
+    EXPECT_GT(hard, 3.0 * soft);
+    // A throw renews the creature's ground contact: the knock right after it is not a bounce.
+    EXPECT_EQ(LevelOf([&] {
+                  SoundManager::CreatureLaunched(0, 1.0f, here);
+                  SoundManager::CreatureBounced(0, here, quiet + 7.0f);
+              }),
+              full);
 }
 
 TEST(GameSound, EachTapTypeHasItsOwnAudibleSound) {

@@ -2,6 +2,9 @@
 #include "game/common/MobileNotificationsManager.h"
 
 #include "engine/app/Harness.h"
+#include "engine/platform/Locale.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameManager.h"
 #include "engine/platform/DesktopNotificationService.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -224,6 +227,51 @@ TEST_F(NotificationsTest, NotificationSettingOffSchedulesNothing) {
         ASSERT_TRUE(engine::PlayerPrefs::Save().IsOk());
         service.CancelAll();
     }
+}
+
+// The settings panel's switch: the application manager's flag and the hub's OnChangeSound.
+TEST_F(NotificationsTest, SwitchingTheSettingCancelsThenSchedulesAgainAndIsStored) {
+    harness.reset();
+    harness = std::make_unique<engine::Harness>(engine::HarnessOptions{.dataDir = dataDir});
+    auto& manager = harness->world().CreateObject("GameManager").AddComponent<Pobbin::Game::GameManager>();
+    AddNotifications(*harness);
+    harness->Step();
+    ASSERT_EQ(service.scheduled.size(), 2u);
+
+    manager.isNotificationsOn = false;
+    EventsManager::CastChangeSound();
+    EXPECT_TRUE(service.scheduled.empty());
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("NOTIFICATION_ACTIVE", -1), 0.0f);
+    EventsManager::CastChangeSound(); // unchanged: nothing more happens
+    EXPECT_TRUE(service.scheduled.empty());
+
+    manager.isNotificationsOn = true;
+    EventsManager::CastChangeSound();
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("NOTIFICATION_ACTIVE", -1), 1.0f);
+    const auto byTitle = ScheduledByTitle();
+    EXPECT_EQ(byTitle.size(), 2u);
+    EXPECT_EQ(byTitle.count("Title of manual"), 0u) << "only the automatic ones";
+}
+
+TEST_F(NotificationsTest, TextIdsReadInTheDevicesLanguageThenEnglish) {
+    harness = std::make_unique<engine::Harness>(engine::HarnessOptions{.dataDir = dataDir});
+    auto& n = harness->world().CreateObject("Texts").AddComponent<Notifications>();
+    n.translations = {{"en", {{"T", "Come back"}, {"D", "The candy waits"}}}, {"de", {{"T", "Komm zurück"}}}};
+    const struct {
+        const char* locale;
+        const char* title;
+        const char* text;
+    } cases[] = {{"en-US", "Come back", "The candy waits"},
+                 {"de-DE", "Komm zurück", "The candy waits"},
+                 {"ja-JP", "Come back", "The candy waits"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_TRUE(engine::Locale::SetCurrent(c.locale));
+        EXPECT_EQ(n.GetTranslation("T"), c.title);
+        EXPECT_EQ(n.GetTranslation("D"), c.text);
+        EXPECT_EQ(n.GetTranslation("unknown id"), "unknown id");
+    }
+    ASSERT_TRUE(engine::Locale::SetCurrent("en-US"));
 }
 
 TEST_F(NotificationsTest, InstancesAreTheLatestAndClearedWhenDestroyed) {

@@ -71,6 +71,29 @@ TEST_F(BrokenContent, EachViolationNamesItsFileAndField) {
         EXPECT_FALSE(v.file.empty());
 }
 
+TEST_F(BrokenContent, ReminderDefinitionsThatCannotBeScheduled) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {R"({"notis": {}})", "\"notis\" must be a list"},
+        {R"({"notis": [{"title": "x"}]})", "notis[0] needs a non-empty \"id\""},
+        {R"({"notis": [{"id": "a", "hours": -1}]})", "notis[0].hours must be a whole number"},
+        {R"({"notis": [{"id": "a", "auto": 1}]})", "notis[0].auto must be true or false"},
+        {R"({"isTranslateId": true, "notis": [{"id": "a", "title": "T", "description": "D"}],
+            "translations": {"en": {"T": "Title"}, "de": {"D": "Text"}}})",
+         "the text id \"D\" has no English text"},
+        {"{\"notis\": [,]}", "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write("Notifications.json", c.text);
+        const auto vs = ValidateContent();
+        ASSERT_EQ(vs.size(), 1u);
+        EXPECT_TRUE(Has(vs, "Notifications.json", "", c.says)) << vs[0].message;
+    }
+}
+
 TEST_F(BrokenContent, TooFewLevelsAndAMalformedAsset) {
     Write("LevelProgression.json",
           R"({"levels": [{"levelName": "Tutorial", "timeLimit": 30, "forcedTimeLimit": 5}]})");

@@ -10,6 +10,7 @@
 #include "game/core/SplashDirector.h"
 #include "game/presentation/CameraManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 #include "game/ui/AtlasManager.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelMenu.h"

@@ -22,6 +22,7 @@
 #include "game/ui/PanelMenu.h"
 #include "game/ui/PanelSettings.h"
 #include "game/ui/SettingsToggle.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST(MainMenu, PlayIgnoresPressesUntilItHasPoppedInAndTheLogoKeepsOneTween) {
     ASSERT_TRUE(b.h.StepUntil([] { return GameDirector::instance->GameState() != Structs::GameState::Menu; }, 3.0f));
 }
 
-TEST(MainMenu, TheSoundAndMusicSwitchesAreStoredAndReadBackAfterARestart) {
+TEST(MainMenu, TheSoundMusicAndNotificationSwitchesAreStoredAndReadBackAfterARestart) {
     testsupport::TempDir dir;
     engine::HarnessOptions keep;
     keep.dataDir = dir.path;
@@ -181,6 +182,15 @@ TEST(MainMenu, TheSoundAndMusicSwitchesAreStoredAndReadBackAfterARestart) {
         EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("SOUND_ACTIVE", -1), 0.0f);
         EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("MUSIC_ACTIVE", -1), 1.0f);
 
+        // The reminders' switch beside them: off cancels the scheduled reminders and is stored.
+        UI::SettingsToggle* reminders = b.Toggle("Notifications");
+        ASSERT_NE(reminders, nullptr);
+        EXPECT_EQ(reminders->stateText.value(), "On");
+        b.Tap(reminders->button->GetComponent<engine::RectTransform>());
+        EXPECT_FALSE(GameManager::instance->isNotificationsOn);
+        EXPECT_EQ(reminders->stateText.value(), "Off");
+        EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("NOTIFICATION_ACTIVE", -1), 0.0f);
+
         b.Tap("PrivacyButton");
         b.Tap("TermsButton");
         EXPECT_EQ(opened, (std::vector<std::string>{"https://pobbin.games/product-privacy/",
@@ -200,6 +210,7 @@ TEST(MainMenu, TheSoundAndMusicSwitchesAreStoredAndReadBackAfterARestart) {
         again.TapAndSettle("SettingsButton");
         EXPECT_EQ(again.Toggle("Sound")->stateText.value(), "Off");
         EXPECT_EQ(again.Toggle("Music")->stateText.value(), "On");
+        EXPECT_EQ(again.Toggle("Notifications")->stateText.value(), "Off");
     }
 }
 

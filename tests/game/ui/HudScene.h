@@ -22,6 +22,7 @@
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/widgets/FlexibleUIButton.h"
 
 #include <string>
 #include <vector>

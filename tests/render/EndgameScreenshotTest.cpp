@@ -1,0 +1,136 @@
+// The end of a game and the pause drawn by the real renderer on the phone and the tablet: the
+// podium set with the ranking panel over it, and the pause panel over a running level. Runs
+// with a display, under xvfb-run, or with none (SDL's offscreen driver).
+#include "engine/app/UiOverlay.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Render.h"
+#include "tests/game/endgame/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace endgametest;
+
+struct Frame {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    const uint8_t* At(int x, int yFromTop) const { return &px[(static_cast<size_t>(yFromTop) * w + x) * 4]; }
+};
+
+/// How varied a picture is: distinct colours (4 bits a channel) over a sampling grid, and how
+/// many samples match `pick`.
+struct Census {
+    size_t colours = 0;
+    int matching = 0;
+};
+template <class Pick> Census Count(const Frame& f, Pick pick) {
+    std::set<int> seen;
+    Census c;
+    for (int y = 0; y < f.h; y += 4)
+        for (int x = 0; x < f.w; x += 4) {
+            const uint8_t* p = f.At(x, y);
+            seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            if (pick(p)) ++c.matching;
+        }
+    c.colours = seen.size();
+    return c;
+}
+
+class EndgameScreenshot : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::Screen::UseProfile(GetParam()));
+        engine::WindowDesc desc;
+        desc.width = engine::Screen::width() / 3;
+        desc.height = engine::Screen::height() / 3;
+        desc.hidden = true;
+        desc.highDpi = false;
+        auto made = engine::Window::Create(desc);
+        ASSERT_TRUE(made) << made.error;
+        window = std::move(made.window);
+        window->RefreshSize();
+    }
+    void TearDown() override {
+        engine::RenderSettings::Reset();
+        engine::Shader::ResetGlobals();
+        (void)engine::Screen::UseProfile("desktop");
+    }
+
+    /// Draws the current state to `name`.png (kept in the test's folder to look at) and reads it.
+    Frame Shoot(engine::Harness& h, const std::string& name) {
+        auto& rs = h.world().GetOrAddSystem<engine::RenderSystem>();
+        Frame f;
+        if (!rs.hasGpu()) {
+            engine::RenderResult attached = rs.AttachWindow(*window);
+            EXPECT_TRUE(attached) << attached.error;
+            rs.SetPresent(false);
+            overlay = std::make_unique<engine::UiOverlay>(h.world());
+            rs.AddOverlaySource(*overlay);
+        }
+        h.StepFrames(2);
+        const std::string png = (std::filesystem::current_path() / (name + "_" + GetParam() + ".png")).string();
+        EXPECT_TRUE(rs.CaptureFrame(png));
+        EXPECT_TRUE(rs.ReadFrame(f.px, f.w, f.h));
+        return f;
+    }
+    void Detach(engine::Harness& h) {
+        auto& rs = h.world().GetOrAddSystem<engine::RenderSystem>();
+        if (overlay) rs.RemoveOverlaySource(*overlay);
+        rs.DetachWindow();
+        overlay.reset();
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::UiOverlay> overlay;
+};
+
+TEST_P(EndgameScreenshot, ThePodiumSetWithTheRankingPanel) {
+    engine::Harness h;
+    {
+        GameSession game(h);
+        game.PlayToRanking({2, 0, 3, 1});
+        ASSERT_FALSE(HasFatalFailure());
+        h.StepSeconds(0.6f); // the buttons have popped in
+        const Frame f = Shoot(h, "podiums_ranking");
+        ASSERT_EQ(f.w, engine::Screen::width());
+        ASSERT_EQ(f.h, engine::Screen::height());
+        const Census all = Count(f, [](const uint8_t*) { return true; });
+        EXPECT_GT(all.colours, 60u) << "a drawn scene, not a cleared screen";
+        // The lawn, the podiums' gold and the buttons' green are all in view.
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[1] > 150 && p[1] > p[0] + 25 && p[1] > p[2] + 25; })
+                      .matching,
+                  2000);
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 110; }).matching, 300);
+        Detach(h);
+    }
+}
+
+TEST_P(EndgameScreenshot, ThePausePanelOverARunningLevel) {
+    engine::Harness h;
+    {
+        GameSession game(h);
+        game.Director().StartGame();
+        ASSERT_TRUE(h.StepUntil([&] { return game.Director().GameState() == State::Game; }, 6.0f));
+        game.Click(*game.Hud().topContainer->transform().Find("PauseButton")->gameObject().GetComponent<
+                   UITools::FlexibleUIButton>());
+        h.StepSeconds(0.5f);
+        ASSERT_TRUE(game.Hud().panelPause->isShowing);
+        const Frame f = Shoot(h, "pause_panel");
+        const Census all = Count(f, [](const uint8_t*) { return true; });
+        EXPECT_GT(all.colours, 40u);
+        // The three buttons: green, gold and blue faces.
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[1] > 150 && p[0] < 110 && p[2] < 140; }).matching, 300);
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[2] < 90; }).matching, 300);
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[2] > 200 && p[0] < 120 && p[1] > 110; }).matching, 300);
+        Detach(h);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EndgameScreenshot, ::testing::Values("phone", "tablet"));
+
+} // namespace
