@@ -78,7 +78,9 @@ void SimRoundRecorder::Stop(int id) {
 }
 
 void SimRoundRecorder::Goal(int id) {
-    Sync();
+    // The last arrival ends the round in the director's handler, which may run first: the
+    // arrival still belongs to the round it ended, which closes on the next look.
+    if (!_inRound) Sync();
     if (!_inRound || id < 0 || id >= static_cast<int>(_round.characters.size())) return;
     float& arrival = _round.characters[id].arrival;
     if (arrival < 0) arrival = static_cast<float>(Now() - _start);
