@@ -35,7 +35,7 @@ golden: build
 	KWIMBO_UPDATE_GOLDEN=1 ctest --preset release -R GoldenRun
 
 bench: build
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@scripts/run-benches.sh build/release/bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
