@@ -35,8 +35,10 @@ def dress(c, cx, cz, trees=(), rocks=(), seed=1, radius=95):
 
 
 def finish(c, pts, goal_yaw=0.0, every=11.0, look_ahead=25.0, w=10.0):
-    """Objectives along the route, the goal pit at its end and the camera's point beyond."""
+    """Objectives along the route, the goal pit at its end, the camera's point beyond and the
+    course's name over the first stretch."""
     c.objectives_along(pts, every=every)
+    c.sign(pts[0][0], pts[0][1] - 1, y=2.6)
     x, z, y = pts[-1]
     c.goal(x, z, y, w=w, yaw=goal_yaw)
     r = math.radians(goal_yaw)

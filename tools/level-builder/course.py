@@ -397,6 +397,12 @@ class Course:
     def look(self, x, z, y=0.0):
         self.looks.append((x, y, z))
 
+    def sign(self, x, z, y=4.5):
+        """The course's name, hung in the air where the aiming view at the start shows it."""
+        self.node("Sign", (x, y, z), [{"type": "TextLabel", "fields": {"text": self.title, "size": 0.8,
+                                                                      "color": r3(self.p["goal"])}}],
+                  where=self.decor)
+
     # --- scenery ------------------------------------------------------------------------------
     def tree(self, x, z, top=0.0, s=1.0, island=False):
         """A lollipop tree; with `island`, on a little isle of its own (scenery: nothing on it is
