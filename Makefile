@@ -34,6 +34,10 @@ test: build build-asan
 golden: build
 	KWIMBO_UPDATE_GOLDEN=1 ctest --preset release -R GoldenRun
 
+# 200 seeded SIGKILLs of a writer queueing events and saving; everything acknowledged survives.
+soak: build
+	ctest --preset soak
+
 bench: build
 	@scripts/run-benches.sh build/release/bench
 
