@@ -1,7 +1,6 @@
 #!/bin/sh
 # Runs every bench in the given folder (build/release/bench by default), then prints one table
 # of every judged figure against its goal, gathered from the benches' "goal-table|" rows.
-# The boot bench opens a window: without a display it runs under xvfb-run.
 set -u
 dir=${1:-build/release/bench}
 log=$(mktemp)
@@ -9,11 +8,7 @@ trap 'rm -f "$log"' EXIT
 for b in "$dir"/bench_*; do
     [ -x "$b" ] || continue
     echo "== $b"
-    run=""
-    if [ "${b##*/}" = bench_boot ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        run="xvfb-run -a"
-    fi
-    $run "$b" --benchmark_min_time=0.2 2>&1 | tee -a "$log"
+    "$b" --benchmark_min_time=0.2 2>&1 | tee -a "$log"
 done
 echo
 echo "== every figure against its goal (medians of repeated runs where the bench repeats; the machine may be loaded)"
