@@ -6,7 +6,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: play test deps build build-asan bench sim format clean
+.PHONY: play test deps build build-asan bench sim golden soak format clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -28,6 +28,11 @@ sim: build
 test: build build-asan
 	ctest --preset release -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j $(JOBS)
+
+# After an intended change of gameplay, content or look: store the new golden hashes, then
+# commit tests/golden/hashes.txt saying why.
+golden: build
+	KWIMBO_UPDATE_GOLDEN=1 ctest --preset release -R GoldenRun
 
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

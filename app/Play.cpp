@@ -156,7 +156,7 @@ int RunPlay(const Options& o, Session& session) {
             if (openAudio)
                 if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
         }
-        saveNotice.Update(realClock.RealSeconds());
+        saveNotice.Update(world.time().realtimeSinceStartup);
         // Where the driver gives no vsync (a virtual display), don't spin faster than a
         // high-refresh screen would show.
         if (!screenshot) {

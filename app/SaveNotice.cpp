@@ -28,7 +28,6 @@ void SaveNotice::Update(double realSeconds) {
         _shownAt = realSeconds;
         engine::RectTransform& canvas = engine::CreateCanvas(_world, "SaveNotice", 0.0f, kAboveEverything);
         _banner = &canvas.gameObject();
-        _world.DontDestroyOnLoad(*_banner);
         engine::RectTransform& bar = engine::CreateUiObject(_world, "Bar", &canvas);
         bar.SetAnchors({0, 1}, {1, 1});
         bar.SetPivot({0.5f, 1});
@@ -51,6 +50,8 @@ void SaveNotice::Update(double realSeconds) {
         text.SetColor(engine::Color::white());
         text.SetRaycastTarget(false);
         text.SetText("Your progress could not be saved\n(" + _reason + ").\nThe game keeps trying.");
+        // Once the whole tree is built: objects made later would belong to the scene at hand.
+        _world.DontDestroyOnLoad(*_banner);
         engine::Log::Info("Told the player that saving failed: " + _reason);
     }
     if (_banner && realSeconds - _shownAt > kShowSeconds) {

@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/platform/DeviceSettings.h"
+#include "engine/platform/sdk/AmplitudeHttpClient.h"
 #include "engine/platform/sdk/Sdks.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -270,8 +271,68 @@ void BM_PlainSqliteSmallCommit(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+/// With uploads on, every event the drain sends is committed to the outbox on the frame
+/// thread: one event of the module's size into it (the worker answers itself, no network).
+void BM_OutboxLogEvent(benchmark::State& state) {
+    TempFolder folder;
+    AmplitudeHttpOptions o;
+    o.url = "http://127.0.0.1:9";
+    o.outboxPath = folder.path + "/prefs.sqlite3";
+    o.deviceId = "bench-device";
+    o.post = [](const std::string&, std::string_view) {
+        engine::WebResponse r;
+        r.status = 503; // keeps every event in the outbox: only the frame thread's side is measured
+        return r;
+    };
+    std::string error;
+    auto client = AmplitudeHttpClient::Create(std::move(o), error);
+    ValueMap user, props;
+    for (int i = 0; i < 18; ++i)
+        (void)user.TryAdd("user_property_" + std::to_string(i), "value " + std::to_string(i * 7919));
+    (void)props.TryAdd("level", std::int32_t{12});
+    (void)props.TryAdd("stars", std::int32_t{3});
+    client->SetUserProperties(user);
+    long allocations = 0;
+    for (auto _ : state) {
+        const auto before = benchsupport::AllocationCount();
+        client->LogEvent("game_level_completed", props);
+        allocations += static_cast<long>(benchsupport::AllocationCount() - before);
+    }
+    state.counters["allocs_per_event"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    client->Shutdown(0);
+}
+
+/// The plain library: one prepared insert of an event's text in its own transaction.
+void BM_PlainSqliteInsert(benchmark::State& state) {
+    TempFolder folder;
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path + "/plain.sqlite3").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, insert_id TEXT UNIQUE, event TEXT NOT NULL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO outbox(insert_id, event) VALUES(?1, ?2)", -1, &put, nullptr);
+    const std::string event(760, 'x'); // the size of the module's events with their user data
+    long n = 0;
+    for (auto _ : state) {
+        const std::string id = "bench-device-" + std::to_string(++n);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(put, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        sqlite3_bind_text(put, 2, event.data(), static_cast<int>(event.size()), SQLITE_STATIC);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+}
+
 } // namespace
 
+BENCHMARK(BM_OutboxLogEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSqliteInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackEvent)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrainStep)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(DrainSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

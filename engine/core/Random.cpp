@@ -20,9 +20,26 @@ Random::State& S() {
     }();
     return s;
 }
+
+/// The stream of seeds for generators of their own, apart from the shared sequence: drawing
+/// one leaves the game's draws as they were. Seeded with the shared source.
+uint64_t& Streams() {
+    static uint64_t state = static_cast<uint64_t>(S().x) * 0x9E3779B97F4A7C15ull;
+    return state;
+}
 } // namespace
 
+uint32_t Random::StreamSeed() {
+    // splitmix64: every call a well-mixed value, consecutive seeds unrelated.
+    uint64_t z = (Streams() += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    const uint32_t seed = static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
+    return seed != 0 ? seed : 1;
+}
+
 void Random::InitState(uint32_t seed) {
+    Streams() = static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 1;
     State& s = S();
     s.x = seed;
     s.y = s.x * 1812433253u + 1;

@@ -9,7 +9,12 @@ namespace engine {
 
 class Random {
 public:
+    /// Seeds the shared sequence and the stream of StreamSeed.
     static void InitState(uint32_t seed);
+    /// A non-zero seed for a generator of its own (a particle system's), drawn from a stream
+    /// that InitState seeds too, so such generators repeat with the run's seed without
+    /// changing the shared sequence.
+    static uint32_t StreamSeed();
     /// Integer in [min, max): the maximum is never drawn; min when max <= min.
     static int Range(int min, int max);
     /// Float in [min, max], both ends included.

@@ -3,6 +3,7 @@
 #include "engine/fx/ParticleRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -30,9 +31,9 @@ Color Hue(float h) {
 void ParticleSystem::Awake() {
     if (!gameObject().GetComponent<ParticleRenderer>()) gameObject().AddComponent<ParticleRenderer>();
     _pool.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
-    // Distinct effects scatter differently; the seed needs no more than the object's address.
-    _rng ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4);
-    if (_rng == 0) _rng = 1;
+    // Distinct effects scatter differently, and a run repeats with its seed: systems woken in
+    // the same order get the same seeds.
+    _rng = Random::StreamSeed();
 }
 
 void ParticleSystem::ApplyLook(const ParticleLook& look) {

@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
+
 #include "engine/render/detail/GpuRelease.h"
 
 #include <algorithm>
@@ -12,6 +14,11 @@ namespace engine {
 
 Mesh::~Mesh() {
     detail::ReleaseMesh(_gpu);
+}
+
+uint32_t Mesh::NextSortId() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Mesh::Mesh(const Mesh& other)

@@ -58,6 +58,9 @@ public:
     size_t triangleCount() const { return indices.size() / 3; }
     /// Increases on every MarkChanged; the backend re-uploads when it differs from its copy.
     uint32_t version() const { return _version; }
+    /// Creation order among meshes: the draw sort's key, so a run draws in the same order every
+    /// time (heap addresses differ between runs, and ties in depth would show it).
+    uint32_t sortId() const { return _sortId; }
 
     /// Backend bookkeeping (opaque slot of the GPU copy); not for game code.
     struct GpuSlot {
@@ -71,7 +74,9 @@ private:
     void RecalculateOutlineNormals();
     Bounds _bounds;
     uint32_t _version = 1;
+    uint32_t _sortId = NextSortId();
     mutable GpuSlot _gpu;
+    static uint32_t NextSortId();
 };
 
 } // namespace engine

@@ -219,8 +219,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
         p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
         // Opaque: by queue, program, texture, geometry; transparent: back to front.
-        const uint64_t geometry = p.mesh ? (reinterpret_cast<uintptr_t>(p.mesh) >> 4) & 0xFFFFF : 0;
-        const uint64_t tex = p.texture ? (reinterpret_cast<uintptr_t>(p.texture) >> 4) & 0xFFFF : 0;
+        const uint64_t geometry = p.mesh ? p.mesh->sortId() & 0xFFFFF : 0;
+        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
             p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 40) |

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/render/detail/GpuRelease.h"
 
@@ -8,6 +10,11 @@
 #include <stb/stb_image.h>
 
 namespace engine {
+
+uint32_t Texture2D::NextSortId() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace detail {
 GpuReleaseHooks& ReleaseHooks() {

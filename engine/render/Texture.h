@@ -36,6 +36,8 @@ public:
     /// Call after changing pixels so the GPU copy is refreshed.
     void Apply() { ++_version; }
     uint32_t version() const { return _version; }
+    /// Creation order among textures: the draw sort's key (addresses differ between runs).
+    uint32_t sortId() const { return _sortId; }
 
     /// Backend bookkeeping; not for game code.
     struct GpuSlot {
@@ -46,6 +48,8 @@ public:
     GpuSlot& gpuSlot() const { return _gpu; }
 
 private:
+    static uint32_t NextSortId();
+    uint32_t _sortId = NextSortId();
     int _width, _height;
     std::vector<uint8_t> _pixels;
     uint32_t _version = 1;

@@ -29,6 +29,15 @@ constexpr Color kClose{0.93f, 0.36f, 0.36f, 1};
 constexpr Color kLocked{0.45f, 0.47f, 0.55f, 1};
 constexpr int kColumns = 3;
 
+/// An overlay panel under `parent` that punches in and fades out.
+template <class T> T& Overlay(UiBuilder& b, RectTransform& parent, const char* name) {
+    T& panel = b.Panel<T>(parent, name);
+    panel.typeOpen = TypeTransitions::Punch;
+    panel.typeClose = TypeTransitions::Fade;
+    panel.FadeTime = 0.3f;
+    return panel;
+}
+
 /// A dimmed backdrop that takes every press, a card in the middle, a title and a close button
 /// that hides `panel`. Returns the card.
 RectTransform& Dialog(UiBuilder& b, PanelTransitions& panel, const char* title, Vector2 size) {
@@ -47,10 +56,7 @@ RectTransform& Dialog(UiBuilder& b, PanelTransitions& panel, const char* title, 
 }
 
 PanelSettings& BuildSettings(UiBuilder& b, RectTransform& parent) {
-    PanelSettings& settings = b.Panel<PanelSettings>(parent, "PanelSettings");
-    settings.typeOpen = TypeTransitions::Punch;
-    settings.typeClose = TypeTransitions::Fade;
-    settings.FadeTime = 0.3f;
+    PanelSettings& settings = Overlay<PanelSettings>(b, parent, "PanelSettings");
     RectTransform& card = Dialog(b, settings, "Settings", {900, 1200});
     RectTransform& rows = b.Rect(card, "Rows", {0, 1}, {1, 1}, {0.5f, 1}, {0, -200}, {-100, 3 * kSettingsRowHeight});
     // The game's settings are the application manager's flags; the sound manager follows the
@@ -134,10 +140,7 @@ LevelSelector& BuildEntry(UiBuilder& b, RectTransform& grid, int index) {
 }
 
 PanelLevelSelector& BuildLevelSelector(UiBuilder& b, RectTransform& parent) {
-    PanelLevelSelector& selector = b.Panel<PanelLevelSelector>(parent, "PanelLevelSelector");
-    selector.typeOpen = TypeTransitions::Punch;
-    selector.typeClose = TypeTransitions::Fade;
-    selector.FadeTime = 0.3f;
+    PanelLevelSelector& selector = Overlay<PanelLevelSelector>(b, parent, "PanelLevelSelector");
     const int entries = SelectorEntries();
     const int rows = entries / kColumns;
     const float height = 420.0f + 270.0f * static_cast<float>(rows);
@@ -201,6 +204,13 @@ PanelMenu& BuildMainMenu(UiBuilder& b, RectTransform& canvas) {
     b.Sprite(cog, "Gear", Color::white());
 
     menu.logo = &b.Logo(safe, {0.5f, 1}, {0, -420});
+    // The creature on the menu podium stands just above the screen's middle, as the menu
+    // camera frames it: a press on it makes it jump.
+    RectTransform& creature = b.At(safe, "MenuCreature", {0.5f, 0.5f}, {0, 15}, {360, 360});
+    b.Sprite(creature, nullptr, {1, 1, 1, 0}).SetRaycastTarget(true);
+    creature.gameObject().AddComponent<engine::Button>().onClick.AddListener([self] {
+        if (PanelMenu* m = self.Get()) m->MoveKwimbo();
+    });
 
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 260}, {560, 200});
     menu.playButton = &b.Button(play, kPlayGreen, "Play", 104, {});

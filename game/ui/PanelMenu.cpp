@@ -8,6 +8,8 @@
 #include "game/core/GameDirector.h"
 #include "game/common/TorvikUtils.h"
 #include "game/core/PlayerManager.h"
+#include "game/presentation/Podium.h"
+#include "game/presentation/RankingScene.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelLevelSelector.h"
@@ -80,6 +82,12 @@ void PanelMenu::PlayButton() {
         fade->DoFade(1.0f, start);
     else
         start();
+}
+
+void PanelMenu::MoveKwimbo() {
+    GameDirector* director = GameDirector::instance;
+    RankingScene* ranking = director ? director->rankingScene.Get() : nullptr;
+    if (Podium* podium = ranking ? ranking->menuPodium.Get() : nullptr) podium->DoJumpAnim();
 }
 
 void PanelMenu::PlayDevButton() {

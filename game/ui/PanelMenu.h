@@ -1,7 +1,8 @@
 #pragma once
 /// The main menu over the menu podium: the logo (it pops in, then breathes), the play button
 /// (it pops in and takes presses only once it has, 0.4 s), the player's coin total kept up to
-/// date from the hub's gold event, the settings panel and the level selector.
+/// date from the hub's gold event, the settings panel and the level selector. A tap on the
+/// creature on the menu podium makes it jump.
 #include "engine/core/Handle.h"
 #include "engine/tween/Tween.h"
 #include "game/ui/Label.h"
@@ -40,6 +41,8 @@ public:
     void UpdateCoinsLabel(int gold = 0);
     /// The play button's action: the curtain falls for 1 s, the game starts behind it.
     void PlayButton();
+    /// The creature on the menu podium jumps.
+    void MoveKwimbo();
     /// Opens the level selector.
     void PlayDevButton();
     /// Opens the settings panel.

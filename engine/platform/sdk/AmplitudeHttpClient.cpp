@@ -174,7 +174,7 @@ std::int64_t AmplitudeHttpClient::EventTimeMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
 }
 
-void AmplitudeHttpClient::LogEvent(std::string_view eventName, const ValueMap& properties) {
+void AmplitudeHttpClient::BeginEvent(std::string_view eventType) {
     const std::int64_t time = EventTimeMs();
     // A session runs from the first event after an upload request (the module asks for one
     // when its session ends) to the next such request; its id is its start in ms.
@@ -184,7 +184,7 @@ void AmplitudeHttpClient::LogEvent(std::string_view eventName, const ValueMap& p
     }
     _event.clear();
     _event += R"({"event_type":)";
-    json_detail::AppendString(_event, eventName);
+    json_detail::AppendString(_event, eventType);
     if (!_userId.empty()) {
         _event += R"(,"user_id":)";
         json_detail::AppendString(_event, _userId);
@@ -195,6 +195,10 @@ void AmplitudeHttpClient::LogEvent(std::string_view eventName, const ValueMap& p
     json_detail::AppendInt(_event, time);
     _event += R"(,"session_id":)";
     json_detail::AppendInt(_event, _sessionId);
+}
+
+void AmplitudeHttpClient::LogEvent(std::string_view eventName, const ValueMap& properties) {
+    BeginEvent(eventName);
     _event += R"(,"event_properties":)";
     AppendObject(_event, properties);
     _event += R"(,"user_properties":)";
@@ -204,23 +208,7 @@ void AmplitudeHttpClient::LogEvent(std::string_view eventName, const ValueMap& p
 }
 
 void AmplitudeHttpClient::LogRevenue(std::string_view productId, int quantity, double price) {
-    const std::int64_t time = EventTimeMs();
-    if (_newSession) {
-        _sessionId = time;
-        _newSession = false;
-    }
-    _event.clear();
-    _event += R"({"event_type":"revenue_amount")";
-    if (!_userId.empty()) {
-        _event += R"(,"user_id":)";
-        json_detail::AppendString(_event, _userId);
-    }
-    _event += R"(,"device_id":)";
-    json_detail::AppendString(_event, _options.deviceId);
-    _event += R"(,"time":)";
-    json_detail::AppendInt(_event, time);
-    _event += R"(,"session_id":)";
-    json_detail::AppendInt(_event, _sessionId);
+    BeginEvent("revenue_amount");
     _event += R"(,"productId":)";
     json_detail::AppendString(_event, productId);
     _event += R"(,"quantity":)";

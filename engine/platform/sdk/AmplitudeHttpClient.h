@@ -101,6 +101,8 @@ public:
 
 private:
     explicit AmplitudeHttpClient(AmplitudeHttpOptions options);
+    /// Starts the event's text with the fields every event carries.
+    void BeginEvent(std::string_view eventType);
     bool AddToOutbox(std::string_view eventName);
     /// Tells the worker to look again; with _mutex held.
     void WakeLocked();

@@ -112,8 +112,8 @@ bool AnalyticsOutbox::Add(std::string_view eventJson, std::string& error) {
     sqlite3_bind_text64(c.insert, 1, eventJson.data(), eventJson.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (Run(c.insert) != SQLITE_DONE) return fail("insert");
     const sqlite3_int64 id = sqlite3_last_insert_rowid(c.db);
-    const std::string prefix = _idPrefix.empty() ? "-" + c.created + "-" : _idPrefix;
-    sqlite3_bind_text64(c.name, 1, prefix.data(), prefix.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (_idPrefix.empty()) SetIdPrefix("");
+    sqlite3_bind_text64(c.name, 1, _idPrefix.data(), _idPrefix.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int64(c.name, 2, id);
     if (Run(c.name) != SQLITE_DONE) return fail("name");
     if (Run(c.commit) != SQLITE_DONE) return fail("commit");

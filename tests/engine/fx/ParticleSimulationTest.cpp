@@ -12,6 +12,8 @@ KWIMBO_TEST_COUNT_ALLOCATIONS();
 namespace {
 
 struct ParticleSimulation : ::testing::Test {
+    // The run's seed decides every scatter and lifetime, so each case repeats exactly.
+    bool seeded = (engine::Random::InitState(20261224), true);
     engine::SimulatedClock clock;
     engine::World world{clock};
     engine::ParticleSystem& fx = world.CreateObject("FX").AddComponent<engine::ParticleSystem>();
@@ -110,10 +112,14 @@ TEST_F(ParticleSimulation, FramesAfterWarmUpAllocateNothing) {
         fx.Simulate(1 / 60.0f);
     fx.Stop();
     fx.Play();
-    for (int i = 0; i < 60; ++i)
+    int fullFrames = 0; // a particle may die on any frame, so the pool is full on most, not all
+    for (int i = 0; i < 60; ++i) {
         fx.Simulate(1 / 60.0f);
+        fullFrames += fx.particleCount() == 64;
+    }
     EXPECT_EQ(testsupport::AllocationCount(), before);
-    EXPECT_EQ(fx.particleCount(), 64);
+    EXPECT_GT(fullFrames, 30);
+    EXPECT_LE(fx.particleCount(), 64);
 }
 
 TEST_F(ParticleSimulation, ItsRendererDrawsOneSquarePerLiveParticleWithoutAllocating) {
@@ -136,6 +142,42 @@ TEST_F(ParticleSimulation, ItsRendererDrawsOneSquarePerLiveParticleWithoutAlloca
     fx.Clear();
     Frames(1, 0.0);
     EXPECT_TRUE(renderer->billboards().empty());
+}
+
+} // namespace
+
+namespace {
+
+/// Positions of the particles of a fresh effect after a second, in a world of its own.
+std::vector<engine::Vector3> Scatter(uint32_t seed) {
+    engine::Random::InitState(seed);
+    engine::SimulatedClock clock;
+    engine::World world{clock};
+    auto& fx = world.CreateObject("FX").AddComponent<engine::ParticleSystem>();
+    fx.burstCount = 16;
+    fx.spreadAngle = 180.0f;
+    fx.maxParticles = 16;
+    fx.Play();
+    for (int i = 0; i < 10; ++i) {
+        clock.Advance(0.1);
+        world.Tick();
+    }
+    std::vector<engine::Vector3> out;
+    for (int i = 0; i < fx.particleCount(); ++i)
+        out.push_back(fx.particles()[i].position);
+    return out;
+}
+
+TEST(ParticleSeeding, AnEffectScattersTheSameWayForTheSameRunSeedOnly) {
+    const auto first = Scatter(11);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(Scatter(11), first) << "the run's seed alone decides, not where the effect lives";
+    EXPECT_NE(Scatter(12), first);
+    engine::Random::InitState(11);
+    const int sharedDraw = engine::Random::Range(0, 1 << 30);
+    engine::Random::InitState(11);
+    (void)Scatter(11);
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), sharedDraw) << "the effect leaves the game's draws alone";
 }
 
 } // namespace

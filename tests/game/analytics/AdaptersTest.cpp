@@ -36,6 +36,15 @@ TEST_F(AnalyticsTest, ProductAnalyticsIsInitialisedWithTheNegatedTrackingSwitche
               (std::vector<std::string>{"clearUserProperties", "setUserProperties", "logEvent probe {}"}));
 }
 
+TEST_F(AnalyticsTest, TheSettingsUploadAddressReachesTheSdkBeforeItsKey) {
+    GameRun run(dataDir(), DefaultSettings(R"("amplitudeServerUrl":"http://127.0.0.1:9/",)"));
+    run.Start();
+    const auto& calls = run.sdks.amplitude.calls;
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[1], "setServerUrl http://127.0.0.1:9/");
+    EXPECT_EQ(calls[2], "init amp-key-0123456789abcdef");
+}
+
 TEST_F(AnalyticsTest, AttributionSdkIsStartedWithItsKeyAndCallbackObject) {
     GameRun run(dataDir(), DefaultSettings(R"("enableAppsFlyerLogs":true,)"));
     run.Start();

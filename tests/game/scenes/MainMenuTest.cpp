@@ -15,6 +15,9 @@
 #include "game/core/GameInfoManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerManager.h"
+#include "game/presentation/Podium.h"
+#include "game/presentation/RankingScene.h"
+#include "engine/anim/Animator.h"
 #include "game/scenes/GameScenes.h"
 #include "game/ui/LevelSelector.h"
 #include "game/ui/MenuDirector.h"
@@ -148,6 +151,25 @@ TEST(MainMenu, PlayIgnoresPressesUntilItHasPoppedInAndTheLogoKeepsOneTween) {
 
     b.Tap("PlayButton");
     ASSERT_TRUE(b.h.StepUntil([] { return GameDirector::instance->GameState() != Structs::GameState::Menu; }, 3.0f));
+}
+
+TEST(MainMenu, ATapOnTheMenuCreatureMakesItJumpOnItsPodium) {
+    Booted b;
+    RankingScene* ranking = GameDirector::instance->rankingScene.Get();
+    ASSERT_NE(ranking, nullptr);
+    Podium* podium = ranking->menuPodium.Get();
+    ASSERT_NE(podium, nullptr);
+    engine::Animator* animator = podium->animator.Get();
+    ASSERT_NE(animator, nullptr);
+    b.h.StepSeconds(0.2f);
+    (void)animator->ConsumeTrigger("doStart"); // whatever the rise left
+    engine::RectTransform* creature = b.Element("MenuCreature");
+    ASSERT_NE(creature, nullptr);
+    auto& events = b.h.world().GetOrAddSystem<engine::UiSystem>().eventSystem();
+    const engine::Vector2 c = creature->screenRect().center();
+    events.PointerDown(0, c);
+    events.PointerUp(0, c);
+    EXPECT_TRUE(animator->GetTrigger("doStart")) << "the jump is asked for";
 }
 
 TEST(MainMenu, TheSoundMusicAndNotificationSwitchesAreStoredAndReadBackAfterARestart) {

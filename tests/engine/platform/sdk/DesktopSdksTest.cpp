@@ -4,6 +4,7 @@
 #include "engine/platform/DeviceSettings.h"
 #include "engine/platform/Locale.h"
 #include "engine/platform/sdk/Sdks.h"
+#include "tests/engine/platform/sdk/ScriptedAnalyticsServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -90,6 +91,34 @@ TEST_F(DesktopSdksTest, EveryCallIsOneFlushedJsonLineWithSecretsMasked) {
         EXPECT_EQ(all.find("0123456789ab"), std::string::npos);
         EXPECT_EQ(all.find("AbCdEfGhIjKl"), std::string::npos);
     }
+}
+
+// An upload address, from the settings or (taking precedence) the command line, sends events to
+// the service over HTTP instead of recording them.
+TEST_F(DesktopSdksTest, AnUploadAddressSendsEventsToTheServiceInsteadOfRecordingThem) {
+    testing_sdk::ScriptedAnalyticsServer fromSettings, fromCommandLine;
+    fromSettings.Start();
+    fromCommandLine.Start();
+    for (const bool commandLine : {false, true}) {
+        DesktopSdkOptions options{h.dataDir(), DesktopAttribution::Never, {}};
+        if (commandLine) options.amplitudeEndpoint = fromCommandLine.Url();
+        Sdks::ConfigureDesktop(options);
+        AmplitudeSdk& amplitude = Sdks::Amplitude();
+        amplitude.SetServerUrl(fromSettings.Url());
+        amplitude.Init("amp-key-0123456789abcdef");
+        ValueMap props;
+        (void)props.TryAdd("level", std::int32_t{3});
+        amplitude.LogEvent("level_end", props);
+        amplitude.UploadEvents();
+        Sdks::Shutdown(5); // as at quit: what waits goes first
+        const auto& used = commandLine ? fromCommandLine : fromSettings;
+        ASSERT_EQ(used.Delivered().size(), 1u) << commandLine;
+        EXPECT_EQ(used.Delivered()[0]["event_type"], "level_end");
+        EXPECT_EQ(used.Requests()[0].apiKey, "amp-key-0123456789abcdef");
+    }
+    EXPECT_EQ(fromSettings.Delivered().size(), 1u) << "the command line's address wins";
+    for (const auto& line : Lines(File("amplitude")))
+        EXPECT_NE(line["call"], "logEvent") << "uploaded, not recorded";
 }
 
 TEST_F(DesktopSdksTest, MaskSecretHidesAllButTheLastFour) {

@@ -59,6 +59,7 @@ public:
     void SetLogging(bool enabled) override {
         calls.push_back(std::string("setLogging ") + (enabled ? "1" : "0"));
     }
+    void SetServerUrl(std::string_view url) override { calls.push_back("setServerUrl " + std::string(url)); }
     void Init(std::string_view apiKey) override { calls.push_back("init " + std::string(apiKey)); }
     void SetUserId(std::string_view userId) override { calls.push_back("setUserId " + std::string(userId)); }
     void SetTrackingOptions(std::span<const TrackingOption> options) override {
