@@ -207,20 +207,20 @@ void PointerScriptPlayer::Start(PointerScript script, double now) {
     _playing = !_script.events().empty();
 }
 
-int PointerScriptPlayer::Advance(double now, EventSystem& events) {
+int PointerScriptPlayer::Advance(double now, EventSystem& events, Vector2 scale) {
     int delivered = 0;
     const auto& list = _script.events();
     while (_playing && _next < list.size() && list[_next].time <= now - _start + 1e-9) {
         const PointerScriptEvent& e = list[_next++];
         switch (e.action) {
         case PointerScriptEvent::Action::Press:
-            events.PointerDown(e.pointerId, e.position);
+            events.PointerDown(e.pointerId, {e.position.x * scale.x, e.position.y * scale.y});
             break;
         case PointerScriptEvent::Action::Drag:
-            events.PointerMove(e.pointerId, e.position);
+            events.PointerMove(e.pointerId, {e.position.x * scale.x, e.position.y * scale.y});
             break;
         case PointerScriptEvent::Action::Release:
-            events.PointerUp(e.pointerId, e.position);
+            events.PointerUp(e.pointerId, {e.position.x * scale.x, e.position.y * scale.y});
             break;
         }
         ++delivered;

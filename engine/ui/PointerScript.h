@@ -1,6 +1,8 @@
 #pragma once
 /// Recorded pointer input for tests and `--script FILE`: presses, drags and releases at times
-/// (seconds from the start of playback) and screen positions (pixels, origin bottom-left).
+/// (seconds from the start of playback) and positions in the device profile's pixels (origin
+/// bottom-left), scaled to the screen's size when played, so one script drives a window of any
+/// size and an offscreen run alike.
 ///
 /// Text form, one event a line, `#` starts a comment:
 ///
@@ -66,8 +68,9 @@ public:
     /// Starts `script` (copied) with its time 0 at `now` (seconds on the caller's clock).
     void Start(PointerScript script, double now);
     void Stop() { _playing = false; }
-    /// Delivers every event due by `now`, in order; the number delivered.
-    int Advance(double now, EventSystem& events);
+    /// Delivers every event due by `now`, in order, its position multiplied by `scale`; the
+    /// number delivered.
+    int Advance(double now, EventSystem& events, Vector2 scale = {1, 1});
     bool playing() const { return _playing; }
     bool finished() const { return !_playing; }
 

@@ -65,14 +65,25 @@ GameObject* UiSystem::Raycast(Vector2 screen) {
     return nullptr;
 }
 
+namespace {
+/// Scripts are written in the device profile's pixels; the screen may show the profile smaller
+/// (a desktop window fitted to the display), so one script drives every size alike.
+Vector2 ProfileToScreen() {
+    const DeviceProfile& profile = Screen::profile();
+    if (profile.width <= 0 || profile.height <= 0) return {1, 1};
+    return {static_cast<float>(Screen::width()) / static_cast<float>(profile.width),
+            static_cast<float>(Screen::height()) / static_cast<float>(profile.height)};
+}
+} // namespace
+
 void UiSystem::PlayScript(PointerScript script) {
     _player.Start(std::move(script), Time::realtimeSinceStartupAsDouble());
     // Events due at time 0 go out at once rather than a frame late.
-    _player.Advance(Time::realtimeSinceStartupAsDouble(), _events);
+    _player.Advance(Time::realtimeSinceStartupAsDouble(), _events, ProfileToScreen());
 }
 
 void UiSystem::PostUpdate() {
-    if (_player.playing()) _player.Advance(Time::realtimeSinceStartupAsDouble(), _events);
+    if (_player.playing()) _player.Advance(Time::realtimeSinceStartupAsDouble(), _events, ProfileToScreen());
 }
 
 void UiSystem::PostLateUpdate() {

@@ -9,6 +9,13 @@
 #include "game/core/ConfigAssets.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/LevelStage.h"
+#include "game/analytics/AnalyticsModuleSettings.h"
+#include "game/analytics/game/GameAnalyticsTracker.h"
+#include "game/characters/PlayerController.h"
+#include "game/characters/PrimitiveBody.h"
+#include "game/presentation/ColorsManager.h"
+#include "game/scenes/GameScenes.h"
+#include "engine/core/Log.h"
 #include "game/opponents/AIManager.h"
 #include "game/opponents/KwimboAIController.h"
 
@@ -52,6 +59,7 @@ public:
         engine::SimulatedClock clock;
         engine::World world(clock);
         engine::GameObject& root = loaded.value->Instantiate(nullptr);
+        Bodies(loaded.value->source(), root);
         inspect(loaded.value->source(), root);
     }
 
@@ -67,7 +75,36 @@ public:
             const fs::path rel = fs::relative(entry.path(), engine::Resources::Root(), ec);
             std::string resourcePath = (rel.parent_path() / rel.stem()).generic_string();
             engine::TemplateLoadResult loaded = engine::Template::Load(resourcePath);
-            if (!loaded) Add(entry.path().string(), "", loaded.error);
+            if (!loaded) {
+                Add(entry.path().string(), "", loaded.error);
+                continue;
+            }
+            engine::SimulatedClock clock;
+            engine::World world(clock);
+            Bodies(loaded.value->source(), loaded.value->Instantiate(nullptr));
+        }
+    }
+
+    /// The level geometry's words the game understands: a misspelt shape would build nothing.
+    void Bodies(const std::string& file, engine::GameObject& root) {
+        static const std::set<std::string> shapes = {"Box", "Sphere", "Ramp", "Cylinder", "Rail", "Creature", "Water"};
+        static const std::set<std::string> combines = {"Average", "Minimum", "Multiply", "Maximum"};
+        static const std::set<std::string> motions = {"Static", "Kinematic", "Dynamic"};
+        std::vector<engine::Transform*> stack{&root.transform()};
+        while (!stack.empty()) {
+            engine::Transform* t = stack.back();
+            stack.pop_back();
+            for (engine::Transform* child : t->children())
+                stack.push_back(child);
+            const auto* body = t->gameObject().GetComponent<PrimitiveBody>();
+            if (!body) continue;
+            const std::string where = "node \"" + t->gameObject().name + "\" PrimitiveBody.";
+            if (!shapes.count(body->shape)) Add(file, where + "shape", "unknown shape \"" + body->shape + "\"");
+            if (!combines.count(body->bounceCombine))
+                Add(file, where + "bounceCombine", "unknown combine \"" + body->bounceCombine + "\"");
+            if (!motions.count(body->motion)) Add(file, where + "motion", "unknown motion \"" + body->motion + "\"");
+            Range(file, (where + "friction").c_str(), body->friction, 0.0f, 10.0f);
+            Range(file, (where + "bounciness").c_str(), body->bounciness, 0.0f, 1.0f);
         }
     }
 
@@ -139,7 +176,8 @@ std::vector<ContentViolation> ValidateContent() {
         if (level.timeLimit <= 0) c.Add(levelsFile, field + ".timeLimit", "must be above 0");
         if (level.forcedTimeLimit < 0 || level.forcedTimeLimit > level.timeLimit)
             c.Add(levelsFile, field + ".forcedTimeLimit", "must be from 0 to the level's timeLimit");
-        if (level.coupsEarned < 0) c.Add(levelsFile, field + ".coupsEarned", "must not be negative");
+        // Far beyond any pay-out the game plans, far below where a balance would need to saturate.
+        c.Range(levelsFile, (field + ".coupsEarned").c_str(), level.coupsEarned, 0, 1000000);
         c.Template(
             "Levels/" + level.levelName, levelsFile, field + ".levelName",
             [&](const std::string& file, engine::GameObject& root) {
@@ -168,9 +206,51 @@ std::vector<ContentViolation> ValidateContent() {
                            c.Add(file, "root", "has no KwimboAIController component");
                    });
 
+    // --- the player's template ----------------------------------------------------------------
+    c.Template(PlayerPrefabPath, "player template", "PlayerPrefabPath",
+               [&](const std::string& file, engine::GameObject& root) {
+                   if (!root.GetComponent<Kwimbo::PlayerController>())
+                       c.Add(file, "root", "has no PlayerController component");
+               });
+
     // --- every template in the template folders reads ------------------------------------------
     c.AllTemplatesIn("Levels");
     c.AllTemplatesIn("Characters");
+    c.AllTemplatesIn("Prefabs");
+
+    // --- palettes ------------------------------------------------------------------------------
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path dir = fs::path(engine::Resources::Root()) / "Palettes";
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+            engine::SimulatedClock clock;
+            engine::World world(clock);
+            auto& colors = world.CreateObject("Palette").AddComponent<ColorsManager>();
+            engine::LogCapture log;
+            if (!colors.LoadPalette("Palettes/" + entry.path().stem().string())) {
+                std::string why;
+                for (const auto& line : log.Lines())
+                    if (line.level >= engine::LogLevel::Warning) why = line.message;
+                c.Add(entry.path().string(), "", why.empty() ? "cannot be read" : why);
+            }
+        }
+    }
+
+    // --- the analytics module's settings -------------------------------------------------------
+    {
+        const std::string file = Checker::FileOf(Orvix::Analytics::AnalyticsModuleSettings::SETTINGS_RESOURCE_PATH);
+        Orvix::Analytics::GameAnalyticsTracker::Register(); // the game's own tracker type, as at start
+        if (auto text = engine::Resources::TryLoadText(Orvix::Analytics::AnalyticsModuleSettings::SETTINGS_RESOURCE_PATH)) {
+            // Blank service keys are the desktop build's normal state (the module says so at
+            // start); a file the module cannot read is a fault.
+            std::string error;
+            if (!Orvix::Analytics::AnalyticsModuleSettings::FromJson(*text, error)) c.Add(file, "", error);
+        } else {
+            c.Add(file, "", "missing");
+        }
+    }
 
     // --- the reminders' definitions (optional: without them none is scheduled) ------------------
     if (auto text = engine::Resources::TryLoadText(Notifications::DefinitionsPath)) {

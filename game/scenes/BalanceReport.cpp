@@ -22,11 +22,12 @@ void Add(LevelBalance& b, const SimRound& round) {
         anyone = anyone || e.reachedGoal;
         b.longestMotionSeconds = std::max(b.longestMotionSeconds, e.longestMotion);
         b.longMotions += e.longMotions;
+        b.cutMotions += e.cutMotions;
         if (e.id == 0) {
             b.botThrows += e.throws;
             if (e.reachedGoal) {
                 ++b.botFinished;
-                b.botArrivalSeconds += e.time;
+                b.botArrivalSeconds += e.arrival >= 0 ? e.arrival : e.time;
             }
         } else {
             ++b.opponentRounds;
@@ -127,8 +128,8 @@ void WriteBalanceMarkdown(const BalanceReport& r, std::ostream& out) {
         << " s; every round ends with someone at the goal. A figure that misses its goal is marked ✗.\n\n";
     out << "| Level | Rounds | Bot finish | Opponent finish | Bot throws | Opponent throws | Round time "
            "(mean / longest) | Bot arrival | Longest in motion | In motion > "
-        << Fixed(g.longestMotionSeconds, 0) << " s | Nobody at goal | Goals |\n";
-    out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n";
+        << Fixed(g.longestMotionSeconds, 0) << " s | Throws undone at the move limit | Nobody at goal | Goals |\n";
+    out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n";
     auto mark = [](bool ok) { return ok ? std::string() : std::string(" ✗"); };
     auto row = [&](const LevelBalance& b, bool bold) {
         const std::string name = bold ? "**" + b.levelName + "**" : b.levelName;
@@ -139,7 +140,8 @@ void WriteBalanceMarkdown(const BalanceReport& r, std::ostream& out) {
             << " s / " << Fixed(b.longestRoundSeconds, 1) << " s | "
             << (b.botFinished ? Fixed(b.meanBotArrivalSeconds(), 1) + " s" : std::string("–")) << " | "
             << Fixed(b.longestMotionSeconds, 1) << " s" << mark(b.longestMotionSeconds <= g.longestMotionSeconds)
-            << " | " << b.longMotions << mark(b.longMotions == 0) << " | " << b.roundsNobodyAtGoal
+            << " | " << b.longMotions << mark(b.longMotions == 0) << " | " << b.cutMotions << " | "
+            << b.roundsNobodyAtGoal
             << mark(b.roundsNobodyAtGoal <= g.roundsNobodyAtGoal) << " | " << (b.Meets(g) ? "✓" : "✗")
             << " |\n";
     };
@@ -147,7 +149,9 @@ void WriteBalanceMarkdown(const BalanceReport& r, std::ostream& out) {
         row(b, false);
     row(r.total, true);
     out << "\nThrows are per creature and round; round time runs from the end of the intro countdown to "
-           "the end of the round; bot arrival is the mean of the rounds the bot finished.\n";
+           "the end of the round; bot arrival is the mean time into the round of the bot's arrivals. A "
+           "throw that keeps a creature moving for the whole move limit is undone: the creature goes "
+           "back to where it last rested.\n";
 }
 
 // --- JSON ---------------------------------------------------------------------------------------
@@ -173,6 +177,7 @@ void WriteBalanceJson(const BalanceReport& r, std::ostream& out) {
             b.botFinished ? nlohmann::ordered_json(Round3(b.meanBotArrivalSeconds())) : nlohmann::ordered_json();
         j["longestMotionSeconds"] = Round3(b.longestMotionSeconds);
         j["longMotions"] = b.longMotions;
+        j["motionsCutAtMoveLimit"] = b.cutMotions;
         j["roundsNobodyAtGoal"] = b.roundsNobodyAtGoal;
         return j;
     };
@@ -340,7 +345,8 @@ void WriteBalanceSvg(const BalanceReport& r, std::ostream& out) {
         const bool motionOk = b.longestMotionSeconds <= g.longestMotionSeconds && b.longMotions == 0;
         s.Rect(motion.x, barTop + 4, motion.X(b.longestMotionSeconds) - motion.x, 20, motionOk ? kNeutral : kMiss);
         std::string motionLabel = Fixed(b.longestMotionSeconds, 1) + " s";
-        if (b.longMotions) motionLabel += " (" + std::to_string(b.longMotions) + " stuck)";
+        if (b.longMotions) motionLabel += ", " + std::to_string(b.longMotions) + " stuck";
+        if (b.cutMotions) motionLabel += ", " + std::to_string(b.cutMotions) + " undone";
         s.Text(motion.X(b.longestMotionSeconds) + 4, barTop + 18, motionLabel, 11, kInk);
 
         const double nobodyRate = b.rounds ? static_cast<double>(b.roundsNobodyAtGoal) / b.rounds : 0;

@@ -32,9 +32,10 @@ struct LevelBalance {
     int opponentThrows = 0;
     double roundSeconds = 0;    ///< sum over rounds
     float longestRoundSeconds = 0;
-    double botArrivalSeconds = 0; ///< sum over the bot's arrivals
+    double botArrivalSeconds = 0; ///< sum over the bot's arrivals, seconds into the round
     float longestMotionSeconds = 0;
     int longMotions = 0; ///< spells in motion over the limit, every creature
+    int cutMotions = 0;  ///< throws undone by the controllers' move limit, every creature
     int roundsNobodyAtGoal = 0;
 
     float botFinishRate() const { return rounds ? static_cast<float>(botFinished) / rounds : 0; }

@@ -26,6 +26,7 @@ void SimRoundRecorder::OnEnable() {
     if (_subscribed) return;
     EventsManager::OnPlayerThrow.Subscribe(this, &SimRoundRecorder::Throw);
     EventsManager::OnPlayerStop.Subscribe(this, &SimRoundRecorder::Stop);
+    EventsManager::OnPlayerReachGoal.Subscribe(this, &SimRoundRecorder::Goal);
     _subscribed = true;
 }
 
@@ -33,6 +34,7 @@ void SimRoundRecorder::OnDisable() {
     if (!_subscribed) return;
     EventsManager::OnPlayerThrow.Unsubscribe(this, &SimRoundRecorder::Throw);
     EventsManager::OnPlayerStop.Unsubscribe(this, &SimRoundRecorder::Stop);
+    EventsManager::OnPlayerReachGoal.Unsubscribe(this, &SimRoundRecorder::Goal);
     _subscribed = false;
 }
 
@@ -75,6 +77,15 @@ void SimRoundRecorder::Stop(int id) {
     CloseMotion(id, Now());
 }
 
+void SimRoundRecorder::Goal(int id) {
+    // The last arrival ends the round in the director's handler, which may run first: the
+    // arrival still belongs to the round it ended, which closes on the next look.
+    if (!_inRound) Sync();
+    if (!_inRound || id < 0 || id >= static_cast<int>(_round.characters.size())) return;
+    float& arrival = _round.characters[id].arrival;
+    if (arrival < 0) arrival = static_cast<float>(Now() - _start);
+}
+
 void SimRoundRecorder::CloseMotion(int id, double now) {
     if (_movingSince[id] < 0) return;
     const float spell = static_cast<float>(now - _movingSince[id]);
@@ -82,6 +93,8 @@ void SimRoundRecorder::CloseMotion(int id, double now) {
     RecordedCharacter& c = _round.characters[id];
     c.longestMotion = std::max(c.longestMotion, spell);
     if (spell > longMotionSeconds) ++c.longMotions;
+    // One physics step short of the limit still counts: the step that reaches it ends the spell.
+    if (moveLimitSeconds > 0 && spell >= moveLimitSeconds - 0.03f) ++c.cutMotions;
 }
 
 } // namespace Pobbin::Game

@@ -13,6 +13,8 @@ struct RecordedCharacter {
     int throws = 0;
     float longestMotion = 0; ///< seconds
     int longMotions = 0;     ///< spells longer than the recorder's limit
+    int cutMotions = 0;      ///< spells that lasted the whole move limit: the throw was undone
+    float arrival = -1;      ///< seconds into the round of reaching the goal; negative: never
 };
 
 struct RecordedRound {
@@ -24,6 +26,8 @@ class SimRoundRecorder : public engine::Component {
 public:
     /// A spell longer than this (seconds) is counted as stuck.
     float longMotionSeconds = 15.0f;
+    /// The controllers' move limit (seconds): a spell this long was cut short by it.
+    float moveLimitSeconds = 0.0f;
 
     /// The rounds finished since the last call, oldest first.
     std::vector<RecordedRound> TakeRounds();
@@ -35,6 +39,7 @@ public:
 private:
     void Throw(int id);
     void Stop(int id);
+    void Goal(int id);
     /// Opens or closes the round to match the director's state.
     void Sync();
     void CloseMotion(int id, double now);

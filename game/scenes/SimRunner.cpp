@@ -188,6 +188,7 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
     bot.Seed(options.seed ? *options.seed : static_cast<uint64_t>(engine::Random::Range(0, 1 << 30)));
     SimRoundRecorder& recorder = botObject.AddComponent<SimRoundRecorder>();
     recorder.longMotionSeconds = SimRound::kLongMotionSeconds;
+    if (GameInfoManager::instance) recorder.moveLimitSeconds = GameInfoManager::instance->gameplayParams.playerMoveTimeLimit;
 
     // A new player's first game is the tutorial; the first normal game follows it by itself.
     bool nextGameStarted = false;
@@ -247,6 +248,8 @@ SimReport PlaySimGames(const SimOptions& options, engine::World& world, engine::
                 e.throws = c.throws;
                 e.longestMotion = c.longestMotion;
                 e.longMotions = c.longMotions;
+                e.cutMotions = c.cutMotions;
+                e.arrival = c.arrival;
             }
         }
         for (const GameScore& s : director.GetCurrentScore())

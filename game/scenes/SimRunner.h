@@ -38,6 +38,11 @@ struct SimEntry {
     float longestMotion = 0;
     /// Spells longer than SimRound::kLongMotionSeconds.
     int longMotions = 0;
+    /// Spells cut short by the controllers' move limit (the throw was undone).
+    int cutMotions = 0;
+    /// Seconds into the round of reaching the goal (real play time, unlike `time`, which the
+    /// director takes from the timer it may have cut); negative when it never arrived.
+    float arrival = -1;
 };
 
 struct SimRound {

@@ -49,9 +49,11 @@ RectTransform& Dialog(UiBuilder& b, PanelTransitions& panel, const char* title, 
     RectTransform& caption = b.Rect(card, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-240, 120});
     b.ShadowText(caption, 88, TextAnchor::MiddleCenter).SetText(title);
     RectTransform& close = b.Rect(card, "Close", {1, 1}, {1, 1}, {1, 1}, {-30, -35}, {120, 120});
-    b.Button(close, kClose, "X", 64, [target = engine::Ref<PanelTransitions>(&panel)] {
-        if (PanelTransitions* p = target.Get()) p->Hide();
-    });
+    UITools::FlexibleUIButton& closeButton =
+        b.Button(close, kClose, "X", 64, [target = engine::Ref<PanelTransitions>(&panel)] {
+            if (PanelTransitions* p = target.Get()) p->Hide();
+        });
+    closeButton.soundTapType = SoundTapType::UIBack; // closing goes back
     return card;
 }
 

@@ -99,3 +99,19 @@ TEST(CommandLine, TheDataFolderAndEveryFileInItAreTheOwnersOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLine, AConfigurationErrorFailsTheRunAndIsSaidOnStderr) {
+    testsupport::TempDir dir;
+    std::filesystem::copy(std::string(KWIMBO_SOURCE_DIR) + "/content", dir.path + "/content",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(dir.path + "/content/GameplayParams.json") << R"({"maxRoundsPerGame": "four"})";
+    auto r = RunProcess({"env", "KWIMBO_CONTENT_DIR=" + dir.path + "/content", KWIMBO_BINARY, "sim", "--data-dir",
+                         dir.path + "/data"},
+                        120);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("GameplayParams.json: field \"maxRoundsPerGame\""), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -140,6 +140,24 @@ TEST_F(ScriptPlayback, EventsArriveWhenTheSimulatedClockReachesTheirTime) {
     EXPECT_FALSE(events().IsPointerDown(0));
 }
 
+TEST_F(ScriptPlayback, PositionsAreTheProfilesPixelsWhateverTheWindowsSize) {
+    // A phone profile shown in a window of half its size (a desktop display): a script written
+    // for the profile still presses what it meant to.
+    Screen::SetSize(540, 960);
+    RectTransform& canvas = Canvas();
+    std::vector<Recorder::Entry> log;
+    Target(canvas, "Left", {0, 0}, {0.5f, 1}).gameObject().AddComponent<Recorder>(&log);
+    Target(canvas, "Right", {0.5f, 0}, {1, 1}).gameObject().AddComponent<Recorder>(&log);
+    h.Step();
+    const auto r = PointerScript::Parse("0 press 810 480\n0 release 810 480\n");
+    ASSERT_TRUE(r) << r.error;
+    ui().PlayScript(r.script);
+    h.Step();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(Names(log).front(), "Right:down");
+    EXPECT_EQ(log.front().data.position, Vector2(405, 240)) << "delivered in the screen's pixels";
+}
+
 TEST(ScriptPlayer, DeliversInOrderEverythingDueAtOnce) {
     Harness h;
     auto& ui = h.world().GetOrAddSystem<UiSystem>();

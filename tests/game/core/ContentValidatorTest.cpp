@@ -71,6 +71,52 @@ TEST_F(BrokenContent, EachViolationNamesItsFileAndField) {
         EXPECT_FALSE(v.file.empty());
 }
 
+TEST_F(BrokenContent, EveryFileTheGameLoadsIsChecked) {
+    const struct {
+        const char* file;
+        std::string text;
+        const char* place; // the violation's file ending and field
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"Levels/Stray.json", R"({"name": "Stray", "children": [{"name": "Wall", "components": [
+             {"type": "PrimitiveBody", "fields": {"shape": "Bx", "motion": "Floating"}}]}]})",
+         "Levels/Stray.json", "node \"Wall\" PrimitiveBody.shape", "unknown shape \"Bx\""},
+        {"Levels/Huge.json", R"({"name": "Huge", "position": [1e999, 0, 0]})", "Levels/Huge.json", "",
+         "number overflow"},
+        {"Prefabs/KwimboPlayer.json", R"({"name": "KwimboPlayer"})", "Prefabs/KwimboPlayer.json", "root",
+         "no PlayerController"},
+        {"Palettes/Default.json", R"({"DarkColor": "purple"})", "Palettes/Default.json", "", "unreadable"},
+        {"Analytics/Settings.json", R"({"trackers": [)", "Analytics/Settings.json", "", "line 1"},
+        {"LevelProgression.json", R"({"levels": [
+             {"levelName": "Tutorial", "timeLimit": 30, "forcedTimeLimit": 5, "coupsEarned": 5},
+             {"levelName": "MeadowBend", "timeLimit": 30, "forcedTimeLimit": 5, "coupsEarned": 2147483647}]})",
+         "LevelProgression.json", "levels[1].coupsEarned", "outside [0, 1000000]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const bool existed = std::filesystem::exists(_root / c.file);
+        const std::string before = [&] {
+            std::ifstream in(_root / c.file);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        Write(c.file, c.text);
+        const auto vs = ValidateContent();
+        EXPECT_TRUE(Has(vs, c.place, c.field, c.message)) << [&] {
+            std::string all;
+            for (const auto& v : vs)
+                all += ToString(v) + "\n";
+            return all;
+        }();
+        // One fault at a time.
+        if (existed)
+            Write(c.file, before);
+        else
+            std::filesystem::remove(_root / c.file);
+    }
+    EXPECT_TRUE(ValidateContent().empty()) << "the copy is whole again";
+}
+
 TEST_F(BrokenContent, ReminderDefinitionsThatCannotBeScheduled) {
     const struct {
         const char* text;

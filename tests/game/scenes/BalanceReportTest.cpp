@@ -10,14 +10,18 @@ namespace {
 
 using namespace Pobbin::Game;
 
-SimEntry Entry(int id, bool arrived, int throws, float longest = 2, int longMotions = 0, float time = 0) {
+SimEntry Entry(int id, bool arrived, int throws, float longest = 2, int longMotions = 0, float arrival = -1,
+               int cut = 0) {
     SimEntry e;
     e.id = id;
     e.reachedGoal = arrived;
     e.throws = throws;
     e.longestMotion = longest;
     e.longMotions = longMotions;
-    e.time = time;
+    e.arrival = arrival;
+    e.cutMotions = cut;
+    // The director's time runs on a timer the first arrival cuts: later than the real arrival.
+    e.time = arrival >= 0 ? arrival + 5 : 0;
     return e;
 }
 
@@ -34,7 +38,7 @@ SimRound Round(int level, const char* name, float duration, std::vector<SimEntry
 std::vector<SimGame> Games() {
     SimGame a;
     a.finished = true;
-    a.rounds = {Round(2, "Cliffs", 40, {Entry(0, true, 4, 3, 0, 20), Entry(1, true, 6), Entry(2, false, 9),
+    a.rounds = {Round(2, "Cliffs", 40, {Entry(0, true, 4, 3, 0, 20), Entry(1, true, 6), Entry(2, false, 9, 10, 0, -1, 2),
                                         Entry(3, false, 8)}),
                 Round(1, "Easy <1>", 20, {Entry(0, true, 2, 3, 0, 10), Entry(1, true, 3), Entry(2, true, 3),
                                           Entry(3, true, 4)})};
@@ -65,6 +69,7 @@ TEST(BalanceReport, FoldsRoundsIntoOneRowPerLevelAndFlagsTheMissedGoals) {
     EXPECT_FLOAT_EQ(cliffs.meanBotArrivalSeconds(), 20);
     EXPECT_FLOAT_EQ(cliffs.longestMotionSeconds, 16.5f);
     EXPECT_EQ(cliffs.longMotions, 1);
+    EXPECT_EQ(cliffs.cutMotions, 2);
     EXPECT_EQ(cliffs.roundsNobodyAtGoal, 1);
     EXPECT_FALSE(cliffs.Meets(r.goals));
     EXPECT_TRUE(easy.Meets(r.goals));
@@ -99,7 +104,7 @@ TEST(BalanceReport, WritesTheSameFiguresAsMarkdownJsonAndSvg) {
     WriteBalanceSvg(r, svg);
 
     EXPECT_NE(md.str().find("2 seeds (7–8), 1 game each: 2 games, 3 rounds"), std::string::npos) << md.str();
-    EXPECT_NE(md.str().find("| Cliffs | 2 | 50 % ✗ | 17 % ✗ | 7.0 | 8.8 | 50.0 s / 60.0 s | 20.0 s | 16.5 s ✗ | 1 ✗ | 1 ✗ | ✗ |"),
+    EXPECT_NE(md.str().find("| Cliffs | 2 | 50 % ✗ | 17 % ✗ | 7.0 | 8.8 | 50.0 s / 60.0 s | 20.0 s | 16.5 s ✗ | 1 ✗ | 2 | 1 ✗ | ✗ |"),
               std::string::npos)
         << md.str();
     EXPECT_NE(md.str().find("| Easy <1> | 1 | 100 % | 100 % |"), std::string::npos);
@@ -111,6 +116,7 @@ TEST(BalanceReport, WritesTheSameFiguresAsMarkdownJsonAndSvg) {
     EXPECT_EQ(doc["levels"][1]["levelName"], "Cliffs");
     EXPECT_DOUBLE_EQ(doc["levels"][1]["opponentFinishRate"].get<double>(), 0.167);
     EXPECT_EQ(doc["levels"][1]["roundsNobodyAtGoal"], 1);
+    EXPECT_EQ(doc["levels"][1]["motionsCutAtMoveLimit"], 2);
     EXPECT_EQ(doc["levels"][1]["meetsGoals"], false);
     EXPECT_EQ(doc["levels"][0]["meetsGoals"], true);
     EXPECT_EQ(doc["total"]["rounds"], 3);
