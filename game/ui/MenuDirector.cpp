@@ -33,6 +33,9 @@ void MenuDirector::StartGame() {
 
 void MenuDirector::CountDown() {
     if (panelMenu) panelMenu->Hide();
+    // A tutorial whose time ran out before the first throw still shows its overlay: a normal
+    // game has none.
+    if (panelTutorial && panelTutorial->isShowing) panelTutorial->Hide();
     if (panelGame) panelGame->IntroCountDown();
 }
 

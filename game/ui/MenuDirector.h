@@ -35,7 +35,8 @@ public:
 
     /// The main menu hides, the HUD shows at once (tutorial, repeated level).
     void StartGame();
-    /// The main menu hides, the HUD shows and starts its intro countdown (a level of a game).
+    /// The main menu (and a tutorial overlay still up) hides, the HUD shows and starts its intro
+    /// countdown (a level of a game).
     void CountDown();
     /// Game state Menu; the main menu shows, the HUD hides.
     void ReturnHome();

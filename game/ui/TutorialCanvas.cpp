@@ -41,6 +41,17 @@ engine::CanvasGroup& Group(RectTransform& rt, float alpha) {
     return group;
 }
 
+/// A dark rounded box that fades as a group, with a wrapping caption inside: the look of the
+/// tutorial's caption and of the messages. Returns the box's group; `text` gets the caption.
+engine::CanvasGroup& MessageBox(UiBuilder& b, RectTransform& box, const char* labelName, int size, Label& text) {
+    b.Sprite(box, "Panel", kBox);
+    RectTransform& label = b.Stretch(box, labelName);
+    label.SetOffsetMin({30, 10});
+    label.SetOffsetMax({-30, -10});
+    text.text = &Caption(b, label, size);
+    return Group(box, 0);
+}
+
 HandTutorial& BuildHand(UiBuilder& b, RectTransform& panel) {
     RectTransform& root = b.Stretch(panel, "HandTutorial");
     auto& hand = root.gameObject().AddComponent<HandTutorial>();
@@ -51,12 +62,7 @@ HandTutorial& BuildHand(UiBuilder& b, RectTransform& panel) {
     caption.SetAnchors({0, 0.5f}, {1, 0.5f});
     caption.SetPivot({0.5f, -0.8f});
     caption.SetSizeDelta({-80, 190});
-    b.Sprite(caption, "Panel", kBox);
-    hand.textContainer = &Group(caption, 0);
-    RectTransform& label = b.Stretch(caption, "TutorialText");
-    label.SetOffsetMin({30, 10});
-    label.SetOffsetMax({-30, -10});
-    hand.tutorialText.text = &Caption(b, label, 54);
+    hand.textContainer = &MessageBox(b, caption, "TutorialText", 54, hand.tutorialText);
 
     RectTransform& handRoot = b.Stretch(root, "HandContainer");
     hand.handContainer = &Group(handRoot, 0);
@@ -117,12 +123,7 @@ PanelNotifications& BuildNotificationsPanel(engine::World& world, engine::Transf
 
     panel.notificationPos = &b.Rect(root, "NotificationPos", kMid, kMid, kMid, {0, 0}, {2, 2});
     RectTransform& box = b.Rect(root, "Notification", kMid, kMid, kMid, {0, 0}, {920, 170});
-    b.Sprite(box, "Panel", kBox);
-    panel.notification = &Group(box, 0);
-    RectTransform& label = b.Stretch(box, "NotificationText");
-    label.SetOffsetMin({30, 10});
-    label.SetOffsetMax({-30, -10});
-    panel.notificationText.text = &Caption(b, label, 58);
+    panel.notification = &MessageBox(b, box, "NotificationText", 58, panel.notificationText);
     box.gameObject().SetActive(false);
     return panel;
 }

@@ -207,6 +207,20 @@ TEST_F(FirstRun, EveryStepOfTheTutorialByTheFingerThenANormalGame) {
     EXPECT_FALSE(tutorial->gameObject().activeSelf());
 }
 
+TEST_F(FirstRun, ATutorialWhoseTimeRunsOutBeforeAThrowStillLeadsToANormalGameWithoutTheOverlay) {
+    Until(7.2);
+    Drag({860, 1150}, {260, 1150}, 1.6f, 1.0f / 60.0f);
+    Lift({260, 1150});
+    ASSERT_EQ(Director().GameState(), State::Game);
+    const float limit = Director().LevelTimer();
+    // No throw: the level's time runs out, the tutorial counts as done all the same.
+    ASSERT_TRUE(h.StepUntil([] { return GameDirector::instance->GameState() == State::CountDown; }, limit + 4));
+    EXPECT_TRUE(PlayerManager::instance->tutorialCompleted);
+    h.StepSeconds(0.5f);
+    EXPECT_FALSE(tutorial->gameObject().activeSelf());
+    EXPECT_EQ(g_throws, 0);
+}
+
 struct DragCase {
     const char* name;
     float seconds;  ///< length of the one drag
