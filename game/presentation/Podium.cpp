@@ -111,7 +111,7 @@ void Podium::ShowPodium(float position, float duration, float delay) {
     if (_moveTween.IsActive()) _moveTween.Kill();
     engine::Transform* group = ModelsTransform();
     if (!group) return;
-    const float wait = static_cast<float>(Players() + 1 - _kwimboRank) * delay;
+    const float wait = static_cast<float>(Players() - _kwimboRank) * delay;
     _moveTween = engine::Tween::LocalMove(*group, engine::Vector3::zero(), duration)
                      .SetEase(engine::Ease::OutBack)
                      .SetDelay(wait)

@@ -49,7 +49,7 @@ public:
 
     /// Fills the labels and the skin and raises the podium (50 units, 3 s, 0.3 s a rank).
     void Setup(int rank, const KwimboData& playerData);
-    /// Rises from `position` units below over `duration` s, starting (players + 1 - rank) x
+    /// Rises from `position` units below over `duration` s, starting (players - rank) x
     /// `delay` s from now; the labels scale in when it has arrived.
     void ShowPodium(float position, float duration, float delay);
     /// The menu podium's rise; its arrival shows the main menu.

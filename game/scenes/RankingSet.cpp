@@ -17,6 +17,7 @@
 #include "game/presentation/RankingScene.h"
 #include "game/presentation/SkinMaterials.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Pobbin::Game {
@@ -32,11 +33,9 @@ struct Place {
     float variant; ///< colour variant of the shared podium material
 };
 /// Rank 1 first.
-constexpr Place kPlaces[kRankingPodiums] = {
-    {{0.0f, 0, 0.0f}, 1.3f, 0.0f},
-    {{-1.55f, 0, 0.35f}, 0.95f, 0.35f},
-    {{1.55f, 0, 0.35f}, 0.7f, 0.7f},
-    {{2.95f, 0, 0.9f}, 0.45f, 1.0f},
+constexpr Place kPlaces[kMaxRankingPodiums] = {
+    {{0.0f, 0, 0.0f}, 1.3f, 0.0f},     {{-1.55f, 0, 0.35f}, 0.95f, 0.25f}, {{1.55f, 0, 0.35f}, 0.7f, 0.5f},
+    {{2.95f, 0, 0.9f}, 0.45f, 0.75f},  {{-2.95f, 0, 0.9f}, 0.3f, 1.0f},   {{4.2f, 0, 1.6f}, 0.2f, 0.6f},
 };
 constexpr float kPodiumRadius = 0.62f;
 constexpr float kCreatureRadius = 0.45f;
@@ -157,7 +156,9 @@ RankingScene& BuildRankingSet(engine::World& world, engine::Transform* parent) {
     MakeScenery(world, root.transform());
 
     scene.menuPodium = &MakePodium(world, root.transform(), "MenuPodium", {0.45f, 0, 0.2f}, 0.9f, 0.5f, looks, false);
-    for (int i = 0; i < kRankingPodiums; ++i) {
+    // One podium per player of a game (the player and every opponent configured).
+    const int players = std::clamp(1 + static_cast<int>(params.aiConfigurations.size()), 1, kMaxRankingPodiums);
+    for (int i = 0; i < players; ++i) {
         const std::string name = "Podium" + std::to_string(i + 1);
         const Place& place = kPlaces[i];
         scene.podiums.emplace_back(

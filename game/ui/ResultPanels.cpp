@@ -31,6 +31,20 @@ void Backdrop(UiBuilder& b, RectTransform& panel) {
     b.Sprite(dim, nullptr, kDim).SetRaycastTarget(true);
 }
 
+/// A dimmed overlay panel with a card in the middle; the card is returned.
+template <class P>
+RectTransform& CardPanel(UiBuilder& b, P& panel, TypeTransitions close, engine::Vector2 at,
+                         engine::Vector2 size) {
+    panel.typeOpen = TypeTransitions::Punch;
+    panel.typeClose = close;
+    panel.FadeTime = 0.3f;
+    RectTransform& root = *panel.gameObject().template GetComponent<RectTransform>();
+    Backdrop(b, root);
+    RectTransform& card = b.Rect(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
+    b.Sprite(card, "Panel", kCard);
+    return card;
+}
+
 template <class P> engine::Ref<P> RefOf(P& p) {
     return engine::Ref<P>(&p);
 }
@@ -59,13 +73,7 @@ PanelRanking& BuildRanking(UiBuilder& b, RectTransform& canvas) {
 
 PanelPause& BuildPause(UiBuilder& b, RectTransform& canvas) {
     PanelPause& panel = b.Panel<PanelPause>(canvas, "PanelPause");
-    panel.typeOpen = TypeTransitions::Punch;
-    panel.typeClose = TypeTransitions::None;
-    panel.FadeTime = 0.3f;
-    RectTransform& root = *panel.gameObject().GetComponent<RectTransform>();
-    Backdrop(b, root);
-    RectTransform& card = b.Rect(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 980});
-    b.Sprite(card, "Panel", kCard);
+    RectTransform& card = CardPanel(b, panel, TypeTransitions::None, {0, 0}, {760, 980});
     RectTransform& title = b.Rect(card, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {-60, 170});
     b.SkinnedText(title, Text::Head, "Paused");
 
@@ -92,13 +100,7 @@ PanelPause& BuildPause(UiBuilder& b, RectTransform& canvas) {
 
 PanelGameOver& BuildGameOver(UiBuilder& b, RectTransform& canvas) {
     PanelGameOver& panel = b.Panel<PanelGameOver>(canvas, "PanelGameOver");
-    panel.typeOpen = TypeTransitions::Punch;
-    panel.typeClose = TypeTransitions::Fade;
-    panel.FadeTime = 0.3f;
-    RectTransform& root = *panel.gameObject().GetComponent<RectTransform>();
-    Backdrop(b, root);
-    RectTransform& card = b.Rect(root, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1120});
-    b.Sprite(card, "Panel", kCard);
+    RectTransform& card = CardPanel(b, panel, TypeTransitions::Fade, {0, 40}, {900, 1120});
 
     RectTransform& win = b.Rect(card, "WinIcon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -150}, {220, 220});
     panel.winIcon = &b.Sprite(win, "StarMain", kGoldColor);

@@ -117,7 +117,8 @@ TEST_F(EndOfGame, HomeSinksThePodiumsAndTheMenuPodiumsArrivalShowsTheMainMenu) {
 
 TEST_F(EndOfGame, TheMenuShowsNoneOfThePlayedLevel) {
     game.Director().StartGame();
-    game.FinishRound({1}); // one opponent in, the others still on the course
+    ASSERT_TRUE(h.StepUntil([&] { return game.Director().GameState() == State::CountDown; }, 2.0f));
+    EventsManager::CastPlayerReachGoal(1); // one opponent in, the others still on the course
     ASSERT_NE(game.Director().CurrentLevelStage(), nullptr);
     h.StepSeconds(0.5f);
     // Home from the pause panel: the course and every creature leave the view.

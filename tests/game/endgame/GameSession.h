@@ -65,7 +65,9 @@ struct GameSession {
         ASSERT_TRUE(h.StepUntil(
             [&] { return Director().GameState() == State::CountDown || Director().GameState() == State::Game; },
             5.0f));
+        ASSERT_EQ(arrivals.size(), Director().GetCurrentScore().size()) << "every character arrives";
         for (int id : arrivals) EventsManager::CastPlayerReachGoal(id);
+        EXPECT_NE(Director().GameState(), State::Game) << "the round has ended";
     }
 
     /// Plays a normal game from the menu to the open ranking panel, every round in the same

@@ -2,6 +2,7 @@
 // objects (canvas group alpha, curtain image colour).
 #include "HudScene.h"
 
+#include "engine/core/Time.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ui/PanelTransitions.h"
 #include "game/ui/PanelTutorial.h"
@@ -157,6 +158,37 @@ TEST_F(PanelTest, AShowBeforeAPendingDeactivationKeepsThePanel) {
     h.StepSeconds(1.0f);
     EXPECT_TRUE(Active(p));
     EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+}
+
+TEST_F(PanelTest, ASecondFadeOutIsNotCutShortByTheFirstOnesDeactivation) {
+    // Show, hide, show, hide inside one fade: the first hide's deactivation must not land in
+    // the middle of the second fade.
+    PanelTransitions& p = MakePanel(TypeTransitions::Fade, TypeTransitions::Fade, 0.3f);
+    p.Show();
+    h.StepSeconds(0.5f);
+    p.Hide(); // would deactivate at 0.4 s
+    h.StepSeconds(0.1f);
+    p.Show();
+    h.StepSeconds(0.1f);
+    p.Hide(); // deactivates 0.4 s from here
+    h.StepSeconds(0.25f); // past the first hide's 0.4 s, the second fade still running
+    EXPECT_TRUE(Active(p));
+    EXPECT_GT(group->alpha(), 0.0f);
+    h.StepSeconds(0.2f);
+    EXPECT_FALSE(Active(p));
+}
+
+TEST_F(PanelTest, AnUnscaledPanelShowsAndHidesWhileTheGameClockIsStopped) {
+    PanelTransitions& p = MakePanel(TypeTransitions::Fade, TypeTransitions::Fade, 0.3f);
+    p.unscaledTime = true;
+    engine::Time::SetTimeScale(0);
+    p.Show();
+    h.StepSeconds(0.4f);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    p.Hide();
+    h.StepSeconds(0.5f);
+    EXPECT_FALSE(Active(p));
+    engine::Time::SetTimeScale(1);
 }
 
 // --- the curtain ---------------------------------------------------------------------------------
