@@ -34,6 +34,10 @@ test: build build-asan
 golden: build
 	KWIMBO_UPDATE_GOLDEN=1 ctest --preset release -R GoldenRun
 
+# 200 seeded SIGKILLs of a writer queueing events and saving; everything acknowledged survives.
+soak: build
+	ctest --preset soak
+
 bench: build
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 

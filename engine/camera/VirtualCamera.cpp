@@ -3,6 +3,7 @@
 #include "engine/camera/DollyPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +49,15 @@ void VirtualCamera::UpdateCameraState(float dt) {
 
     CameraState next;
     next.fieldOfView = fieldOfView;
-    next.position =
-        _hasState ? Vector3::LerpUnclamped(_state.position, target, DampFactor(followDamping, dt)) : target;
+    // Damping runs on the unobstructed position, so a pull-in never slows the way back out.
+    _freePosition =
+        _hasState ? Vector3::LerpUnclamped(_freePosition, target, DampFactor(followDamping, dt)) : target;
+    next.position = avoidObstacles.enabled ? AvoidObstacles(_freePosition, dt) : _freePosition;
 
     Quaternion rotation = own.rotation();
     if (const Transform* l = lookAt()) {
-        const Vector3 dir = l->position() + lookAtOffset - next.position;
+        // A camera pulled in towards its target looks that much nearer the target itself.
+        const Vector3 dir = l->position() + lookAtOffset * _lookScale - next.position;
         if (dir.sqrMagnitude() > 1e-10f) rotation = Quaternion::LookRotation(dir, Vector3::up());
         if (_hasState) rotation = Quaternion::Slerp(_state.rotation, rotation, DampFactor(lookAtDamping, dt));
     }
@@ -61,6 +65,33 @@ void VirtualCamera::UpdateCameraState(float dt) {
     _state = next;
     _hasState = true;
     own.SetPositionAndRotation(next.position, next.rotation);
+}
+
+Vector3 VirtualCamera::AvoidObstacles(Vector3 wanted, float dt) {
+    _pullIn = 0.0f;
+    _lookScale = 1.0f;
+    const Transform* l = lookAt();
+    if (!l) return wanted;
+    // The line of sight that must stay clear is the one to the target itself.
+    const Vector3 from = l->position();
+    const Vector3 toCamera = wanted - from;
+    const float distance = toCamera.magnitude();
+    if (distance < 1e-4f) return wanted;
+    const Vector3 direction = toCamera / distance;
+    float clear = distance;
+    RaycastHit hit;
+    if (Physics::SphereCast(from, avoidObstacles.radius, direction, hit, distance, avoidObstacles.layerMask,
+                            QueryTriggerInteraction::Ignore))
+        clear = std::max(hit.distance, 0.0f);
+    // In at once, out softly: an obstacle is never in front, and leaving it never jolts.
+    if (!_hasState || clear <= _clearDistance)
+        _clearDistance = clear;
+    else
+        _clearDistance += (clear - _clearDistance) * DampFactor(avoidObstacles.returnDamping, dt);
+    const float used = std::min(distance, _clearDistance);
+    _pullIn = distance - used;
+    _lookScale = used / distance;
+    return from + direction * used;
 }
 
 void VirtualCamera::OnEnable() {

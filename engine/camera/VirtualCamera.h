@@ -27,9 +27,24 @@ public:
     int priority = 10;
     Vector3 followOffset;       ///< world space, metres
     float followDamping = 0.0f; ///< seconds
-    Vector3 lookAtOffset;       ///< world space, metres
+    /// World space, metres; scaled down as obstacle avoidance pulls the camera in, so a close
+    /// camera still has its target in view.
+    Vector3 lookAtOffset;
     float lookAtDamping = 0.0f; ///< seconds
     float fieldOfView = 60.0f;  ///< degrees, vertical
+
+    /// Keeps the line of sight to the `lookAt` target clear. A sphere of `radius` metres is swept
+    /// from the target towards the camera; when it meets a collider on a layer in `layerMask`
+    /// (triggers never count) the camera moves in along that line to where the sphere stopped,
+    /// at once, and eases back out over `returnDamping` seconds once the way is clear, so a wall
+    /// passing behind the target never hides it and never makes the view jump outwards.
+    struct ObstacleAvoidance {
+        bool enabled = false;
+        float radius = 0.3f; ///< about the near plane, so no wall is cut open
+        int layerMask = ~(1 << 2);
+        float returnDamping = 0.6f;
+    };
+    ObstacleAvoidance avoidObstacles;
 
     /// Targets, held as checked references: a destroyed target reads as none.
     Transform* follow() const;
@@ -37,6 +52,8 @@ public:
     Transform* lookAt() const;
     void SetLookAt(Transform* target);
 
+    /// How far the camera was pulled in towards its target in the last update, metres (0: not).
+    float obstaclePullIn() const { return _pullIn; }
     /// The pose worked out in the last update.
     const CameraState& state() const { return _state; }
     /// The brain's current choice, and whether it is blending into or out of it.
@@ -54,8 +71,14 @@ public:
     void OnDisable() override;
 
 private:
+    Vector3 AvoidObstacles(Vector3 wanted, float deltaTime);
     Ref<GameObject> _follow, _lookAt;
     CameraState _state;
+    Vector3 _freePosition; ///< the damped position before any pull-in
+    /// Distance from the look-at point the camera may be at; eases out after a pull-in.
+    float _clearDistance = 0.0f;
+    float _pullIn = 0.0f;
+    float _lookScale = 1.0f; ///< share of lookAtOffset in use: less as the camera is pulled in
     bool _hasState = false;
     uint64_t _activation = 0;
 };

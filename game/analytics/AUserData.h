@@ -31,6 +31,9 @@ public:
     /// if the text cannot be read into a record.
     virtual bool FromJson(std::string_view text, std::string& reason) = 0;
 
+    /// Called on a new record that replaces a stored one which could not be read: the user is
+    /// not new, only their record was lost. Nothing by default.
+    virtual void ReplacesLostRecord() {}
     /// Writes the stored text under `playerPrefsKey` (not flushed to disk).
     void Save() const;
 

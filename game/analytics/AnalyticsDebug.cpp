@@ -1,5 +1,8 @@
 #include "game/analytics/AnalyticsDebug.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "game/analytics/AnalyticsTypes.h"
 
 #include "engine/core/Log.h"
@@ -40,6 +43,24 @@ std::string EndpointName(ETrackingEndpoint endPoint) {
         return "FIREBASE";
     }
     return std::to_string(static_cast<std::int32_t>(endPoint));
+}
+
+std::string AnalyticsDebug::Excerpt(std::string_view raw, std::size_t maxBytes) {
+    std::string out;
+    const std::size_t shown = std::min(raw.size(), maxBytes);
+    out.reserve(shown + 32);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (c >= 0x20 && c < 0x7F && c != '<' && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (raw.size() > shown) out += "... (" + std::to_string(raw.size()) + " bytes in all)";
+    return out;
 }
 
 } // namespace Orvix::Analytics

@@ -378,7 +378,7 @@ void AnalyticsModule::OnDestroy() {
 // Install attribution
 
 void AnalyticsModule::UpdateAppsFlyerConversionData(std::string_view conversionData) {
-    AnalyticsDebug::Log("UpdateAppsFlyerConversionData: " + std::string(conversionData) +
+    AnalyticsDebug::Log("UpdateAppsFlyerConversionData: " + AnalyticsDebug::Excerpt(conversionData) +
                         " :: Has Conversion Data? " +
                         std::string(BoolText(m_conversionData.HasReceivedData())));
     m_conversionRequestOutstanding = false;

@@ -37,6 +37,8 @@ public:
     std::int64_t lastSessionDateTime = 0; ///< packed UTC date-time (PackDateTime)
 
     void InitializeUserData() override;
+    /// A record lost to damage is no new install: no second first-launch event.
+    void ReplacesLostRecord() override { isNewUser = false; }
     bool IsValid() override;
     void Populate(ValueMap& map) override;
     std::string ToString() const override;

@@ -15,16 +15,16 @@ void AppsflyerCallbacks::onConversionDataSuccess(std::string_view conversionData
 }
 
 void AppsflyerCallbacks::onConversionDataFail(std::string_view error) {
-    AnalyticsDebug::LogError("AppsflyerCallbacks: onConversionDataFail = " + std::string(error));
+    AnalyticsDebug::LogError("AppsflyerCallbacks: onConversionDataFail = " + AnalyticsDebug::Excerpt(error));
     if (AnalyticsModule* analytics = m_analytics.Get()) analytics->OnConversionDataFailed();
 }
 
 void AppsflyerCallbacks::onAppOpenAttribution(std::string_view attributionData) {
-    AnalyticsDebug::Log("AppsflyerCallbacks: onAppOpenAttribution = " + std::string(attributionData));
+    AnalyticsDebug::Log("AppsflyerCallbacks: onAppOpenAttribution = " + AnalyticsDebug::Excerpt(attributionData));
 }
 
 void AppsflyerCallbacks::onAppOpenAttributionFailure(std::string_view error) {
-    AnalyticsDebug::LogError("AppsflyerCallbacks: onAppOpenAttributionFailure = " + std::string(error));
+    AnalyticsDebug::LogError("AppsflyerCallbacks: onAppOpenAttributionFailure = " + AnalyticsDebug::Excerpt(error));
 }
 
 } // namespace Orvix::Analytics

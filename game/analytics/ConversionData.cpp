@@ -112,7 +112,7 @@ void ConversionData::SetConversionData(std::string_view data) {
         AnalyticsDebug::LogException(
             "The conversion data cannot be parsed into a map of text to value with the JSON reader: " +
             std::string(parsed.is_discarded() ? "it is not valid JSON" : "it is not a JSON object"));
-        AnalyticsDebug::LogError("Invalid conversion data: " + std::string(data));
+        AnalyticsDebug::LogError("Invalid conversion data: " + AnalyticsDebug::Excerpt(data));
         parsed = nlohmann::ordered_json::object();
         parsed["media_source"] = "invalid_json_format";
     }

@@ -39,9 +39,12 @@ CameraRig BuildCameraRig(engine::World& world, engine::Transform* parent, const 
         return cam;
     };
     rig.aim = &virtualCamera("AimVirtualCamera", desc.aimFollowDamping);
+    rig.aim->lookAtOffset = {0.0f, desc.lookAboveCreature, 0.0f};
+    rig.aim->avoidObstacles.enabled = true;
     rig.aim->SetFollow(&m.cameraTrackerAim->transform());
     rig.aim->gameObject().SetActive(false);
     rig.shot = &virtualCamera("ShotVirtualCamera", desc.shotFollowDamping);
+    rig.shot->avoidObstacles.enabled = true;
     rig.shot->SetFollow(&m.cameraTrackerShot->transform());
     rig.shot->gameObject().SetActive(false);
 

@@ -323,3 +323,17 @@ TEST(TaskCompletionSourceTest, CompletesOnceAndRunsContinuationsAcrossThreads) {
     canceled.SetCanceled();
     EXPECT_TRUE(canceled.task().IsCanceled());
 }
+
+namespace {
+
+TEST(AnalyticsDebugExcerpt, OutsideTextIsLoggedEscapedAndCut) {
+    using Orvix::Analytics::AnalyticsDebug;
+    // A terminal escape, markup and a newline from an SDK's payload reach the log as plain bytes.
+    EXPECT_EQ(AnalyticsDebug::Excerpt("{\"a\":\"\x1b[2J<color=#FF0000>x\n\"}"),
+              "{\"a\":\"\\x1B[2J\\x3Ccolor=#FF0000>x\\x0A\"}");
+    const std::string huge(10 << 20, 'q');
+    const std::string cut = AnalyticsDebug::Excerpt(huge, 16);
+    EXPECT_EQ(cut, std::string(16, 'q') + "... (10485760 bytes in all)");
+}
+
+} // namespace

@@ -96,20 +96,24 @@ TEST_F(AnalyticsTest, ANewRecordIsInitialisedStoredAndLoadedBack) {
     EXPECT_EQ(properties.Find("last_seen")->index(), 3u) << "a 64-bit integer";
 }
 
-TEST_F(AnalyticsTest, InvalidOrUnreadableStoredRecordsAreReplacedByANewUser) {
+TEST_F(AnalyticsTest, InvalidOrUnreadableStoredRecordsAreKeptAsideAndReplacedForTheSameUser) {
     GameRun run(dataDir());
     auto record = UserDataLoader::Load<AnalyticsUserData>("U");
+    EXPECT_TRUE(record.isNewUser) << "nothing was stored: a new install";
     record.sessionCount = -1;
     record.Save();
+    const std::string invalid = engine::PlayerPrefs::GetString("U");
     auto replaced = UserDataLoader::Load<AnalyticsUserData>("U");
     EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error, "session is invalid :: -1"));
     EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error, "Old user, but data is not valid!\nuserData: "));
     EXPECT_EQ(replaced.sessionCount, 0);
-    EXPECT_TRUE(replaced.isNewUser);
+    EXPECT_FALSE(replaced.isNewUser) << "a lost record is no new install: no second first launch";
+    EXPECT_EQ(engine::PlayerPrefs::GetString("U.corrupt"), invalid) << "its text is kept, not dropped";
 
     engine::PlayerPrefs::SetString("U", R"({"sessionCount":"many"})");
-    (void)UserDataLoader::Load<AnalyticsUserData>("U");
+    EXPECT_FALSE(UserDataLoader::Load<AnalyticsUserData>("U").isNewUser);
     EXPECT_TRUE(run.log().Contains(engine::LogLevel::Error, "Old user, but serialization failed!"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("U.corrupt"), R"({"sessionCount":"many"})");
     EXPECT_EQ(UserDataLoader::Load<AnalyticsUserData>("U").sessionCount, 0);
 
     struct Rule {
