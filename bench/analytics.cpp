@@ -219,7 +219,8 @@ sqlite3* OpenPlainStore(const std::string& path, sqlite3_stmt** put) {
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
                  nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, put, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, put,
+                       nullptr);
     return db;
 }
 
@@ -384,7 +385,8 @@ void BM_PlainSqliteInsert(benchmark::State& state) {
     sqlite3_open((folder.path + "/plain.sqlite3").c_str(), &db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, insert_id TEXT UNIQUE, event TEXT NOT NULL)",
+                 "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, insert_id TEXT UNIQUE, event "
+                 "TEXT NOT NULL)",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* put = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO outbox(insert_id, event) VALUES(?1, ?2)", -1, &put, nullptr);
@@ -409,7 +411,12 @@ BENCHMARK(BM_OutboxLogEvent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSqliteInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackEvent)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrainStep)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(DrainSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrainStep)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(DrainSteps)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainDrainStep)->Arg(1000)->Iterations(DrainSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSqliteSmallCommit)->Unit(benchmark::kMicrosecond);
 
@@ -433,7 +440,8 @@ class AnalyticsSummary final : public benchsupport::SummaryReporter {
         benchsupport::GoalRow("save of the queue at 1,000 events (TrackEvent), wall",
                               RealTime(runs, "BM_TrackEvent/1000") / 1000.0, 1.5, "ms", "median of 3");
         benchsupport::GoalRow("analytics drain step, allocations per step",
-                              CounterOf(runs, "BM_DrainStep/1000", "allocs_per_step", -1), 0, "", "median of 3");
+                              CounterOf(runs, "BM_DrainStep/1000", "allocs_per_step", -1), 0, "",
+                              "median of 3");
     }
 };
 

@@ -31,7 +31,8 @@ std::vector<std::shared_ptr<const engine::SoundBuffer>> Sounds() {
         const double hz = 220.0 * std::pow(2.0, v / 12.0);
         for (int i = 0; i < kSoundFrames; ++i)
             s->samples[static_cast<size_t>(i)] =
-                0.5f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * hz * i / engine::kAudioSampleRate));
+                0.5f *
+                static_cast<float>(std::sin(2.0 * 3.14159265358979 * hz * i / engine::kAudioSampleRate));
         sounds.push_back(std::move(s));
     }
     return sounds;
@@ -104,8 +105,8 @@ void BM_PlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
 }
 
-BENCHMARK(BM_Mixer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mixer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class AudioSummary final : public benchsupport::SummaryReporter {
     void Summarize(const Runs& runs) override {
@@ -116,8 +117,10 @@ class AudioSummary final : public benchsupport::SummaryReporter {
         std::printf("%-12s %20.2f %18.2f\n", "plain loop", plain, allocs("BM_PlainLoop"));
         std::printf("ratio mixer / plain loop: %.2f; the mixer uses %.3f%% of one core in real time\n",
                     plain > 0 ? ours / plain : 0.0, ours / 10000.0 * 100.0);
-        benchsupport::FigureRow("audio mixer, 16 voices / plain mixing loop", plain > 0 ? ours / plain : 0.0, "x");
-        benchsupport::GoalRow("audio mixer, allocations per 10 ms block", allocs("BM_Mixer"), 0, "");
+        benchsupport::FigureRow("audio mixer, 16 voices / plain mixing loop", plain > 0 ? ours / plain : 0.0,
+                                "x", "median of 5");
+        benchsupport::GoalRow("audio mixer, allocations per 10 ms block", allocs("BM_Mixer"), 0, "",
+                              "median of 5");
     }
 };
 

@@ -56,8 +56,8 @@ void BM_StdFunctionLoop(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 
-BENCHMARK(BM_HubRaise)->Arg(0)->Arg(1)->Arg(8);
-BENCHMARK(BM_StdFunctionLoop)->Arg(0)->Arg(1)->Arg(8);
+BENCHMARK(BM_HubRaise)->Arg(0)->Arg(1)->Arg(8)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StdFunctionLoop)->Arg(0)->Arg(1)->Arg(8)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then hub time / plain time for each subscriber count.
 class RaiseSummary final : public benchsupport::SummaryReporter {
@@ -68,8 +68,9 @@ class RaiseSummary final : public benchsupport::SummaryReporter {
             const double plain = CpuTime(runs, "BM_StdFunctionLoop/" + std::string(n));
             std::printf("%-12s %12.2f %14.2f %8.2f\n", n, hub, plain, plain > 0 ? hub / plain : 0.0);
             if (n[0] != '0' && plain > 0)
-                benchsupport::GoalRow("event raise / std::function loop, " + std::string(n) + " subscriber(s)",
-                                      hub / plain, 2.0, "x");
+                benchsupport::GoalRow("event raise / std::function loop, " + std::string(n) +
+                                          " subscriber(s)",
+                                      hub / plain, 2.0, "x", "median of 5");
         }
     }
 };

@@ -132,10 +132,10 @@ void BM_PlainVectorOfQuads(benchmark::State& state) {
     Report(state, before, source.size());
 }
 
-BENCHMARK(BM_HudChangedFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HudStillFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HudIdleWorldFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudChangedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudStillFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudIdleWorldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then time and allocations per frame and the ratios to the plain fill.
 class FrameSummary final : public benchsupport::SummaryReporter {
@@ -149,11 +149,17 @@ class FrameSummary final : public benchsupport::SummaryReporter {
                         CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
         }
         if (plain > 0)
-            benchsupport::FigureRow("HUD changed frame / plain quad fill", CpuTime(runs, "BM_HudChangedFrame") / plain, "x");
-        benchsupport::GoalRow("HUD changed frame, allocations per frame", CounterOf(runs, "BM_HudChangedFrame", "allocs_per_frame", -1), 0, "");
+            benchsupport::FigureRow("HUD changed frame / plain quad fill",
+                                    CpuTime(runs, "BM_HudChangedFrame") / plain, "x", "median of 5");
+        benchsupport::GoalRow("HUD changed frame, allocations per frame",
+                              CounterOf(runs, "BM_HudChangedFrame", "allocs_per_frame", -1), 0, "",
+                              "median of 5");
         if (plain > 0)
-            benchsupport::FigureRow("HUD still frame / plain quad fill", CpuTime(runs, "BM_HudStillFrame") / plain, "x");
-        benchsupport::GoalRow("HUD still frame, allocations per frame", CounterOf(runs, "BM_HudStillFrame", "allocs_per_frame", -1), 0, "");
+            benchsupport::FigureRow("HUD still frame / plain quad fill",
+                                    CpuTime(runs, "BM_HudStillFrame") / plain, "x", "median of 5");
+        benchsupport::GoalRow("HUD still frame, allocations per frame",
+                              CounterOf(runs, "BM_HudStillFrame", "allocs_per_frame", -1), 0, "",
+                              "median of 5");
     }
 };
 

@@ -29,12 +29,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
-#include <numeric>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -243,7 +243,8 @@ void BM_InterleavedStep(benchmark::State& state) {
     state.counters["ratio_p50"] = ours50 / bare50;
     state.counters["ratio_p99"] = ours99 / bare99;
     state.counters["ratio_mean"] = ourMean / bareMean;
-    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["bare_allocs_per_step"] =
         static_cast<double>(bareAllocations) / static_cast<double>(state.iterations());
     state.counters["bumper_hits"] = ours.BumperHits() - hitsBefore;
@@ -287,10 +288,10 @@ class LevelSummary final : public benchsupport::SummaryReporter {
                     "bare Bullet %.3f (goal 0); creatures still moving: %.0f of 8\n",
                     c("allocs_per_step"), CounterOf(runs, "BM_OurLevelFrame", "allocs_per_step"),
                     c("bare_allocs_per_step"), c("moving_creatures"));
-        std::printf("bumper hits in the measured %d steps: %.0f (each starts a punch tween)\n", kMeasuredSteps,
-                    c("bumper_hits"));
-        benchsupport::GoalRow("level step / bare Bullet, p50 per step, interleaved", c("ratio_p50"), 1.15, "x",
-                              "median of 5");
+        std::printf("bumper hits in the measured %d steps: %.0f (each starts a punch tween)\n",
+                    kMeasuredSteps, c("bumper_hits"));
+        benchsupport::GoalRow("level step / bare Bullet, p50 per step, interleaved", c("ratio_p50"), 1.15,
+                              "x", "median of 5");
         benchsupport::GoalRow("level step / bare Bullet, p99 per step, interleaved", c("ratio_p99"), 1.5, "x",
                               "median of 5");
         benchsupport::GoalRow("level step, allocations per step", c("allocs_per_step"), 0, "", "median of 5");

@@ -170,8 +170,9 @@ class StepSummary final : public benchsupport::SummaryReporter {
         const double ours = CpuTime(runs, "BM_OurPhysicsStep/1"), bare = CpuTime(runs, "BM_BareBulletStep/1");
         benchsupport::GoalRow("physics step + 8 probes / bare Bullet", bare > 0 ? ours / bare : 0.0, 1.3, "x",
                               "median of 5");
-        benchsupport::GoalRow("physics step, allocations per step", CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"),
-                              0, "", "median of 5");
+        benchsupport::GoalRow("physics step, allocations per step",
+                              CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"), 0, "",
+                              "median of 5");
     }
 };
 

@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     if (g_frameRatio > 0)
-        benchsupport::GoalRow("level frame, 8 creatures / clear-only frame (wall)", g_frameRatio, 4.0, "x");
+        benchsupport::GoalRow("level frame, 8 creatures / clear-only frame (wall)", g_frameRatio, 4.0, "x",
+                              "wall, one run of 3 s");
     benchmark::Shutdown();
     return 0;
 }

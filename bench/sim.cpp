@@ -171,7 +171,8 @@ void BM_BareBullet(benchmark::State& state) {
             }
             std::vector<btRigidBody*> balls;
             for (int i = 0; i < characters; ++i)
-                balls.push_back(&level.AddCreature(btVector3((i % 4) * 1.5f - 2.25f, 0.5f, (i / 4) * 1.5f), {}));
+                balls.push_back(
+                    &level.AddCreature(btVector3((i % 4) * 1.5f - 2.25f, 0.5f, (i / 4) * 1.5f), {}));
             const int steps = static_cast<int>(seconds / kStep);
             for (int s = 0; s < steps; ++s) {
                 if (s % 150 == 0) // a throw every 3 s each, as the characters do

@@ -79,8 +79,8 @@ void BM_Tweeny(benchmark::State& state) {
     benchmark::DoNotOptimize(values.data());
 }
 
-BENCHMARK(BM_EngineTween)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Tweeny)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineTween)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tweeny)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then ns per tween update of each and our time / tweeny's time.
 class TweenSummary final : public benchsupport::SummaryReporter {
@@ -94,9 +94,11 @@ class TweenSummary final : public benchsupport::SummaryReporter {
         std::printf("%-10s %16.2f %18.2f\n", "tweeny", theirs, allocs("BM_Tweeny"));
         std::printf("ratio engine / tweeny: %.2f (below 1: ours is faster)\n",
                     theirs > 0 ? ours / theirs : 0.0);
-        benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns");
-        benchsupport::GoalRow("tween update / tweeny in the same run", theirs > 0 ? ours / theirs : 0.0, 0.25, "x");
-        benchsupport::GoalRow("tween update, allocations per frame", allocs("BM_EngineTween"), 0, "");
+        benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns", "median of 5");
+        benchsupport::GoalRow("tween update / tweeny in the same run", theirs > 0 ? ours / theirs : 0.0, 0.25,
+                              "x", "median of 5");
+        benchsupport::GoalRow("tween update, allocations per frame", allocs("BM_EngineTween"), 0, "",
+                              "median of 5");
     }
 };
 

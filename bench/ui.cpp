@@ -175,9 +175,9 @@ void BM_PlainVectorOfQuads(benchmark::State& state) {
     Report(state, before, source.size());
 }
 
-BENCHMARK(BM_UiChangedFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UiStillFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiChangedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UiStillFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then time and allocations per frame and the ratios to the plain fill.
 class FrameSummary final : public benchsupport::SummaryReporter {
@@ -190,11 +190,17 @@ class FrameSummary final : public benchsupport::SummaryReporter {
                         CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
         }
         if (plain > 0)
-            benchsupport::FigureRow("UI changed frame / plain quad fill", CpuTime(runs, "BM_UiChangedFrame") / plain, "x");
-        benchsupport::GoalRow("UI changed frame, allocations per frame", CounterOf(runs, "BM_UiChangedFrame", "allocs_per_frame", -1), 0, "");
+            benchsupport::FigureRow("UI changed frame / plain quad fill",
+                                    CpuTime(runs, "BM_UiChangedFrame") / plain, "x", "median of 5");
+        benchsupport::GoalRow("UI changed frame, allocations per frame",
+                              CounterOf(runs, "BM_UiChangedFrame", "allocs_per_frame", -1), 0, "",
+                              "median of 5");
         if (plain > 0)
-            benchsupport::FigureRow("UI still frame / plain quad fill", CpuTime(runs, "BM_UiStillFrame") / plain, "x");
-        benchsupport::GoalRow("UI still frame, allocations per frame", CounterOf(runs, "BM_UiStillFrame", "allocs_per_frame", -1), 0, "");
+            benchsupport::FigureRow("UI still frame / plain quad fill",
+                                    CpuTime(runs, "BM_UiStillFrame") / plain, "x", "median of 5");
+        benchsupport::GoalRow("UI still frame, allocations per frame",
+                              CounterOf(runs, "BM_UiStillFrame", "allocs_per_frame", -1), 0, "",
+                              "median of 5");
     }
 };
 

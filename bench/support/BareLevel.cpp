@@ -24,7 +24,8 @@ btVector3 Bt(Vector3 v) {
 
 BareLevel::BareLevel(const std::string& level, float probeRadius) : _bare(probeRadius) {
     const float sqrtCreatureFriction = std::sqrt(kCreatureFriction);
-    auto addStatic = [&](std::unique_ptr<btCollisionShape> shape, const engine::Transform& t, const PrimitiveBody& p) {
+    auto addStatic = [&](std::unique_ptr<btCollisionShape> shape, const engine::Transform& t,
+                         const PrimitiveBody& p) {
         const engine::Quaternion q = t.rotation();
         // Bullet multiplies the two values; these products equal what our materials combine
         // to against a creature (friction averaged, restitution by maximum).
@@ -68,7 +69,8 @@ BareLevel::BareLevel(const std::string& level, float probeRadius) : _bare(probeR
             auto& idx = _indexData.emplace_back(mesh->indices.begin(), mesh->indices.end());
             _meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(idx.size() / 3), idx.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(mesh->vertices.size()), verts.data(), static_cast<int>(3 * sizeof(btScalar))));
+                static_cast<int>(mesh->vertices.size()), verts.data(),
+                static_cast<int>(3 * sizeof(btScalar))));
             addStatic(std::make_unique<btBvhTriangleMeshShape>(_meshes.back().get(), true), *t, *p);
         }
     }

@@ -26,7 +26,8 @@ void Row(std::string_view figure, const std::string& measured, const std::string
 
 } // namespace
 
-void GoalRow(std::string_view figure, double measured, double goal, std::string_view unit, std::string_view note) {
+void GoalRow(std::string_view figure, double measured, double goal, std::string_view unit,
+             std::string_view note) {
     Row(figure, Value(measured, unit), "<= " + Value(goal, unit), measured <= goal ? "met" : "MISSED", note);
 }
 
