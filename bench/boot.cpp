@@ -168,6 +168,11 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow();
     g_self = std::filesystem::canonical("/proc/self/exe").string();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        // The game opens a real window: without a display, run again inside a virtual one.
+        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), g_self.data()};
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
         std::fprintf(stderr, "bench_boot: the game opens a window: run it on a display or under xvfb-run -a\n");
         return 2;
     }

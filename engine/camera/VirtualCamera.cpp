@@ -56,7 +56,8 @@ void VirtualCamera::UpdateCameraState(float dt) {
 
     Quaternion rotation = own.rotation();
     if (const Transform* l = lookAt()) {
-        const Vector3 dir = l->position() + lookAtOffset - next.position;
+        // A camera pulled in towards its target looks that much nearer the target itself.
+        const Vector3 dir = l->position() + lookAtOffset * _lookScale - next.position;
         if (dir.sqrMagnitude() > 1e-10f) rotation = Quaternion::LookRotation(dir, Vector3::up());
         if (_hasState) rotation = Quaternion::Slerp(_state.rotation, rotation, DampFactor(lookAtDamping, dt));
     }
@@ -68,9 +69,11 @@ void VirtualCamera::UpdateCameraState(float dt) {
 
 Vector3 VirtualCamera::AvoidObstacles(Vector3 wanted, float dt) {
     _pullIn = 0.0f;
+    _lookScale = 1.0f;
     const Transform* l = lookAt();
     if (!l) return wanted;
-    const Vector3 from = l->position() + lookAtOffset;
+    // The line of sight that must stay clear is the one to the target itself.
+    const Vector3 from = l->position();
     const Vector3 toCamera = wanted - from;
     const float distance = toCamera.magnitude();
     if (distance < 1e-4f) return wanted;
@@ -87,6 +90,7 @@ Vector3 VirtualCamera::AvoidObstacles(Vector3 wanted, float dt) {
         _clearDistance += (clear - _clearDistance) * DampFactor(avoidObstacles.returnDamping, dt);
     const float used = std::min(distance, _clearDistance);
     _pullIn = distance - used;
+    _lookScale = used / distance;
     return from + direction * used;
 }
 

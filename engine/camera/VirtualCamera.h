@@ -27,7 +27,9 @@ public:
     int priority = 10;
     Vector3 followOffset;       ///< world space, metres
     float followDamping = 0.0f; ///< seconds
-    Vector3 lookAtOffset;       ///< world space, metres
+    /// World space, metres; scaled down as obstacle avoidance pulls the camera in, so a close
+    /// camera still has its target in view.
+    Vector3 lookAtOffset;
     float lookAtDamping = 0.0f; ///< seconds
     float fieldOfView = 60.0f;  ///< degrees, vertical
 
@@ -76,6 +78,7 @@ private:
     /// Distance from the look-at point the camera may be at; eases out after a pull-in.
     float _clearDistance = 0.0f;
     float _pullIn = 0.0f;
+    float _lookScale = 1.0f; ///< share of lookAtOffset in use: less as the camera is pulled in
     bool _hasState = false;
     uint64_t _activation = 0;
 };

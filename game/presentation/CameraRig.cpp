@@ -39,6 +39,7 @@ CameraRig BuildCameraRig(engine::World& world, engine::Transform* parent, const 
         return cam;
     };
     rig.aim = &virtualCamera("AimVirtualCamera", desc.aimFollowDamping);
+    rig.aim->lookAtOffset = {0.0f, desc.lookAboveCreature, 0.0f};
     rig.aim->avoidObstacles.enabled = true;
     rig.aim->SetFollow(&m.cameraTrackerAim->transform());
     rig.aim->gameObject().SetActive(false);

@@ -49,6 +49,9 @@ struct CameraRigDesc {
     float shotFollowDamping = 0.5f;
     float lookAtDamping = 0.15f;
     float fieldOfView = 55.0f; ///< degrees, vertical
+    /// Metres above the creature the aiming and shot cameras look at: the creature sits in the
+    /// lower part of the picture and the way ahead fills the rest.
+    float lookAboveCreature = 2.5f;
     /// Between aiming and shot: short; into and out of the ranking camera: the default.
     engine::CameraBlendDefinition playBlend{engine::BlendStyle::EaseInOut, 0.6f};
     engine::CameraBlendDefinition defaultBlend{engine::BlendStyle::EaseInOut, 1.2f};

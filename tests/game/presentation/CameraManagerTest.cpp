@@ -144,7 +144,9 @@ TEST_F(CameraManagerTest, TheAimCameraEndsUpAtItsTrackerLookingAtTheCreature) {
     s.h.StepSeconds(4.0f); // blend and damping settle
     const engine::Transform& view = s.rig.mainCamera->transform();
     ExpectNear(view.position(), q + engine::Vector3{0, 3, -6}, 1e-2f);
-    ExpectNear(view.forward(), (q - view.position()).normalized(), 1e-2f);
+    // It looks just above the creature, so the creature sits low in the picture.
+    const engine::Vector3 target = q + engine::Vector3{0, CameraRigDesc{}.lookAboveCreature, 0};
+    ExpectNear(view.forward(), (target - view.position()).normalized(), 1e-2f);
     // The aim reads the flattened view: straight towards the objective.
     const auto [forward, right] = s.camera->CameraDirection();
     ExpectNear(forward, {0, 0, 1}, 1e-2f);
@@ -231,9 +233,9 @@ TEST_F(CameraManagerTest, ADragThatBeganOnTheCreatureNeverOrbits) {
     EventsManager::CastOnDrag(drag);
     ExpectNear(s.AimTracker(), before);
 
-    // Pressed beside the creature: the same drag orbits.
+    // Pressed far from the creature (the top corner): the same drag orbits.
     engine::PointerEventData off;
-    off.position = off.pressPosition = {2, 2};
+    off.position = off.pressPosition = {2, static_cast<float>(s.rig.mainCamera->pixelHeight()) - 2};
     EventsManager::CastOnPress(off);
     ASSERT_FALSE(s.player->KwimboPressed());
     off.delta = {120, 0};
