@@ -39,7 +39,7 @@ soak: build
 	ctest --preset soak
 
 bench: build
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@scripts/run-benches.sh build/release/bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

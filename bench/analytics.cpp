@@ -1,10 +1,13 @@
 // The analytics queue's hot paths: TrackEvent while 10, 100 and 1,000 events wait (enqueue and
 // rewrite the stored queue in one committed save), and one drain step, the per-frame cost,
 // while 10 to 10,000 wait (dequeue, send, commit the sent count). Against the plain libraries
-// doing the same work: nlohmann-json building and dumping the whole queue and one prepared
-// SQLite statement in a transaction (what a drain step cost when it rewrote the queue), and one
-// prepared statement committing one small row (the floor of a committed save).
+// doing the same work: nlohmann-json dumping each event once, its texts joined and committed
+// with the sent count by prepared SQLite statements in one transaction; a drain step taking the
+// oldest event and committing the sent count; one prepared statement committing one small row
+// (the floor of a committed save). Prints each ratio, medians of repeated runs.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
+#include "bench/support/SummaryReporter.h"
 #include "game/analytics/AnalyticsModule.h"
 #include "game/analytics/game/GameAnalyticsTracker.h"
 
@@ -21,10 +24,14 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Orvix::Analytics;
 using namespace engine::sdk;
@@ -204,41 +211,108 @@ nlohmann::ordered_json PlainEvent(const nlohmann::ordered_json& user) {
     return e;
 }
 
-/// The same work with the plain libraries: keep the queue as a JSON document, append one event,
-/// dump the whole queue, write it with one prepared statement in one transaction.
-void BM_PlainJsonSqlite(benchmark::State& state) {
-    TempFolder folder;
+/// Opens a store set up like ours: WAL, normal sync, the same table, and the upsert statement.
+sqlite3* OpenPlainStore(const std::string& path, sqlite3_stmt** put) {
     sqlite3* db = nullptr;
-    sqlite3_open((folder.path + "/plain.sqlite3").c_str(), &db);
+    sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
                  nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, put, nullptr);
+    return db;
+}
+
+void PlainPut(sqlite3_stmt* put, const char* key, const char* kind, std::string_view text) {
+    sqlite3_bind_text(put, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_text(put, 2, kind, -1, SQLITE_STATIC);
+    sqlite3_bind_text(put, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite3_step(put);
+    sqlite3_reset(put);
+}
+
+/// The same work as TrackEvent with the plain libraries: each waiting event's text is dumped
+/// once when it arrives (as ours keeps each record's text), a save joins the texts and commits
+/// them with the sent count in one transaction of two prepared upserts.
+void BM_PlainJsonSqlite(benchmark::State& state) {
+    TempFolder folder;
     sqlite3_stmt* put = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, 'string', ?2)", -1,
-                       &put, nullptr);
+    sqlite3* db = OpenPlainStore(folder.path + "/plain.sqlite3", &put);
     // A user-data snapshot of the module's size: 18 properties.
     nlohmann::ordered_json user;
     for (int i = 0; i < 18; ++i) {
         user["keys"].push_back("user_property_" + std::to_string(i));
         user["values"].push_back("value " + std::to_string(i * 7919));
     }
-    nlohmann::ordered_json queue;
-    queue["m_data"] = nlohmann::ordered_json::array();
+    std::deque<std::string> waiting;
     for (int i = 0; i < state.range(0); ++i)
-        queue["m_data"].push_back(PlainEvent(user));
+        waiting.push_back(PlainEvent(user).dump());
+    std::string text;
     for (auto _ : state) {
-        queue["m_data"].push_back(PlainEvent(user));
-        const std::string text = queue.dump();
+        waiting.push_back(PlainEvent(user).dump());
+        std::size_t size = 16;
+        for (const std::string& e : waiting)
+            size += e.size() + 1;
+        text.clear();
+        text.reserve(size);
+        text += R"({"m_data":[)";
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            if (i) text.push_back(',');
+            text += waiting[i];
+        }
+        text += "]}";
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(put, 1, "Analytics_Events_To_Track", -1, SQLITE_STATIC);
-        sqlite3_bind_text(put, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        sqlite3_step(put);
-        sqlite3_reset(put);
+        PlainPut(put, "Analytics_Events_To_Track", "string", text);
+        PlainPut(put, "Analytics_Events_To_Track.sent", "int", "0");
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         state.PauseTiming();
-        queue["m_data"].erase(0);
+        waiting.pop_front();
         state.ResumeTiming();
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+    state.counters["waiting"] = static_cast<double>(state.range(0));
+}
+
+/// The same work as a drain step with the plain libraries: take the oldest waiting event (its
+/// fields kept apart, as ours keeps them), copy its event and user data into the pairs a send
+/// reads (containers kept across steps), commit the sent count with one prepared upsert.
+void BM_PlainDrainStep(benchmark::State& state) {
+    TempFolder folder;
+    sqlite3_stmt* put = nullptr;
+    sqlite3* db = OpenPlainStore(folder.path + "/plain.sqlite3", &put);
+    struct Event {
+        std::string name;
+        std::vector<std::string> keys, values, userKeys, userValues;
+    };
+    Event e{"game_level_completed", {"level", "stars", "won"}, {"12", "3", "True"}, {}, {}};
+    for (int i = 0; i < 18; ++i) {
+        e.userKeys.push_back("user_property_" + std::to_string(i));
+        e.userValues.push_back("value " + std::to_string(i * 7919));
+    }
+    std::deque<Event> waiting(static_cast<std::size_t>(state.range(0)) + DrainSteps + 3, e);
+    std::vector<std::pair<std::string, std::string>> eventData(3), userData(18);
+    auto copy = [](std::vector<std::pair<std::string, std::string>>& to, const std::vector<std::string>& keys,
+                   const std::vector<std::string>& values) {
+        to.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            to[i].first.assign(keys[i]);
+            to[i].second.assign(values[i]);
+        }
+    };
+    int sent = 0;
+    char count[16];
+    for (auto _ : state) {
+        const Event& next = waiting.front();
+        copy(eventData, next.keys, next.values);
+        copy(userData, next.userKeys, next.userValues);
+        benchmark::DoNotOptimize(eventData.data());
+        benchmark::DoNotOptimize(userData.data());
+        waiting.pop_front();
+        std::snprintf(count, sizeof count, "%d", ++sent);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        PlainPut(put, "Analytics_Events_To_Track.sent", "int", count);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(put);
     sqlite3_close(db);
@@ -334,8 +408,44 @@ void BM_PlainSqliteInsert(benchmark::State& state) {
 BENCHMARK(BM_OutboxLogEvent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSqliteInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackEvent)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrainStep)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(DrainSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainJsonSqlite)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDrainStep)->Arg(1000)->Iterations(DrainSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSqliteSmallCommit)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+/// Prints the usual table, then each path over the plain libraries doing the same work (wall
+/// time: the cost is mostly the store's system calls).
+class AnalyticsSummary final : public benchsupport::SummaryReporter {
+    void Summarize(const Runs& runs) override {
+        std::printf("\n%-44s %12s %12s %8s\n", "wall time per call (median)", "ours us", "plain us", "ratio");
+        auto row = [&](const std::string& label, const std::string& ours, const std::string& plain) {
+            const double a = RealTime(runs, ours), b = RealTime(runs, plain);
+            if (a <= 0 || b <= 0) return;
+            std::printf("%-44s %12.2f %12.2f %8.2f\n", label.c_str(), a, b, a / b);
+            benchsupport::FigureRow("analytics " + label + " / plain", a / b, "x", "median of 3");
+        };
+        for (const char* n : {"10", "100", "1000"})
+            row(std::string("TrackEvent, ") + n + " waiting", std::string("BM_TrackEvent/") + n,
+                std::string("BM_PlainJsonSqlite/") + n);
+        row("drain step, 1000 waiting", "BM_DrainStep/1000", "BM_PlainDrainStep/1000");
+        row("drain step, 10000 waiting", "BM_DrainStep/10000", "BM_PlainDrainStep/1000");
+        row("outbox LogEvent", "BM_OutboxLogEvent", "BM_PlainSqliteInsert");
+        benchsupport::GoalRow("save of the queue at 1,000 events (TrackEvent), wall",
+                              RealTime(runs, "BM_TrackEvent/1000") / 1000.0, 1.5, "ms", "median of 3");
+        benchsupport::GoalRow("analytics drain step, allocations per step",
+                              CounterOf(runs, "BM_DrainStep/1000", "allocs_per_step", -1), 0, "", "median of 3");
+    }
+};
+
+int main(int argc, char** argv) {
+    // Commits cost system calls on a shared machine: repeat and compare medians. Flags given on
+    // the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=3";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, aggregates});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    AnalyticsSummary reporter;
+    return benchsupport::RunWithReporter(argc, argv, reporter);
+}

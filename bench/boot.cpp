@@ -6,6 +6,7 @@
 //
 //   bench_boot                      # both, with ratios and the menu's time beyond its own waits
 //   bench_boot --bare-window        # (internal) the bare window the bench spawns
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 
 #include <SDL.h>
@@ -159,6 +160,7 @@ class BootSummary final : public benchsupport::SummaryReporter {
         std::printf("game, first interactive menu %8.1f ms   %6.2f x bare\n", menu * 1000, menu / bare);
         std::printf("  of which specified waits   %8.1f ms; the rest %8.1f ms = %6.2f x bare\n",
                     kSpecifiedWaits * 1000, (menu - kSpecifiedWaits) * 1000, (menu - kSpecifiedWaits) / bare);
+        benchsupport::GoalRow("boot to first frame / bare SDL window", splash / bare, 3.0, "x");
     }
 };
 

@@ -1,6 +1,7 @@
 // Raising a hub event against the plain alternative: a loop over a std::vector of
 // std::function wrapping the same handlers. Also counts heap allocations per raise (expected 0).
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "game/core/EventsManager.h"
 
@@ -66,6 +67,9 @@ class RaiseSummary final : public benchsupport::SummaryReporter {
             const double hub = CpuTime(runs, "BM_HubRaise/" + std::string(n));
             const double plain = CpuTime(runs, "BM_StdFunctionLoop/" + std::string(n));
             std::printf("%-12s %12.2f %14.2f %8.2f\n", n, hub, plain, plain > 0 ? hub / plain : 0.0);
+            if (n[0] != '0' && plain > 0)
+                benchsupport::GoalRow("event raise / std::function loop, " + std::string(n) + " subscriber(s)",
+                                      hub / plain, 2.0, "x");
         }
     }
 };

@@ -5,6 +5,7 @@
 // with the HUD idle; against the plain work of filling a std::vector with the same quads.
 // Reports time and heap allocations per frame after warm-up, and our time / the plain time.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/app/Harness.h"
 #include "engine/platform/Screen.h"
@@ -110,16 +111,19 @@ void BM_HudIdleWorldFrame(benchmark::State& state) {
     if (hud.canvas->layoutCount() != layouts) state.SkipWithError("an idle frame was laid out");
 }
 
-/// The plain library doing the drawing part alone: a fresh std::vector filled with the same
-/// quads each frame (no layout, no text shaping, no change detection).
+/// The plain library doing the drawing part alone: one std::vector, kept across frames as a
+/// draw list is, cleared and filled with the same quads each frame (no layout, no text
+/// shaping, no change detection).
 void BM_PlainVectorOfQuads(benchmark::State& state) {
     Hud hud;
     hud.Change(0);
     hud.ui->BuildDrawLists();
     const std::vector<engine::UiQuad> source = hud.canvas->drawList().quads;
+    std::vector<engine::UiQuad> quads;
+    quads.reserve(source.size()); // its capacity after warm-up, as ours keeps
     const auto before = benchsupport::AllocationCount();
     for (auto _ : state) {
-        std::vector<engine::UiQuad> quads;
+        quads.clear();
         for (const engine::UiQuad& q : source)
             quads.push_back(q);
         benchmark::DoNotOptimize(quads.data());
@@ -144,6 +148,12 @@ class FrameSummary final : public benchsupport::SummaryReporter {
             std::printf("%-22s %14.3f %18.2f %14.2f\n", name + 3, us,
                         CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
         }
+        if (plain > 0)
+            benchsupport::FigureRow("HUD changed frame / plain quad fill", CpuTime(runs, "BM_HudChangedFrame") / plain, "x");
+        benchsupport::GoalRow("HUD changed frame, allocations per frame", CounterOf(runs, "BM_HudChangedFrame", "allocs_per_frame", -1), 0, "");
+        if (plain > 0)
+            benchsupport::FigureRow("HUD still frame / plain quad fill", CpuTime(runs, "BM_HudStillFrame") / plain, "x");
+        benchsupport::GoalRow("HUD still frame, allocations per frame", CounterOf(runs, "BM_HudStillFrame", "allocs_per_frame", -1), 0, "");
     }
 };
 

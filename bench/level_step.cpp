@@ -5,20 +5,20 @@
 // sweeps that leave the caster out in the broad-phase filter). Reports our cost over Bullet's
 // and heap allocations per step after warm-up, counting operator new and Bullet's allocator.
 //
-// Our step is the hub's physics-step event (the 8 controllers) followed by the physics
+// The two worlds are stepped in turn, each step timed on its own, and compared by their p50
+// and p99 step times. Our step is the hub's physics-step event (the 8 controllers) followed by the physics
 // world's step, as a frame with one physics step runs them; the whole frame (frame work of
 // the controllers, tweens and the headless render registry included) is measured as well.
 #include "bench/support/AllocationCounter.h"
-#include "bench/support/BareBulletWorld.h"
+#include "bench/support/BareLevel.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/core/Core.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Primitives.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/characters/Bumper.h"
 #include "game/characters/KwimboController.h"
-#include "game/characters/PrimitiveBody.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameComponentTypes.h"
 #include "game/core/GameDirector.h"
@@ -28,7 +28,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
+#include <numeric>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,15 +41,11 @@
 namespace {
 
 using engine::Vector3;
-using Pobbin::Game::PrimitiveBody;
 using Pobbin::Game::Kwimbo::KwimboController;
 
 constexpr float kStep = 0.02f;
 constexpr int kWarmUp = 1500; // past the pair cache's high-water growth
 constexpr int kCreatures = 8;
-/// Creature restitution, combined by maximum with the level's (bumpers stay at 1).
-constexpr float kBounce = 0.6f;
-const float kSqrtCreatureFriction = std::sqrt(0.6f);
 constexpr float kProbeRadius = 0.5f, kProbeLength = 1.6f;
 const char* const kLevel = "Levels/SunnySteps";
 
@@ -63,7 +62,7 @@ void MakeLively(KwimboController& c) {
     rb->SetDrag(0);
     rb->SetAngularDrag(0);
     engine::PhysicsMaterial m = rb->collider()->material();
-    m.bounciness = kBounce;
+    m.bounciness = benchsupport::kCreatureBounce;
     m.bounceCombine = engine::PhysicsMaterialCombine::Maximum;
     rb->collider()->SetMaterial(m);
 }
@@ -157,137 +156,144 @@ struct OurLevel {
 
 // --- bare Bullet ----------------------------------------------------------------------------------
 
-btVector3 Bt(Vector3 v) {
-    return {v.x, v.y, v.z};
-}
-
-/// The same level's shapes rebuilt directly in Bullet, from a scratch instance of the template.
+/// The same level's shapes and the same creatures as balls, directly in Bullet.
 struct BareLevel {
-    // The rails' triangle data, which their shapes read; outlives the world's bodies.
-    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
-    std::vector<std::vector<btScalar>> vertexData;
-    std::vector<std::vector<int>> indexData;
-    benchsupport::BareBulletWorld bare{kProbeRadius};
-
-    void AddStatic(std::unique_ptr<btCollisionShape> shape, const engine::Transform& t,
-                   const PrimitiveBody& p) {
-        const engine::Quaternion q = t.rotation();
-        // Bullet multiplies the two values; these products equal what our materials combine
-        // to against a creature (friction averaged, restitution by maximum).
-        bare.AddStatic(std::move(shape), btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position())),
-                       (0.6f + p.friction) * 0.5f / kSqrtCreatureFriction, std::max(kBounce, p.bounciness),
-                       p.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
-    }
+    benchsupport::BareLevel level{kLevel, kProbeRadius};
 
     BareLevel() {
-        {
-            // Read the level's parts from a throwaway instance.
-            engine::SimulatedClock clock;
-            engine::World scratch(clock);
-            Pobbin::Game::RegisterGameComponentTypes();
-            auto made = engine::Template::Instantiate(kLevel, nullptr);
-            if (!made) std::abort();
-            std::vector<engine::Transform*> open{&made.object->transform()};
-            while (!open.empty()) {
-                engine::Transform* t = open.back();
-                open.pop_back();
-                for (engine::Transform* c : t->children())
-                    open.push_back(c);
-                const PrimitiveBody* p = t->gameObject().GetComponent<PrimitiveBody>();
-                if (!p || !p->solid || t->gameObject().tag == "Goal") continue;
-                if (p->shape == "Box") {
-                    AddStatic(std::make_unique<btBoxShape>(Bt(p->size) * 0.5f), *t, *p);
-                } else if (p->shape == "Cylinder" || p->shape == "Ramp") {
-                    auto mesh = p->shape == "Ramp"
-                                    ? engine::Primitives::Ramp(p->size.x, p->size.z, p->size.y)
-                                    : engine::Primitives::Cylinder(p->size.x * 0.5f, p->size.y);
-                    auto hull = std::make_unique<btConvexHullShape>();
-                    for (const engine::Vertex& v : mesh->vertices)
-                        hull->addPoint(Bt(v.position), false);
-                    hull->recalcLocalAabb();
-                    hull->setMargin(0.005f);
-                    AddStatic(std::move(hull), *t, *p);
-                } else if (p->shape == "Rail") {
-                    std::vector<Vector3> path;
-                    for (size_t i = 0; i + 2 < p->points.size(); i += 3)
-                        path.push_back({p->points[i], p->points[i + 1], p->points[i + 2]});
-                    auto mesh = engine::Primitives::Rail(path, p->tubeRadius);
-                    auto& verts = vertexData.emplace_back();
-                    for (const engine::Vertex& v : mesh->vertices)
-                        verts.insert(verts.end(), {v.position.x, v.position.y, v.position.z});
-                    auto& idx = indexData.emplace_back(mesh->indices.begin(), mesh->indices.end());
-                    meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(
-                        static_cast<int>(idx.size() / 3), idx.data(), static_cast<int>(3 * sizeof(int)),
-                        static_cast<int>(mesh->vertices.size()), verts.data(),
-                        static_cast<int>(3 * sizeof(btScalar))));
-                    AddStatic(std::make_unique<btBvhTriangleMeshShape>(meshes.back().get(), true), *t, *p);
-                }
-            }
-        }
+        if (!level.ok()) std::abort();
         for (int k = 0; k < kCreatures; ++k) {
             Vector3 p, v;
             Launch(k, p, v);
-            bare.AddBall(0.5f, Bt(p), Bt(v), kSqrtCreatureFriction, 1.0f);
+            level.AddCreature({p.x, p.y, p.z}, {v.x, v.y, v.z});
         }
     }
     void FixedStep() {
-        bare.Step(kStep);
-        benchmark::DoNotOptimize(bare.ProbeBalls(kProbeLength));
+        level.bare().Step(kStep);
+        benchmark::DoNotOptimize(level.bare().ProbeBalls(kProbeLength));
     }
 };
 
-template <class Scene, class Step> void Run(benchmark::State& state, Step step) {
-    Scene scene;
+/// Per-step times of one world, in nanoseconds.
+struct StepTimes {
+    std::vector<double> ns;
+    double Percentile(double p) {
+        if (ns.empty()) return 0;
+        const size_t k = std::min(ns.size() - 1, static_cast<size_t>(p * static_cast<double>(ns.size())));
+        std::nth_element(ns.begin(), ns.begin() + static_cast<std::ptrdiff_t>(k), ns.end());
+        return ns[k];
+    }
+};
+
+/// This thread's CPU time of `f`: on a loaded machine wall time would count the moments the
+/// thread waited for a core.
+template <class F> double TimeNs(F&& f) {
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return static_cast<double>(b.tv_sec - a.tv_sec) * 1e9 + static_cast<double>(b.tv_nsec - a.tv_nsec);
+}
+
+/// Both worlds advanced one step each iteration, in alternating order so neither always runs
+/// with the other's data in cache: step i of ours and step i of Bullet see the same moment of
+/// the run and the same load of the machine. Each step is timed on its own.
+void BM_InterleavedStep(benchmark::State& state) {
+    OurLevel ours;
+    BareLevel bare;
+    for (int i = 0; i < kWarmUp; ++i) {
+        ours.FixedStep();
+        bare.FixedStep();
+    }
+    const int hitsBefore = ours.BumperHits();
+    StepTimes our, plain;
+    our.ns.reserve(static_cast<size_t>(state.max_iterations));
+    plain.ns.reserve(static_cast<size_t>(state.max_iterations));
+    unsigned long long allocations = 0, bareAllocations = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        auto stepOurs = [&] {
+            const auto before = benchsupport::AllocationCount();
+            our.ns.push_back(TimeNs([&] { ours.FixedStep(); }));
+            allocations += benchsupport::AllocationCount() - before;
+        };
+        auto stepBare = [&] {
+            const auto before = benchsupport::AllocationCount();
+            plain.ns.push_back(TimeNs([&] { bare.FixedStep(); }));
+            bareAllocations += benchsupport::AllocationCount() - before;
+        };
+        if (oursFirst) {
+            stepOurs();
+            stepBare();
+        } else {
+            stepBare();
+            stepOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    const double ourMean = std::accumulate(our.ns.begin(), our.ns.end(), 0.0) / our.ns.size();
+    const double bareMean = std::accumulate(plain.ns.begin(), plain.ns.end(), 0.0) / plain.ns.size();
+    const double ours50 = our.Percentile(0.5), ours99 = our.Percentile(0.99);
+    const double bare50 = plain.Percentile(0.5), bare99 = plain.Percentile(0.99);
+    state.counters["ours_p50_ns"] = ours50;
+    state.counters["ours_p99_ns"] = ours99;
+    state.counters["bare_p50_ns"] = bare50;
+    state.counters["bare_p99_ns"] = bare99;
+    state.counters["bare_mean_ns"] = bareMean;
+    state.counters["ratio_p50"] = ours50 / bare50;
+    state.counters["ratio_p99"] = ours99 / bare99;
+    state.counters["ratio_mean"] = ourMean / bareMean;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["bare_allocs_per_step"] =
+        static_cast<double>(bareAllocations) / static_cast<double>(state.iterations());
+    state.counters["bumper_hits"] = ours.BumperHits() - hitsBefore;
+    state.counters["moving_creatures"] = ours.Moving();
+}
+
+/// A whole frame with one physics step, for what the rest of the frame adds.
+void BM_OurLevelFrame(benchmark::State& state) {
+    OurLevel scene;
     for (int i = 0; i < kWarmUp; ++i)
-        step(scene);
-    int hitsBefore = 0;
-    if constexpr (std::is_same_v<Scene, OurLevel>) hitsBefore = scene.BumperHits();
+        scene.Frame();
     const auto before = benchsupport::AllocationCount();
     for (auto _ : state)
-        step(scene);
-    const auto allocations = benchsupport::AllocationCount() - before;
-    if constexpr (std::is_same_v<Scene, OurLevel>)
-        state.counters["bumper_hits"] = benchmark::Counter(scene.BumperHits() - hitsBefore);
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    if constexpr (std::is_same_v<Scene, OurLevel>)
-        state.counters["moving_creatures"] = benchmark::Counter(scene.Moving());
+        scene.Frame();
+    state.counters["allocs_per_step"] = static_cast<double>(benchsupport::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
 }
 
-void BM_OurLevelStep(benchmark::State& state) {
-    Run<OurLevel>(state, [](OurLevel& s) { s.FixedStep(); });
-}
-void BM_OurLevelFrame(benchmark::State& state) {
-    Run<OurLevel>(state, [](OurLevel& s) { s.Frame(); });
-}
-void BM_BareBulletStep(benchmark::State& state) {
-    Run<BareLevel>(state, [](BareLevel& s) { s.FixedStep(); });
-}
+constexpr int kMeasuredSteps = 5000;
+BENCHMARK(BM_InterleavedStep)->Iterations(kMeasuredSteps)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OurLevelFrame)->Iterations(kMeasuredSteps)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK(BM_OurLevelStep)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OurLevelFrame)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareBulletStep)->Iterations(5000)->Repetitions(5)->ReportAggregatesOnly(true);
-
-/// Prints the usual table, then our cost over Bullet's.
+/// Prints the usual table, then our cost over Bullet's per step: the medians over the
+/// repetitions of each repetition's p50 and p99.
 class LevelSummary final : public benchsupport::SummaryReporter {
     void Summarize(const Runs& runs) override {
-        const double step = CpuTime(runs, "BM_OurLevelStep"), frame = CpuTime(runs, "BM_OurLevelFrame");
-        const double bare = CpuTime(runs, "BM_BareBulletStep");
-        std::printf(
-            "\nlevel step, 8 creatures with ground probes: ours %.2f us, bare Bullet %.2f us, ratio %.3f "
-            "(goal < 1.3)\n",
-            step / 1000.0, bare / 1000.0, bare > 0 ? step / bare : 0.0);
-        std::printf("whole frame with one physics step: ours %.2f us, ratio %.3f to the bare step\n",
+        auto c = [&](const char* name) { return CounterOf(runs, "BM_InterleavedStep", name); };
+        std::printf("\nlevel step, 8 creatures with ground probes, stepped interleaved with bare Bullet, "
+                    "thread CPU time (median of 5 repetitions of %d steps):\n",
+                    kMeasuredSteps);
+        std::printf("  p50: ours %.2f us, bare Bullet %.2f us, ratio %.3f (goal <= 1.15)\n",
+                    c("ours_p50_ns") / 1000, c("bare_p50_ns") / 1000, c("ratio_p50"));
+        std::printf("  p99: ours %.2f us, bare Bullet %.2f us, ratio %.3f (goal <= 1.5)\n",
+                    c("ours_p99_ns") / 1000, c("bare_p99_ns") / 1000, c("ratio_p99"));
+        std::printf("  mean ratio %.3f\n", c("ratio_mean"));
+        const double frame = CpuTime(runs, "BM_OurLevelFrame");
+        const double bare = c("bare_mean_ns");
+        std::printf("whole frame with one physics step: ours %.2f us, ratio %.3f to the bare step's mean\n",
                     frame / 1000.0, bare > 0 ? frame / bare : 0.0);
-        std::printf(
-            "heap allocations per step after warm-up: step %.3f, frame %.3f, bare Bullet %.3f (goal 0); "
-            "creatures still moving: %.0f of 8\n",
-            CounterOf(runs, "BM_OurLevelStep", "allocs_per_step"),
-            CounterOf(runs, "BM_OurLevelFrame", "allocs_per_step"),
-            CounterOf(runs, "BM_BareBulletStep", "allocs_per_step"),
-            CounterOf(runs, "BM_OurLevelStep", "moving_creatures"));
-        std::printf("bumper hits in the measured %s steps: %.0f (each starts a punch tween)\n", "5000",
-                    CounterOf(runs, "BM_OurLevelStep", "bumper_hits"));
+        std::printf("heap allocations per step after warm-up (malloc included): step %.3f, frame %.3f, "
+                    "bare Bullet %.3f (goal 0); creatures still moving: %.0f of 8\n",
+                    c("allocs_per_step"), CounterOf(runs, "BM_OurLevelFrame", "allocs_per_step"),
+                    c("bare_allocs_per_step"), c("moving_creatures"));
+        std::printf("bumper hits in the measured %d steps: %.0f (each starts a punch tween)\n", kMeasuredSteps,
+                    c("bumper_hits"));
+        benchsupport::GoalRow("level step / bare Bullet, p50 per step, interleaved", c("ratio_p50"), 1.15, "x",
+                              "median of 5");
+        benchsupport::GoalRow("level step / bare Bullet, p99 per step, interleaved", c("ratio_p99"), 1.5, "x",
+                              "median of 5");
+        benchsupport::GoalRow("level step, allocations per step", c("allocs_per_step"), 0, "", "median of 5");
     }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BareBulletWorld.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/core/Core.h"
 
@@ -166,6 +167,11 @@ class StepSummary final : public benchsupport::SummaryReporter {
         std::printf("heap allocations per step after warm-up: ours %.3f, bare Bullet %.3f (goal 0)\n",
                     CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"),
                     CounterOf(runs, "BM_BareBulletStep/1", "allocs_per_step"));
+        const double ours = CpuTime(runs, "BM_OurPhysicsStep/1"), bare = CpuTime(runs, "BM_BareBulletStep/1");
+        benchsupport::GoalRow("physics step + 8 probes / bare Bullet", bare > 0 ? ours / bare : 0.0, 1.3, "x",
+                              "median of 5");
+        benchsupport::GoalRow("physics step, allocations per step", CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"),
+                              0, "", "median of 5");
     }
 };
 

@@ -8,6 +8,7 @@
 #include "tools/render-demo/DemoScene.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
 
 #include "engine/core/Clock.h"
 #include "engine/render/Render.h"
@@ -68,6 +69,9 @@ void BM_BareClearAndSwap(benchmark::State& state) {
     g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
     state.counters["ms_per_frame"] = g_bareSeconds * 1000.0;
 }
+/// Wall time of a level frame over a clear-only frame, for the goal table.
+double g_frameRatio = 0;
+
 BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LevelScene8Creatures(benchmark::State& state) {
@@ -107,6 +111,7 @@ void BM_LevelScene8Creatures(benchmark::State& state) {
     state.counters["triangles"] = rs.stats().triangles;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     if (g_bareSeconds > 0) state.counters["ratio_vs_bare"] = seconds / g_bareSeconds;
+    if (g_bareSeconds > 0) g_frameRatio = seconds / g_bareSeconds;
     rs.DetachWindow();
 }
 BENCHMARK(BM_LevelScene8Creatures)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -135,4 +140,12 @@ BENCHMARK(BM_LevelScene8CreaturesHeadless)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_frameRatio > 0)
+        benchsupport::GoalRow("level frame, 8 creatures / clear-only frame (wall)", g_frameRatio, 4.0, "x");
+    benchmark::Shutdown();
+    return 0;
+}

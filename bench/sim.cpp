@@ -1,13 +1,17 @@
 // Whole headless games (`kwimbo sim`: boot, four rounds, the bot at the player's creature,
 // the opponents on the basic policy) on the simulated clock, reported as simulated game
 // seconds per wall-clock second, with 3 and with 7 opponents so the cost of each further
-// character shows. The plain-library figure beside it is a bare Bullet world of the same
-// number of spheres rolling on a floor, stepped at the same 50 Hz for the same simulated time:
-// the physics alone, without the game around it.
+// character shows. The plain-library figure beside it is the physics alone: each level the
+// game played rebuilt in bare Bullet with the same number of creatures as balls (thrown every
+// 3 s, probed down every step as the controllers do), stepped at the same 50 Hz for as long as
+// the game spent on it (boot and menus on the first level). Each figure is the median game of
+// the repetitions.
 //
 // Seven opponents need eight spawn points and eight looks: the run with 7 plays a copy of the
 // content whose levels have four more spawn points (1.2 m ahead of the shipped ones) and whose
 // configuration names seven opponents and eight looks.
+#include "bench/support/BareLevel.h"
+#include "bench/support/GoalTable.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -20,6 +24,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +41,18 @@ using nlohmann::ordered_json;
 
 constexpr float kStep = 0.02f;
 
-/// Simulated seconds and wall seconds of the last run of each benchmark, by name.
-std::map<std::string, std::pair<double, double>> g_figures;
+/// Simulated seconds per wall second of every game (or its yardstick) played, by benchmark.
+std::map<std::string, std::vector<double>> g_rates;
+/// The levels of the last game and the simulated seconds spent on each (boot and menus on the
+/// first), by opponent count: what the yardstick plays.
+std::map<int, std::vector<std::pair<std::string, double>>> g_levels;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 std::string ShippedContent() {
     return KWIMBO_CONTENT_DIR;
@@ -90,8 +105,8 @@ std::string ContentFor(int opponents) {
     return root.string();
 }
 
-/// Runs one whole game; returns (simulated seconds, wall seconds).
-std::pair<double, double> OneGame(uint32_t seed) {
+/// Runs one whole game; returns (simulated seconds, wall seconds) and fills `levels`.
+std::pair<double, double> OneGame(uint32_t seed, std::vector<std::pair<std::string, double>>& levels) {
     auto store = engine::KeyValueStore::InMemory();
     engine::PlayerPrefs::Bind(store.get());
     Pobbin::Game::SimOptions options;
@@ -106,6 +121,14 @@ std::pair<double, double> OneGame(uint32_t seed) {
         simulated = report.simSeconds;
         if (report.games.empty() || !report.games[0].finished)
             std::fprintf(stderr, "bench_sim: a game did not finish\n");
+        levels.clear();
+        double inRounds = 0;
+        if (!report.games.empty())
+            for (const Pobbin::Game::SimRound& r : report.games[0].rounds) {
+                levels.emplace_back("Levels/" + r.levelName, r.duration);
+                inRounds += r.duration;
+            }
+        if (!levels.empty()) levels.front().second += std::max(0.0, simulated - inRounds);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     engine::PlayerPrefs::Bind(nullptr);
@@ -116,70 +139,55 @@ void BM_SimGame(benchmark::State& state) {
     const int opponents = static_cast<int>(state.range(0));
     engine::Resources::SetRoot(ContentFor(opponents));
     engine::Log::SetConsoleEnabled(false);
-    double simulated = 0, wall = 0;
     uint32_t seed = 1;
+    std::vector<double>& rates = g_rates["sim/" + std::to_string(opponents)];
     for (auto _ : state) {
-        const auto [s, w] = OneGame(seed++);
-        simulated += s;
-        wall += w;
+        const auto [s, w] = OneGame(seed++, g_levels[opponents]);
+        rates.push_back(w > 0 ? s / w : 0);
         state.SetIterationTime(w);
     }
     engine::Log::SetConsoleEnabled(true);
     engine::Resources::SetRoot(ShippedContent());
-    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["sim_s_per_wall_s"] = Median(rates);
     state.counters["characters"] = opponents + 1;
-    g_figures["sim/" + std::to_string(opponents)] = {simulated, wall};
 }
 
-/// The same characters as spheres on a floor in bare Bullet, for the same simulated time as
-/// the games took, one 0.02 s step at a time.
+/// The physics alone: the levels the last game of the same size played, each rebuilt in bare
+/// Bullet with the same number of creatures as balls, for the same simulated time.
 void BM_BareBullet(benchmark::State& state) {
-    const int characters = static_cast<int>(state.range(0)) + 1;
-    const auto figure = g_figures.find("sim/" + std::to_string(characters - 1));
-    const double seconds = figure != g_figures.end() ? figure->second.first : 300.0;
-    double simulated = 0, wall = 0;
+    const int opponents = static_cast<int>(state.range(0));
+    const int characters = opponents + 1;
+    std::vector<std::pair<std::string, double>> levels = g_levels[opponents];
+    if (levels.empty()) levels.emplace_back("Levels/SunnySteps", 300.0); // the game bench did not run
+    std::vector<double>& rates = g_rates["bullet/" + std::to_string(opponents)];
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        btDefaultCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher(&configuration);
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        btBoxShape floorShape(btVector3(20, 0.5f, 40));
-        btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
-        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        world.addRigidBody(&floor);
-        btSphereShape sphere(0.5f);
-        btVector3 inertia;
-        sphere.calculateLocalInertia(1, inertia);
-        std::vector<std::unique_ptr<btRigidBody>> balls;
-        for (int i = 0; i < characters; ++i) {
-            balls.push_back(std::make_unique<btRigidBody>(
-                btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &sphere, inertia)));
-            balls.back()->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(i * 1.5f - 6, 0.5f, 0)));
-            balls.back()->forceActivationState(DISABLE_DEACTIVATION);
-            world.addRigidBody(balls.back().get());
+        double simulated = 0;
+        for (const auto& [name, seconds] : levels) {
+            benchsupport::BareLevel level(name, 0.5f);
+            if (!level.ok()) {
+                state.SkipWithError(("level did not load: " + name).c_str());
+                return;
+            }
+            std::vector<btRigidBody*> balls;
+            for (int i = 0; i < characters; ++i)
+                balls.push_back(&level.AddCreature(btVector3((i % 4) * 1.5f - 2.25f, 0.5f, (i / 4) * 1.5f), {}));
+            const int steps = static_cast<int>(seconds / kStep);
+            for (int s = 0; s < steps; ++s) {
+                if (s % 150 == 0) // a throw every 3 s each, as the characters do
+                    for (btRigidBody* b : balls)
+                        b->setLinearVelocity(btVector3(0, 2, (s / 150) % 2 ? -6.0f : 6.0f));
+                level.bare().Step(kStep);
+                benchmark::DoNotOptimize(level.bare().ProbeBalls(1.6f));
+            }
+            simulated += steps * kStep;
         }
-        const int steps = static_cast<int>(seconds / kStep);
-        for (int s = 0; s < steps; ++s) {
-            if (s % 150 == 0) // a throw every 3 s each, as the characters do
-                for (auto& b : balls)
-                    b->setLinearVelocity(btVector3(0, 2, (s / 150) % 2 ? -6.0f : 6.0f));
-            world.stepSimulation(kStep, 0);
-        }
-        for (auto& b : balls)
-            world.removeRigidBody(b.get());
-        world.removeRigidBody(&floor);
         const double w = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += steps * kStep;
-        wall += w;
+        rates.push_back(w > 0 ? simulated / w : 0);
         state.SetIterationTime(w);
     }
-    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["sim_s_per_wall_s"] = Median(rates);
     state.counters["characters"] = characters;
-    g_figures["bullet/" + std::to_string(characters - 1)] = {simulated, wall};
 }
 
 BENCHMARK(BM_SimGame)->Arg(3)->Arg(7)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -192,17 +200,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     auto rate = [](const std::string& key) {
-        const auto it = g_figures.find(key);
-        return it == g_figures.end() || it->second.second <= 0 ? 0.0 : it->second.first / it->second.second;
+        const auto it = g_rates.find(key);
+        return it == g_rates.end() ? 0.0 : Median(it->second);
     };
     for (int opponents : {3, 7}) {
         const double sim = rate("sim/" + std::to_string(opponents));
         const double bullet = rate("bullet/" + std::to_string(opponents));
-        if (sim > 0 && bullet > 0)
-            std::printf("1 player + %d opponents: %.0fx real time (bare Bullet of the same spheres: %.0fx; "
-                        "the game costs "
-                        "%.1fx the physics alone)\n",
+        if (sim > 0 && bullet > 0) {
+            std::printf("1 player + %d opponents: %.0fx real time (bare Bullet of the same levels and balls: "
+                        "%.0fx; the game costs %.1fx the physics alone; median games)\n",
                         opponents, sim, bullet, bullet / sim);
+            benchsupport::FigureRow("whole game, " + std::to_string(opponents + 1) +
+                                        " characters / bare Bullet of its levels",
+                                    bullet / sim, "x", "median game of 3");
+        }
     }
     const double three = rate("sim/3"), seven = rate("sim/7");
     if (three > 0 && seven > 0)

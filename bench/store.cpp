@@ -1,6 +1,7 @@
 // Saving one changed key of the key-value store, with 10 and with 10,000 keys stored, against a
 // bare SQLite connection (same table, same pragmas) doing the same single-row upsert in one
 // transaction. The cost of a save must not grow with the number of keys stored.
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/storage/KeyValueStore.h"
 
@@ -138,6 +139,7 @@ private:
         const double a = RealTime(runs, over), b = RealTime(runs, under);
         if (b <= 0) return;
         std::printf("%-44s %6.2f\n", label, a / b);
+        benchsupport::FigureRow(label, a / b, "x", "median of 7, interleaved");
     }
 };
 

@@ -3,6 +3,7 @@
 // float), in the same run. Reports ns per tween update and heap allocations per frame after
 // warm-up (expected 0), then our time / tweeny's time.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
@@ -93,6 +94,9 @@ class TweenSummary final : public benchsupport::SummaryReporter {
         std::printf("%-10s %16.2f %18.2f\n", "tweeny", theirs, allocs("BM_Tweeny"));
         std::printf("ratio engine / tweeny: %.2f (below 1: ours is faster)\n",
                     theirs > 0 ? ours / theirs : 0.0);
+        benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns");
+        benchsupport::GoalRow("tween update / tweeny in the same run", theirs > 0 ? ours / theirs : 0.0, 0.25, "x");
+        benchsupport::GoalRow("tween update, allocations per frame", allocs("BM_EngineTween"), 0, "");
     }
 };
 

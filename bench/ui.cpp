@@ -4,6 +4,7 @@
 // Reports time and heap allocations per frame after warm-up, and our time / the plain time.
 #include "engine/ui/UI.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/app/Harness.h"
 #include "engine/platform/Screen.h"
@@ -153,16 +154,19 @@ void BM_UiStillFrame(benchmark::State& state) {
     if (hud.canvas->layoutCount() != layouts) state.SkipWithError("a still frame was laid out");
 }
 
-/// The plain library doing the drawing part alone: a fresh std::vector filled with the same
-/// quads each frame (no layout, no text shaping, no change detection).
+/// The plain library doing the drawing part alone: one std::vector, kept across frames as a
+/// draw list is, cleared and filled with the same quads each frame (no layout, no text
+/// shaping, no change detection).
 void BM_PlainVectorOfQuads(benchmark::State& state) {
     Hud hud;
     hud.Change(0);
     hud.ui->BuildDrawLists();
     const std::vector<UiQuad> source = hud.canvas->drawList().quads;
+    std::vector<UiQuad> quads;
+    quads.reserve(source.size()); // its capacity after warm-up, as ours keeps
     const auto before = benchsupport::AllocationCount();
     for (auto _ : state) {
-        std::vector<UiQuad> quads;
+        quads.clear();
         for (const UiQuad& q : source)
             quads.push_back(q);
         benchmark::DoNotOptimize(quads.data());
@@ -185,6 +189,12 @@ class FrameSummary final : public benchsupport::SummaryReporter {
             std::printf("%-22s %14.3f %18.2f %14.2f\n", name + 3, us,
                         CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
         }
+        if (plain > 0)
+            benchsupport::FigureRow("UI changed frame / plain quad fill", CpuTime(runs, "BM_UiChangedFrame") / plain, "x");
+        benchsupport::GoalRow("UI changed frame, allocations per frame", CounterOf(runs, "BM_UiChangedFrame", "allocs_per_frame", -1), 0, "");
+        if (plain > 0)
+            benchsupport::FigureRow("UI still frame / plain quad fill", CpuTime(runs, "BM_UiStillFrame") / plain, "x");
+        benchsupport::GoalRow("UI still frame, allocations per frame", CounterOf(runs, "BM_UiStillFrame", "allocs_per_frame", -1), 0, "");
     }
 };
 

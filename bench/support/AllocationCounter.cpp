@@ -4,8 +4,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+
+// With glibc the C allocator itself is replaced: every malloc of the program and of the shared
+// libraries it loads (SQLite, stb, libc's own) is counted, and operator new and Bullet, which
+// allocate through malloc, are counted there once. The replacements forward to glibc's own
+// allocator, so blocks from either side may be freed by the other. Sanitizers replace malloc
+// themselves; there, and without glibc, only operator new and Bullet are counted.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer) && !__has_feature(memory_sanitizer)
+#define KWIMBO_BENCH_COUNT_MALLOC 1
+#endif
+#else
+#define KWIMBO_BENCH_COUNT_MALLOC 1
+#endif
+#endif
 
 namespace {
 
@@ -15,9 +31,19 @@ void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
+#ifdef KWIMBO_BENCH_COUNT_MALLOC
+constexpr bool kCountsMalloc = true;
+void CountNew() {}
+#else
+constexpr bool kCountsMalloc = false;
+void CountNew() {
+    Count();
+}
+#endif
+
 // Aligned blocks come from posix_memalign, which free() releases.
 void* CountedAlignedAlloc(size_t size, int alignment) {
-    Count();
+    CountNew();
     void* p = nullptr;
     if (posix_memalign(&p, static_cast<size_t>(alignment < 16 ? 16 : alignment), size ? size : 1) != 0)
         return nullptr;
@@ -27,16 +53,72 @@ void CountedAlignedFree(void* p) {
     std::free(p);
 }
 void* CountedAlloc(size_t size) {
-    Count();
+    CountNew();
     return std::malloc(size ? size : 1);
 }
 
 } // namespace
 
+#ifdef KWIMBO_BENCH_COUNT_MALLOC
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void* __libc_valloc(size_t);
+void* __libc_pvalloc(size_t);
+void __libc_free(void*);
+
+void* malloc(size_t size) {
+    Count();
+    return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size) {
+    Count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size) {
+    if (size) Count(); // a resize may move the block: heap work all the same
+    return __libc_realloc(p, size);
+}
+void free(void* p) {
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    Count();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t size) {
+    Count();
+    return __libc_valloc(size);
+}
+void* pvalloc(size_t size) {
+    Count();
+    return __libc_pvalloc(size);
+}
+} // extern "C"
+#endif
+
 namespace benchsupport {
 
 unsigned long long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+bool CountsMalloc() {
+    return kCountsMalloc;
 }
 
 void CountBulletAllocations() {
@@ -50,7 +132,7 @@ void CountBulletAllocations() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    Count();
+    CountNew();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -58,7 +140,7 @@ void* operator new[](std::size_t size) {
     return ::operator new(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    Count();
+    CountNew();
     void* p = nullptr;
     const size_t a = std::max(static_cast<size_t>(align), sizeof(void*));
     if (posix_memalign(&p, a, size ? size : 1) != 0) throw std::bad_alloc();

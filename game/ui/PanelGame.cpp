@@ -16,8 +16,11 @@
 #include "game/ui/PanelPause.h"
 #include "game/ui/PanelRanking.h"
 #include "game/ui/RankItem.h"
+#include "game/ui/TextContrast.h"
+#include "game/ui/UiBuilder.h"
 
 #include <charconv>
+#include <optional>
 
 namespace Pobbin::Game::UI {
 
@@ -37,6 +40,19 @@ void SetNumberText(Label& label, std::string_view prefix, int value, std::string
         out = std::to_chars(out, last, second).ptr;
     }
     label.Set(std::string_view(buffer, static_cast<size_t>(out - buffer)));
+}
+
+/// The body colour of the player's creature, which the countdowns sit over; none when unknown.
+std::optional<engine::Color> PlayerSkinColour() {
+    const GameDirector* director = GameDirector::instance;
+    const Kwimbo::PlayerController* player = director ? director->player.Get() : nullptr;
+    if (!player || !player->kwimboData || player->kwimboData->kwimboMaterial.empty()) return std::nullopt;
+    return KwimboSkin::Color(player->kwimboData->kwimboMaterial);
+}
+
+engine::Color ApartFromPlayer(engine::Color wanted) {
+    const std::optional<engine::Color> skin = PlayerSkinColour();
+    return skin ? ColourApartFrom(wanted, *skin) : wanted;
 }
 
 void SetActive(const engine::Ref<engine::RectTransform>& rect, bool active) {
@@ -145,10 +161,12 @@ void PanelGame::TweenCountdown(int countdown, bool isIntro, Label* countdownText
             const float f = level ? static_cast<float>(level->forcedTimeLimit) : 0.0f;
             // A limit of 0 would divide by zero; its only number, 0, takes the end colour.
             const float t = f > 0 ? (f - static_cast<float>(countdown)) / f : 1.0f;
-            label.SetColor(GameInfoManager::instance->gameplayParams.countDownGradient.Evaluate(t));
+            label.SetColor(ApartFromPlayer(GameInfoManager::instance->gameplayParams.countDownGradient.Evaluate(t)));
         }
+        if (isIntro) label.SetColor(ApartFromPlayer(kGoldColor));
     } else {
         label.Set("Roll!");
+        label.SetColor(ApartFromPlayer(kGoldColor));
         label.SetLocalRotation(engine::Quaternion::Euler(0, 0, 15));
         const engine::Quaternion end = engine::Quaternion::Euler(0, 0, -15);
         if (engine::Transform* tr = label.transform())

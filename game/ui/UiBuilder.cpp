@@ -73,6 +73,7 @@ engine::Text& UiBuilder::Text(RectTransform& rt, int size, engine::TextAnchor al
     text.SetAlignment(alignment);
     text.SetColor(color);
     text.SetWrap(false);
+    text.SetOutline(kTextOutlineColor, TextOutlineWidth(size));
     return text;
 }
 
@@ -84,6 +85,7 @@ engine::Text& UiBuilder::ShadowText(RectTransform& rt, int size, engine::TextAnc
     shadow.SetOffsetMin({drop, -drop});
     shadow.SetOffsetMax({drop, -drop});
     engine::Text& back = Text(shadow, size, alignment, {0.05f, 0.08f, 0.2f, 0.55f * color.a});
+    back.SetOutline(kTextOutlineColor, 0); // a soft shadow, not a second rim
     RectTransform& face = Stretch(rt, "Face");
     engine::Text& front = Text(face, size, alignment, color);
     back.gameObject().AddComponent<TextShadow>().source = &front;

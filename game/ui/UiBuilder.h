@@ -27,6 +27,12 @@ namespace Pobbin::Game::UI {
 inline constexpr engine::Color kBarColor{0.05f, 0.07f, 0.12f, 0.55f};
 /// The gold of scores and coins.
 inline constexpr engine::Color kGoldColor{1.0f, 0.84f, 0.2f, 1.0f};
+/// The dark rim every interface text carries so it reads over any background.
+inline constexpr engine::Color kTextOutlineColor{0.06f, 0.07f, 0.18f, 1.0f};
+/// The rim's width in canvas units for a text of `size`: about 1.5-2.5 px on the phone.
+inline float TextOutlineWidth(int size) {
+    return 2.0f + static_cast<float>(size) * 0.03f;
+}
 /// The menu sky's colours, shared by the splash so it hands over to the menu without a change
 /// of tone.
 inline constexpr engine::Color kMenuSkyTop{0.45f, 0.62f, 1.0f, 1};
@@ -53,6 +59,7 @@ struct UiBuilder {
     /// An image of the atlas sprite `sprite` (sliced when the sprite has a border), or a plain
     /// colour for null. Not a raycast target.
     engine::Image& Sprite(engine::RectTransform& rt, const char* sprite, engine::Color color);
+    /// A label with the dark rim (kTextOutlineColor) that keeps it readable over any background.
     engine::Text& Text(engine::RectTransform& rt, int size, engine::TextAnchor alignment,
                        engine::Color color = engine::Color::white());
     /// A label over a darker copy of itself a few units down and right, so it reads over any

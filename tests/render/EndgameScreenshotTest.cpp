@@ -131,6 +131,24 @@ TEST_P(EndgameScreenshot, ThePausePanelOverARunningLevel) {
     }
 }
 
+TEST_P(EndgameScreenshot, TheResultCardOfALevelPlayedAlone) {
+    engine::Harness h;
+    {
+        GameSession game(h);
+        game.Director().StartGameAtLevel(1);
+        game.FinishRound({0, 1, 2, 3});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(h.StepUntil([&] { return game.Hud().panelGameOver->isShowing; }, 2.0f));
+        h.StepSeconds(2.5f); // stars and buttons have popped in
+        const Frame f = Shoot(h, "result_card");
+        EXPECT_GT(Count(f, [](const uint8_t*) { return true; }).colours, 40u);
+        // The gold stars and the green next-level button.
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[0] > 200 && p[1] > 160 && p[2] < 90; }).matching, 150);
+        EXPECT_GT(Count(f, [](const uint8_t* p) { return p[1] > 150 && p[0] < 110 && p[2] < 140; }).matching, 200);
+        Detach(h);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, EndgameScreenshot, ::testing::Values("phone", "tablet"));
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/LevelStage.h"
 #include "game/ui/PauseControl.h"
@@ -56,6 +57,19 @@ TEST_F(Pause, ThePauseButtonStopsTheGameClockUnderThePausePanel) {
     EXPECT_EQ(h.world().time().time, gameTime) << "no frame runs game time";
     EXPECT_FLOAT_EQ(game.Director().LevelTimer(), timer - 1.0f / 60.0f) << "the round timer waits";
     EXPECT_NEAR(Panel().panel->alpha(), 1.0f, 1e-4f) << "the panel itself fades in on real time";
+}
+
+TEST_F(Pause, ThePauseButtonSavesWhatTheProfileHoldsUnsaved) {
+    Play();
+    ASSERT_FALSE(HasFatalFailure());
+    PlayerManager& profile = *PlayerManager::instance;
+    profile.SetCoins(profile.Coins() + 37); // marks the profile for saving
+    ASSERT_TRUE(profile.hasToSave);
+    game.Click(PauseButton());
+    EXPECT_FALSE(profile.hasToSave);
+    h.ReopenStore(); // what a restart would read
+    EXPECT_NE(engine::PlayerPrefs::GetString("PLAYER_DATA").find("\"_coins\":" + std::to_string(profile.Coins())),
+              std::string::npos);
 }
 
 struct ButtonCase {

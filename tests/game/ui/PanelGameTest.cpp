@@ -1,6 +1,8 @@
 // The HUD on its real UI: the input surface through the UI event system, the countdowns, the
 // live ranking, the cursor and the goal on the hub, and the layout after a resize.
 #include "HudScene.h"
+#include "game/characters/KwimboSkin.h"
+#include "game/ui/TextContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,10 @@ TEST_F(HudTest, TimeCountdownShowsEachNumberInTheGradientThenHides) {
     level.forcedTimeLimit = 3;
     const ColorGradient& gradient = scene->info->gameplayParams.countDownGradient;
     engine::Text& label = TextOf(hud().timeText);
+    const auto* player = scene->director->player.Get();
+    ASSERT_TRUE(player && player->kwimboData);
+    const engine::Color skin = KwimboSkin::Color(player->kwimboData->kwimboMaterial).value_or(engine::Color::white());
+    int replaced = 0;
     hud().TimeCountDown(3);
     EXPECT_TRUE(label.gameObject().activeSelf());
     EXPECT_TRUE(hud().timeTextActive);
@@ -171,11 +177,19 @@ TEST_F(HudTest, TimeCountdownShowsEachNumberInTheGradientThenHides) {
         SCOPED_TRACE(n);
         h.StepSeconds(n == 3 ? 0.3f : 0.8f);
         EXPECT_EQ(label.text(), std::to_string(n));
+        // The gradient's colour, unless it would melt into the player's creature under it.
         const engine::Color want = gradient.Evaluate((3.0f - n) / 3.0f);
-        EXPECT_NEAR(label.color().r, want.r, 1e-5f);
-        EXPECT_NEAR(label.color().g, want.g, 1e-5f);
-        EXPECT_NEAR(label.color().b, want.b, 1e-5f);
+        if (UI::ColourDistance(want, skin) >= UI::kSameColourDistance) {
+            EXPECT_NEAR(label.color().r, want.r, 1e-5f);
+            EXPECT_NEAR(label.color().g, want.g, 1e-5f);
+            EXPECT_NEAR(label.color().b, want.b, 1e-5f);
+        } else {
+            ++replaced;
+        }
+        EXPECT_GE(UI::ColourDistance(label.color(), skin), UI::kSameColourDistance);
     }
+    // The yellow creature shares the gradient's middle colours.
+    EXPECT_GE(replaced, 1);
     h.StepSeconds(0.6f);
     EXPECT_FALSE(label.gameObject().activeSelf());
     EXPECT_FALSE(hud().timeTextActive);
