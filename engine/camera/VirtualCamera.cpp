@@ -72,17 +72,17 @@ Vector3 VirtualCamera::AvoidObstacles(Vector3 wanted, float dt) {
     _lookScale = 1.0f;
     const Transform* l = lookAt();
     if (!l) return wanted;
-    // The line of sight that must stay clear is the one to the target itself.
     const Vector3 from = l->position();
     const Vector3 toCamera = wanted - from;
     const float distance = toCamera.magnitude();
     if (distance < 1e-4f) return wanted;
     const Vector3 direction = toCamera / distance;
     float clear = distance;
+    const float skip = std::min(std::max(avoidObstacles.ignoreNear, 0.0f), distance);
     RaycastHit hit;
-    if (Physics::SphereCast(from, avoidObstacles.radius, direction, hit, distance, avoidObstacles.layerMask,
-                            QueryTriggerInteraction::Ignore))
-        clear = std::max(hit.distance, 0.0f);
+    if (Physics::SphereCast(from + direction * skip, avoidObstacles.radius, direction, hit, distance - skip,
+                            avoidObstacles.layerMask, QueryTriggerInteraction::Ignore))
+        clear = skip + std::max(hit.distance, 0.0f);
     // In at once, out softly: an obstacle is never in front, and leaving it never jolts.
     if (!_hasState || clear <= _clearDistance)
         _clearDistance = clear;

@@ -43,6 +43,9 @@ public:
         float radius = 0.3f; ///< about the near plane, so no wall is cut open
         int layerMask = ~(1 << 2);
         float returnDamping = 0.6f;
+        /// Metres next to the target where nothing counts: a kerb the target rests against
+        /// would otherwise pull the camera in to within arm's length.
+        float ignoreNear = 1.2f;
     };
     ObstacleAvoidance avoidObstacles;
 

@@ -12,6 +12,7 @@
 #include "game/characters/KwimboControllerInput.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameInfoManager.h"
 #include "game/presentation/CameraManager.h"
 
@@ -158,12 +159,14 @@ void PlayerController::Aim() {
     const AimParams params = Params();
 
     const engine::Vector2 d = _currentClick - _clickReference;
+    // The full-force pull is authored in reference pixels, so a small window pulls as the phone.
+    const float pull = d.magnitude() * GameManager::ReferencePixelsPerScreenPixel();
     const CameraManager* cameras =
         GameDirector::instance ? GameDirector::instance->cameraManager.Get() : nullptr;
     if (!cameras) return;
     const auto [forward, right] = cameras->CameraDirection();
     const float p =
-        params.dragDistance > 0 ? std::min(d.magnitude(), params.dragDistance) / params.dragDistance : 1;
+        params.dragDistance > 0 ? std::min(pull, params.dragDistance) / params.dragDistance : 1;
     const engine::Vector3 v = AimDirection(d, forward, right, groundUp());
     SetInput(KwimboControllerInput(p, v));
 

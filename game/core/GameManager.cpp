@@ -135,6 +135,15 @@ void GameManager::UpdateRatio() {
     isNormalRatio = ratio < 1.8f;
 }
 
+float GameManager::ReferencePixelsPerScreenPixel() {
+    const int H = engine::Screen::height();
+    const int W = engine::Screen::width();
+    if (W <= 0 || H <= 0) return 1.0f;
+    // The same fit as CalculateResolution: tablets keep the base height, phones its width.
+    const bool tablet = static_cast<float>(H) / static_cast<float>(W) <= 1.5f;
+    return tablet ? 1920.0f / static_cast<float>(H) : 1080.0f / static_cast<float>(W);
+}
+
 void GameManager::CalculateResolution() {
     const int H = engine::Screen::height();
     const int W = engine::Screen::width();

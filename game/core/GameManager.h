@@ -38,6 +38,11 @@ public:
     /// |x|, |y| of the world point the main camera shows at the screen's lower-left corner.
     engine::Vector2 worldDelimeters;
 
+    /// Reference pixels (of the 1080 x 1920 portrait base fitted to the screen's aspect) in one
+    /// pixel of the current screen, so distances a finger travels mean the same on any screen;
+    /// 1 when the screen has no size yet.
+    static float ReferencePixelsPerScreenPixel();
+
     /// The registered manager (the first created), or null.
     static inline GameManager* instance = nullptr;
     static GameManager* Instance() { return instance; }

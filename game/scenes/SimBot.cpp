@@ -10,6 +10,7 @@
 #include "game/characters/Block.h"
 #include "game/characters/PlayerController.h"
 #include "game/core/GameDirector.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/LevelStage.h"
 #include "game/presentation/CameraManager.h"
@@ -245,7 +246,8 @@ bool SimBot::Plan() {
     const auto [forward, right] = cameras->CameraDirection();
     engine::Vector2 pull(-engine::Vector3::Dot(w, right), -engine::Vector3::Dot(w, forward));
     if (pull.sqrMagnitude() < 1e-6f) return false;
-    pull = pull.normalized() * (force * params.dragDistance);
+    // The pull is measured in reference pixels: the finger travels fewer on a smaller screen.
+    pull = pull.normalized() * (force * params.dragDistance / GameManager::ReferencePixelsPerScreenPixel());
 
     const engine::Vector3 screen = camera->WorldToScreenPoint(position);
     if (screen.z <= 0) return false;

@@ -238,7 +238,9 @@ void PanelGame::GoalReached(int kwimboId) {
     if (!IsPlayer(kwimboId)) return;
     _cursorEnabled = false;
     SetCursorVisible(false);
-    waitingText.SetActive(true);
+    // The tutorial has no others to wait for.
+    const bool tutorial = PlayerManager::instance && !PlayerManager::instance->tutorialCompleted;
+    waitingText.SetActive(!tutorial);
     SetActive(rankingLayout, true);
 }
 

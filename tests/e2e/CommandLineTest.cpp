@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,33 @@ TEST(CommandLine, AConfigurationErrorFailsTheRunAndIsSaidOnStderr) {
                         120);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("GameplayParams.json: field \"maxRoundsPerGame\""), std::string::npos) << r.err;
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLine, TheTerminalShowsAStartAndAnEndLineAndVerboseEchoesTheLog) {
+    testsupport::TempDir dir;
+    const std::vector<std::string> run = {"env",     "SDL_VIDEODRIVER=offscreen", KWIMBO_BINARY, "--data-dir",
+                                          dir.path,  "--device",                  "phone",       "--screenshot",
+                                          dir.path + "/shot.png", "--at", "2"};
+    auto quiet = RunProcess(run, 120);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(std::count(quiet.out.begin(), quiet.out.end(), '\n'), 2) << quiet.out;
+    EXPECT_NE(quiet.out.find("data folder " + dir.path), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("progress saved in"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("AWAKE ANALITICS"), std::string::npos) << "the module's chatter stays in the log";
+
+    std::vector<std::string> verboseRun = run;
+    verboseRun.push_back("--verbose");
+    auto verbose = RunProcess(verboseRun, 120);
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.out.find("AWAKE ANALITICS"), std::string::npos) << verbose.out;
+    std::ifstream log(dir.path + "/kwimbo.log");
+    const std::string logged((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n') > 20, true) << "the file keeps everything";
+    EXPECT_NE(logged.find("AWAKE ANALITICS"), std::string::npos);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "game/core/GameComponentTypes.h"
 #include "game/scenes/HudPointerSurface.h"
 #include "game/ui/PanelGame.h"
+#include "engine/platform/Screen.h"
+#include "game/core/GameManager.h"
 
 #include <cmath>
 
@@ -96,6 +98,11 @@ protected:
         h.Step();
     }
 
+    /// The full-force pull in this screen's pixels (it is authored in reference pixels).
+    float ScreenDragDistance() const {
+        return params->dragDistance / GameManager::ReferencePixelsPerScreenPixel();
+    }
+
     engine::Harness h;
     GameDirector* director = nullptr;
     GameplayParams* params = nullptr;
@@ -106,7 +113,7 @@ protected:
 };
 
 TEST_F(PlayerAim, ForceGrowsWithTheDragUpToFullAtDragDistance) {
-    const float dd = params->dragDistance;
+    const float dd = ScreenDragDistance();
     const float lengths[] = {0.3f, 0.5f, 0.99f, 1.0f, 1.5f, 3.0f};
     for (float k : lengths) {
         const Vector2 press = Creature();
@@ -125,8 +132,34 @@ TEST_F(PlayerAim, ForceGrowsWithTheDragUpToFullAtDragDistance) {
     }
 }
 
+TEST(ReferencePixels, AFullPullIsTheSameShareOfEveryScreen) {
+    // Screen size, reference pixels in one of its pixels: phones keep the base width of 1080,
+    // tablets its height of 1920.
+    const struct {
+        int w, h;
+        float perPixel;
+    } screens[] = {{1080, 1920, 1.0f}, {540, 960, 2.0f}, {360, 800, 3.0f}, {2160, 3840, 0.5f}, {1536, 2048, 0.9375f}};
+    const int oldW = engine::Screen::width(), oldH = engine::Screen::height();
+    for (const auto& s : screens) {
+        engine::Screen::SetSize(s.w, s.h);
+        EXPECT_FLOAT_EQ(GameManager::ReferencePixelsPerScreenPixel(), s.perPixel) << s.w << "x" << s.h;
+    }
+    engine::Screen::SetSize(oldW, oldH);
+}
+
+TEST_F(PlayerAim, AFullPullCoversTheSameShareOfASmallWindowAsOfThePhone) {
+    // Half the phone's width for a full pull; a window half as wide needs half the pixels.
+    const int oldW = engine::Screen::width(), oldH = engine::Screen::height();
+    engine::Screen::SetSize(540, 960);
+    const Vector2 press = Creature();
+    Pull(press, press + Vector2(0, -params->dragDistance * 0.25f));
+    EXPECT_NEAR(player->input.shotForce, 0.5f, 1e-4f);
+    Release(press);
+    engine::Screen::SetSize(oldW, oldH);
+}
+
 TEST_F(PlayerAim, AReleaseAtOrBelowTheMinimumDoesNotLaunch) {
-    const float min = params->minShootPercent * params->dragDistance;
+    const float min = params->minShootPercent * ScreenDragDistance();
     for (float length : {min * 0.5f, min}) {
         const Vector2 press = Creature();
         Pull(press, press + Vector2(length, 0));
@@ -175,9 +208,9 @@ TEST_F(PlayerAim, ObjectsBetweenTheCameraAndTheCreatureDoNotBlockThePress) {
     wall.AddComponent<engine::BoxCollider>(Vector3(3, 3, 0.2f));
     h.Step();
     const Vector2 press = Creature();
-    Pull(press, press + Vector2(0, -params->dragDistance));
+    Pull(press, press + Vector2(0, -ScreenDragDistance()));
     EXPECT_TRUE(player->KwimboPressed());
-    Release(press + Vector2(0, -params->dragDistance));
+    Release(press + Vector2(0, -ScreenDragDistance()));
     EXPECT_EQ(throws, std::vector<int>{0});
 }
 
@@ -195,7 +228,7 @@ TEST_F(PlayerAim, LaunchesOppositeToTheDragAsSeenFromTheCamera) {
             const Vector3 want = (right * -drag.x + f * -drag.y).normalized();
 
             const Vector2 press = Creature();
-            const Vector2 end = press + drag * (0.8f * params->dragDistance);
+            const Vector2 end = press + drag * (0.8f * ScreenDragDistance());
             Pull(press, end);
             // The launch lies on the ground the last probe found (a fraction of a degree off
             // level for a sweep's normal); its heading is the one wanted.
@@ -220,16 +253,16 @@ TEST_F(PlayerAim, LaunchesOppositeToTheDragAsSeenFromTheCamera) {
 
 TEST_F(PlayerAim, APressWhileRollingIsIgnoredToTheEnd) {
     const Vector2 press = Creature();
-    Pull(press, press + Vector2(0, -params->dragDistance));
-    Release(press + Vector2(0, -params->dragDistance));
+    Pull(press, press + Vector2(0, -ScreenDragDistance()));
+    Release(press + Vector2(0, -ScreenDragDistance()));
     ASSERT_EQ(throws.size(), 1u);
     ASSERT_FALSE(player->CanShot());
     const Vector2 again = Creature();
-    Pull(again, again + Vector2(0, -params->dragDistance));
+    Pull(again, again + Vector2(0, -ScreenDragDistance()));
     EXPECT_FALSE(player->onPress());
     EXPECT_FALSE(player->isAiming());
     EXPECT_FALSE(player->playerAim->activeSelf());
-    Release(again + Vector2(0, -params->dragDistance));
+    Release(again + Vector2(0, -ScreenDragDistance()));
     EXPECT_EQ(throws.size(), 1u);
 }
 
@@ -238,24 +271,24 @@ TEST_F(PlayerAim, TheArrowAndItsMarksAreDrawnWhileAimingAndTheArrowTakesTheForce
     player->playerArrows->GetComponentsInChildren(marks, true);
     ASSERT_FALSE(marks.empty());
     const Vector2 press = Creature();
-    Pull(press, press + Vector2(0, -0.3f * params->dragDistance));
+    Pull(press, press + Vector2(0, -0.3f * ScreenDragDistance()));
     const engine::Color weak = player->arrowSprite->color;
     EXPECT_TRUE(player->arrowSprite->isVisible()) << "the camera sees the arrow";
     for (const engine::SpriteRenderer* mark : marks)
         EXPECT_TRUE(mark->isVisible());
-    finger.PointerMove(0, press + Vector2(0, -params->dragDistance));
+    finger.PointerMove(0, press + Vector2(0, -ScreenDragDistance()));
     h.Step();
     EXPECT_TRUE(player->arrowSprite->isVisible());
     EXPECT_EQ(player->arrowSprite->color, player->arrowColor.Evaluate(1.0f));
     EXPECT_NE(player->arrowSprite->color, weak) << "a full pull shows another colour";
-    Release(press + Vector2(0, -params->dragDistance));
+    Release(press + Vector2(0, -ScreenDragDistance()));
     h.Step();
     EXPECT_FALSE(player->arrowSprite->isVisible()) << "hidden once launched";
 }
 
 TEST_F(PlayerAim, ARoundEndingDuringAPullLeavesNoAimForTheNextLevel) {
     const Vector2 press = Creature();
-    const Vector2 end = press + Vector2(0, -params->dragDistance);
+    const Vector2 end = press + Vector2(0, -ScreenDragDistance());
     Pull(press, end);
     ASSERT_TRUE(player->arrowLine->enabled());
     // The round ends with the finger still down; the release comes too late to count.
@@ -280,7 +313,7 @@ TEST_F(PlayerAim, ARoundEndingDuringAPullLeavesNoAimForTheNextLevel) {
 TEST_F(PlayerAim, ThePathLineNeverSinksAndClimbsOverObstacles) {
     Heading(0);
     const Vector2 press = Creature();
-    const Vector2 end = press + Vector2(0, -params->dragDistance); // full force, along +Z
+    const Vector2 end = press + Vector2(0, -ScreenDragDistance()); // full force, along +Z
     Pull(press, end);
     const auto flat = player->pathPoints();
     const float start = player->transform().position().y + 0.15f;

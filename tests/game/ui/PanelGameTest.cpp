@@ -205,6 +205,9 @@ TEST_F(HudTest, TheTutorialReadsTutorialWithoutTheTopBar) {
     EXPECT_EQ(TextOf(hud().levelText).text(), "Tutorial");
     EXPECT_FALSE(hud().topContainer->gameObject().activeSelf());
     EXPECT_TRUE(hud().centerContainer->gameObject().activeSelf());
+    // Reaching the goal there waits for nobody.
+    EventsManager::CastPlayerReachGoal(scene->player->kwimboData->KwimboId);
+    EXPECT_FALSE(hud().waitingText.activeSelf());
 }
 
 TEST_F(HudTest, RankingRowsFollowTheStandings) {
