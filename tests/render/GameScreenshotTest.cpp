@@ -1,9 +1,8 @@
 // The game binary itself draws a round: `kwimbo --script` presses the main menu's play button,
 // `--screenshot` writes the frame a few seconds into the first level. Runs without a display
 // (hidden windows use SDL's offscreen EGL driver) or under xvfb-run.
+#include "tests/support/Picture.h"
 #include "tests/support/Process.h"
-
-#include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
 
@@ -15,24 +14,8 @@
 
 namespace {
 
-struct Picture {
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    const unsigned char* At(int x, int yFromTop) const {
-        return &rgba[(static_cast<size_t>(yFromTop) * w + x) * 4];
-    }
-};
-
-Picture Read(const std::string& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &channels, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
-        stbi_image_free(data);
-    }
-    return p;
-}
+using testsupport::Picture;
+using testsupport::ReadPicture;
 
 /// Plays the phone profile's first level: the play button sits at the bottom centre of the
 /// menu (540, 360 in pixels from the bottom-left) once the boot scene is gone.
@@ -49,7 +32,7 @@ TEST(GameScreenshot, TheFirstLevelIsDrawnWithSkyLevelAndCreatureAndRepeatsExactl
     const std::string first = dir.path + "/first.png", second = dir.path + "/second.png";
     auto r = Shoot(dir, first);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    Picture p = Read(first);
+    Picture p = ReadPicture(first);
     ASSERT_EQ(p.w, 1080);
     ASSERT_EQ(p.h, 1920);
 
@@ -74,7 +57,7 @@ TEST(GameScreenshot, TheFirstLevelIsDrawnWithSkyLevelAndCreatureAndRepeatsExactl
     testsupport::TempDir again;
     auto r2 = Shoot(again, second);
     ASSERT_EQ(r2.exitCode, 0) << r2.err;
-    const Picture q = Read(second);
+    const Picture q = ReadPicture(second);
     ASSERT_EQ(q.rgba.size(), p.rgba.size());
     size_t differing = 0;
     for (size_t i = 0; i < p.rgba.size(); i += 4)

@@ -1,9 +1,8 @@
 // The round's countdown stays readable over the player's own creature: the frame with the
 // countdown's "2" standing over the yellow creature is compared with the same view once the
 // countdown has gone, and the pixels the text changed must stand out from what they cover.
+#include "tests/support/Picture.h"
 #include "tests/support/Process.h"
-
-#include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
 
@@ -16,24 +15,8 @@
 
 namespace {
 
-struct Picture {
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    const unsigned char* At(int x, int yFromTop) const {
-        return &rgba[(static_cast<size_t>(yFromTop) * w + x) * 4];
-    }
-};
-
-Picture Read(const std::string& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &channels, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
-        stbi_image_free(data);
-    }
-    return p;
-}
+using testsupport::Picture;
+using testsupport::ReadPicture;
 
 /// Relative luminance of an sRGB pixel, 0 (black) to 1 (white).
 double Luminance(const unsigned char* c) {
@@ -83,7 +66,7 @@ TEST(TextContrast, TheCountdownOverThePlayersCreatureStandsOutFromWhatItCovers) 
     // still where it was and the player's creature untouched.
     shoot("9.25", dir.path + "/two.png");
     shoot("11.5", dir.path + "/after.png");
-    const Picture two = Read(dir.path + "/two.png"), after = Read(dir.path + "/after.png");
+    const Picture two = ReadPicture(dir.path + "/two.png"), after = ReadPicture(dir.path + "/after.png");
     ASSERT_EQ(two.w, 1080);
     ASSERT_EQ(after.rgba.size(), two.rgba.size());
 
