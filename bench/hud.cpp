@@ -5,8 +5,7 @@
 // with the HUD idle; against the plain work of filling a std::vector with the same quads.
 // Reports time and heap allocations per frame after warm-up, and our time / the plain time.
 #include "bench/support/AllocationCounter.h"
-#include "bench/support/GoalTable.h"
-#include "bench/support/SummaryReporter.h"
+#include "bench/support/QuadFrameSummary.h"
 #include "engine/app/Harness.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UI.h"
@@ -137,35 +136,10 @@ BENCHMARK(BM_HudStillFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repo
 BENCHMARK(BM_HudIdleWorldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-/// Prints the usual table, then time and allocations per frame and the ratios to the plain fill.
-class FrameSummary final : public benchsupport::SummaryReporter {
-    void Summarize(const Runs& runs) override {
-        const double plain = CpuTime(runs, "BM_PlainVectorOfQuads");
-        std::printf("\n%-22s %14s %18s %14s\n", "frame", "us/frame", "allocs per frame", "/ plain fill");
-        for (const char* name :
-             {"BM_HudChangedFrame", "BM_HudStillFrame", "BM_HudIdleWorldFrame", "BM_PlainVectorOfQuads"}) {
-            const double us = CpuTime(runs, name);
-            std::printf("%-22s %14.3f %18.2f %14.2f\n", name + 3, us,
-                        CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
-        }
-        if (plain > 0)
-            benchsupport::FigureRow("HUD changed frame / plain quad fill",
-                                    CpuTime(runs, "BM_HudChangedFrame") / plain, "x", "median of 5");
-        benchsupport::GoalRow("HUD changed frame, allocations per frame",
-                              CounterOf(runs, "BM_HudChangedFrame", "allocs_per_frame", -1), 0, "",
-                              "median of 5");
-        if (plain > 0)
-            benchsupport::FigureRow("HUD still frame / plain quad fill",
-                                    CpuTime(runs, "BM_HudStillFrame") / plain, "x", "median of 5");
-        benchsupport::GoalRow("HUD still frame, allocations per frame",
-                              CounterOf(runs, "BM_HudStillFrame", "allocs_per_frame", -1), 0, "",
-                              "median of 5");
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    FrameSummary reporter;
+    benchsupport::QuadFrameSummary reporter("HUD", "BM_HudChangedFrame", "BM_HudStillFrame",
+                                            {"BM_HudIdleWorldFrame"});
     return benchsupport::RunWithReporter(argc, argv, reporter);
 }

@@ -4,8 +4,7 @@
 // Reports time and heap allocations per frame after warm-up, and our time / the plain time.
 #include "engine/ui/UI.h"
 #include "bench/support/AllocationCounter.h"
-#include "bench/support/GoalTable.h"
-#include "bench/support/SummaryReporter.h"
+#include "bench/support/QuadFrameSummary.h"
 #include "engine/app/Harness.h"
 #include "engine/platform/Screen.h"
 
@@ -179,34 +178,9 @@ BENCHMARK(BM_UiChangedFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 BENCHMARK(BM_UiStillFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainVectorOfQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-/// Prints the usual table, then time and allocations per frame and the ratios to the plain fill.
-class FrameSummary final : public benchsupport::SummaryReporter {
-    void Summarize(const Runs& runs) override {
-        const double plain = CpuTime(runs, "BM_PlainVectorOfQuads");
-        std::printf("\n%-22s %14s %18s %14s\n", "frame", "us/frame", "allocs per frame", "/ plain fill");
-        for (const char* name : {"BM_UiChangedFrame", "BM_UiStillFrame", "BM_PlainVectorOfQuads"}) {
-            const double us = CpuTime(runs, name);
-            std::printf("%-22s %14.3f %18.2f %14.2f\n", name + 3, us,
-                        CounterOf(runs, name, "allocs_per_frame", -1), plain > 0 ? us / plain : 0.0);
-        }
-        if (plain > 0)
-            benchsupport::FigureRow("UI changed frame / plain quad fill",
-                                    CpuTime(runs, "BM_UiChangedFrame") / plain, "x", "median of 5");
-        benchsupport::GoalRow("UI changed frame, allocations per frame",
-                              CounterOf(runs, "BM_UiChangedFrame", "allocs_per_frame", -1), 0, "",
-                              "median of 5");
-        if (plain > 0)
-            benchsupport::FigureRow("UI still frame / plain quad fill",
-                                    CpuTime(runs, "BM_UiStillFrame") / plain, "x", "median of 5");
-        benchsupport::GoalRow("UI still frame, allocations per frame",
-                              CounterOf(runs, "BM_UiStillFrame", "allocs_per_frame", -1), 0, "",
-                              "median of 5");
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    FrameSummary reporter;
+    benchsupport::QuadFrameSummary reporter("UI", "BM_UiChangedFrame", "BM_UiStillFrame");
     return benchsupport::RunWithReporter(argc, argv, reporter);
 }

@@ -1,8 +1,8 @@
 // The tutorial's hand on the menu scene's real UI: each gesture's loop as the player sees it
 // (fade, press tilt, slides, the way back to the start), the caption at the gesture's height,
 // and killing a gesture.
-#include "HudScene.h"
 #include "game/ui/HandTutorial.h"
+#include "HudScene.h"
 #include "game/ui/PanelTutorial.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +14,27 @@ namespace {
 using namespace hudtest;
 using engine::Vector3;
 
-class Hand : public ::testing::Test {
+class Hand : public PhoneHudTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::Screen::UseProfile("phone"));
-        StoreProfile(true);
-        scene = std::make_unique<HudScene>(h.world());
+        PhoneHudTest::SetUp();
+        if (HasFatalFailure()) return;
         // The overlay's objects on, without its routine: the hand alone.
         scene->ui.panelTutorial->gameObject().SetActive(true);
         hand = scene->ui.panelTutorial->handTutorial.Get();
         ASSERT_NE(hand, nullptr);
         h.Step();
     }
-    void TearDown() override {
-        scene.reset();
-        (void)engine::Screen::UseProfile("desktop");
-    }
-    void At(double start, double seconds) {
-        while (h.clock().RealSeconds() < start + seconds - 1e-6)
-            h.Step();
-    }
     /// Degrees the wrist is turned from upright.
     float Tilt() const {
-        return engine::Quaternion::Angle(hand->wristPivot->transform().localRotation(), engine::Quaternion::identity());
+        return engine::Quaternion::Angle(hand->wristPivot->transform().localRotation(),
+                                         engine::Quaternion::identity());
     }
     static void Near(Vector3 a, Vector3 b) {
         EXPECT_NEAR(a.x, b.x, 1.0f);
         EXPECT_NEAR(a.y, b.y, 1.0f);
     }
 
-    engine::Harness h;
-    std::unique_ptr<HudScene> scene;
     UI::HandTutorial* hand = nullptr;
 };
 
@@ -67,14 +57,25 @@ TEST_F(Hand, EachGestureLoopsThroughItsSteps) {
     const GestureCase cases[] = {
         {"click",
          [](UI::HandTutorial& hd) { hd.SetHandClick(kA); },
-         {{0.0, 0, 0, kA}, {0.29, 1, 0, kA}, {0.6, -1, 30, kA}, {0.89, 0, 30, kA}, {0.95, -1, 0, kA},
+         {{0.0, 0, 0, kA},
+          {0.29, 1, 0, kA},
+          {0.6, -1, 30, kA},
+          {0.89, 0, 30, kA},
+          {0.95, -1, 0, kA},
           {1.5, -1, 30, kA}}},
         {"click and slide",
          [](UI::HandTutorial& hd) { hd.SetHandClickAndSlide(kA, kB); },
-         {{0.0, 0, 0, kA}, {0.29, 1, -1, kA}, {0.6, 1, 30, kA}, {1.59, 1, 30, kB}, {1.89, 0, -1, kB},
-          {1.95, -1, 0, kA}, {2.2, 1, -1, kA}}},
+         {{0.0, 0, 0, kA},
+          {0.29, 1, -1, kA},
+          {0.6, 1, 30, kA},
+          {1.59, 1, 30, kB},
+          {1.89, 0, -1, kB},
+          {1.95, -1, 0, kA},
+          {2.2, 1, -1, kA}}},
         {"slide through a list",
-         [](UI::HandTutorial& hd) { hd.SetHandSlide(kA, std::vector<Vector3>{kB, kC}); },
+         [](UI::HandTutorial& hd) {
+             hd.SetHandSlide(kA, std::vector<Vector3>{kB, kC});
+         },
          {{0.0, 0, 0, kA}, {1.29, 1, 0, kB}, {2.29, 1, 0, kC}, {2.59, 0, 0, kC}, {2.65, -1, 0, kA}}},
     };
     for (const GestureCase& c : cases) {

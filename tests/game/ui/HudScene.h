@@ -24,6 +24,9 @@
 #include "game/ui/RankItem.h"
 #include "game/ui/widgets/FlexibleUIButton.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,27 @@ struct HubRecorder {
     static void Press(const engine::PointerEventData&) { log.push_back("press"); }
     static void Drag(const engine::PointerEventData&) { log.push_back("drag"); }
     static void Release(const engine::PointerEventData&) { log.push_back("release"); }
+};
+
+/// The menu scene on the phone's screen, with a played tutorial; fixtures add what they test.
+class PhoneHudTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::Screen::UseProfile("phone"));
+        StoreProfile(true);
+        scene = std::make_unique<HudScene>(h.world());
+    }
+    void TearDown() override {
+        scene.reset();
+        (void)engine::Screen::UseProfile("desktop");
+    }
+    /// Steps to `seconds` after `start` on the clock.
+    void At(double start, double seconds) {
+        while (h.clock().RealSeconds() < start + seconds - 1e-6)
+            h.Step();
+    }
+    engine::Harness h;
+    std::unique_ptr<HudScene> scene;
 };
 
 } // namespace hudtest

@@ -13,17 +13,12 @@ namespace {
 using namespace hudtest;
 using State = Structs::GameState;
 
-class HudTest : public ::testing::Test {
+class HudTest : public PhoneHudTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::Screen::UseProfile("phone"));
-        StoreProfile(true);
-        scene = std::make_unique<HudScene>(h.world());
+        PhoneHudTest::SetUp();
+        if (HasFatalFailure()) return;
         scene->ai->SetEnabled(false);
-    }
-    void TearDown() override {
-        scene.reset();
-        (void)engine::Screen::UseProfile("desktop");
     }
     UI::PanelGame& hud() { return scene->hud(); }
     engine::EventSystem& events() { return h.world().GetOrAddSystem<engine::UiSystem>().eventSystem(); }
@@ -33,9 +28,6 @@ protected:
         h.Step();
     }
     engine::Text& TextOf(UI::Label& label) { return *label.text.Get(); }
-
-    engine::Harness h;
-    std::unique_ptr<HudScene> scene;
 };
 
 // --- the input surface -------------------------------------------------------------------------
@@ -168,7 +160,8 @@ TEST_F(HudTest, TimeCountdownShowsEachNumberInTheGradientThenHides) {
     engine::Text& label = TextOf(hud().timeText);
     const auto* player = scene->director->player.Get();
     ASSERT_TRUE(player && player->kwimboData);
-    const engine::Color skin = KwimboSkin::Color(player->kwimboData->kwimboMaterial).value_or(engine::Color::white());
+    const engine::Color skin =
+        KwimboSkin::Color(player->kwimboData->kwimboMaterial).value_or(engine::Color::white());
     int replaced = 0;
     hud().TimeCountDown(3);
     EXPECT_TRUE(label.gameObject().activeSelf());

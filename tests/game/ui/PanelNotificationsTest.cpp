@@ -1,7 +1,7 @@
 // The message box on the menu scene's real UI: the toast's and the notification's timelines,
 // and one box whose latest message always takes over, so two messages never show at once.
-#include "HudScene.h"
 #include "game/ui/PanelNotifications.h"
+#include "HudScene.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +9,16 @@ namespace {
 
 using namespace hudtest;
 
-class Messages : public ::testing::Test {
+class Messages : public PhoneHudTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::Screen::UseProfile("phone"));
-        StoreProfile(true);
-        scene = std::make_unique<HudScene>(h.world());
+        PhoneHudTest::SetUp();
+        if (HasFatalFailure()) return;
         box = scene->ui.panelNotifications;
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(scene->ui.director->panelNotifications.Get(), box);
         h.Step();
     }
-    void TearDown() override {
-        scene.reset();
-        (void)engine::Screen::UseProfile("desktop");
-    }
-    /// Steps to `seconds` after `start` on the clock.
-    void At(double start, double seconds) {
-        while (h.clock().RealSeconds() < start + seconds - 1e-6)
-            h.Step();
-    }
-    engine::Harness h;
-    std::unique_ptr<HudScene> scene;
     UI::PanelNotifications* box = nullptr;
 };
 
