@@ -73,7 +73,7 @@ Kwimbo::PlayerController& MakePlayer(engine::World& world, engine::GameObject& p
 }
 
 /// The aim indicator's pieces a template left out: the indicator with the arrow, its tip, the
-/// arrow marks' node, and the dotted path line.
+/// arrow marks, and the dotted path line.
 void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player) {
     // The arrow runs from just outside the creature's body at the height of the path line, so
     // arrow and dots read as one track; at full pull its tip is the arrow head's place.
@@ -106,6 +106,20 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
         engine::GameObject& marks = Child(world, "PlayerArrows", *player.playerAim);
         marks.transform().SetLocalPosition({0, 0.1f, 1.0f});
         player.playerArrows = &marks;
+    }
+    if (!player.playerArrows->GetComponentInChildren<engine::Renderer>()) {
+        // Small arrows in a row along the marks' forward axis, which tilts down to the ground:
+        // they show the slope the throw starts on under the big arrow.
+        for (float z : {-0.55f, -0.15f, 0.25f}) {
+            engine::GameObject& mark = Child(world, "Mark", *player.playerArrows);
+            mark.transform().SetLocalPosition({0, 0, z});
+            mark.transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+            auto& renderer = mark.AddComponent<engine::SpriteRenderer>();
+            const std::shared_ptr<engine::Texture2D>& picture = engine::MarkerPictures::Arrow();
+            renderer.sprite = engine::Sprite::Create(picture, {}, {0.5f, 0.5f},
+                                                     static_cast<float>(picture->height()) / 0.35f, "AimMark");
+            renderer.color = engine::Color(1, 1, 1, 0.75f);
+        }
     }
     if (!player.arrowLine) {
         engine::GameObject& line = Child(world, "ArrowLine", body);
