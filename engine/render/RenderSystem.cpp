@@ -35,7 +35,8 @@ struct RenderSystem::Impl {
     std::vector<Camera*> cameraOrder;
     detail::StateTracker tracker;
     OverlayList overlay;
-    bool drewFrame = false;
+    /// The last frame went into the offscreen framebuffer, so it can be read back.
+    bool offscreenFrame = false;
 
     struct Ids {
         int color = PropertyToID("_Color"), color2 = PropertyToID("_Color2"),
@@ -590,7 +591,7 @@ RenderResult RenderSystem::AttachWindow(Window& window) {
     }
     _impl->backend = std::move(be);
     _impl->window = &window;
-    _impl->drewFrame = false;
+    _impl->offscreenFrame = false;
     window.RefreshSize();
     return {true, {}};
 }
@@ -598,7 +599,7 @@ RenderResult RenderSystem::AttachWindow(Window& window) {
 void RenderSystem::DetachWindow() {
     _impl->backend = std::make_unique<detail::NullBackend>();
     _impl->window = nullptr;
-    _impl->drewFrame = false;
+    _impl->offscreenFrame = false;
 }
 
 bool RenderSystem::hasGpu() const {
@@ -657,11 +658,17 @@ void RenderSystem::RenderFrame(bool present) {
     stats.cameras = static_cast<int>(_impl->cameraOrder.size());
     for (Renderer* r : _renderers)
         if (r->_visible) ++stats.visibleRenderers;
+    // A frame that is only shown goes straight to the window; one that may be read back (or is
+    // multisampled, or of another size than the window) goes through the offscreen framebuffer.
+    detail::FrameData& frame = _impl->frame;
+    frame.toWindow = present && _impl->window && frame.samples == 0 &&
+                     frame.width == _impl->window->drawableWidth() &&
+                     frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
     if (present && _impl->backend->hasGpu()) _impl->backend->Present();
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     _stats = stats;
-    _impl->drewFrame = true;
+    _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
     if (_frameLog) {
         _cpuAccum += stats.cpuMilliseconds;
@@ -706,7 +713,8 @@ void RenderSystem::LogFrameTimes(double now) {
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!_impl->backend->hasGpu()) return false;
-    if (!_impl->drewFrame) RenderFrame(false);
+    // A frame shown straight in the window cannot be read back: draw the same state offscreen.
+    if (!_impl->offscreenFrame) RenderFrame(false);
     return _impl->backend->ReadPixels(rgba, width, height);
 }
 
