@@ -219,13 +219,14 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
 
     auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
         p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
-        // Opaque: by queue, program, texture, geometry; transparent: back to front.
-        const uint64_t geometry = p.mesh ? p.mesh->sortId() & 0xFFFFF : 0;
+        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
+        // shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
-            p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 40) |
-                        (tex << 24) | geometry;
+            const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
+            p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 44) |
+                        (tex << 28) | (nearFirst & 0xFFFFFFF);
         } else {
             const uint32_t order = static_cast<uint32_t>(std::clamp(r.sortingOrder + 32768, 0, 65535));
             const float d = std::clamp(p.distance, 0.0f, 60000.0f);
