@@ -19,6 +19,8 @@ BASE_Y = -2.2
 #: (several metres up, behind the creature) sees over them.
 WALL_H = 0.9
 WALL_T = 0.8
+#: Ground tiles: metres a side of the two-shade pattern on every floor, so speed and distance read.
+TILE = 2.0
 
 
 def r3(v):
@@ -77,13 +79,14 @@ class Course:
     def slab(self, x, z, w, l, top=0.0, yaw=0.0, color=None, bottom=BASE_Y, base="Floor"):
         """A solid block of ground, top face at `top`, reaching down to `bottom`."""
         h = top - bottom
-        return self.node(base, (x, bottom + h / 2, z), [self.body("Box", (w, h, l), color or self.p["ground"])],
-                         rotation=(0, yaw, 0))
+        return self.node(base, (x, bottom + h / 2, z),
+                         [self.body("Box", (w, h, l), color or self.p["ground"], pattern=TILE)], rotation=(0, yaw, 0))
 
     def pad(self, x, z, d, top=0.0, color=None, bottom=BASE_Y, solid=True, where=None):
         h = top - bottom
         return self.node("Pad", (x, bottom + h / 2, z),
-                         [self.body("Cylinder", (d, h, d), color or self.p["ground"], **({} if solid else {"solid": False}))],
+                         [self.body("Cylinder", (d, h, d), color or self.p["ground"], pattern=TILE,
+                                    **({} if solid else {"solid": False}))],
                          where=where)
 
     def slope(self, x1, z1, y1, x2, z2, y2, w, color=None, visible=True):
@@ -100,7 +103,8 @@ class Course:
         c = math.cos(math.radians(pitch))
         extra = {} if visible else {"visible": False}
         self.node("Slope", (mx, my - t / 2 / c, mz),
-                  [self.body("Box", (w, t, length), color or self.p["ground"], **extra)], rotation=(pitch, yaw, 0))
+                  [self.body("Box", (w, t, length), color or self.p["ground"], pattern=TILE, **extra)],
+                  rotation=(pitch, yaw, 0))
         lo = min(y1, y2)
         if lo - BASE_Y > 0.05:
             u = self.slab(mx, mz, w * 0.98, run * 0.98, top=lo - 0.05, yaw=yaw, color=shade(self.p["ground"], 0.8),
@@ -122,8 +126,8 @@ class Course:
             cz = z1 + uz * depth * (i + 0.5)
             col = color or (self.p["ground"] if i % 2 == 0 else self.p["ground2"])
             h = top - BASE_Y
-            self.node("Step", (cx, BASE_Y + h / 2, cz), [self.body("Box", (w, h, depth + 0.02), col, solid=False)],
-                      rotation=(0, yaw, 0))
+            self.node("Step", (cx, BASE_Y + h / 2, cz),
+                      [self.body("Box", (w, h, depth + 0.02), col, solid=False, pattern=TILE)], rotation=(0, yaw, 0))
         rise = (y2 - y1) / steps
         # The rolling surface runs from the first riser's foot to the last step's nose.
         self.slope(x1, z1, y1 + rise * 0.15, x2 - ux * depth * 0.5, z2 - uz * depth * 0.5, y2, w, visible=False)
@@ -355,8 +359,9 @@ class Course:
                      "components": [self.body("Box", (w + 1.6, 0.6, 0.7), acc, solid=False)]})
         kids.append({"name": "Pole", "position": r3((0, rel + 4.4, back - lip)),
                      "components": [self.body("Cylinder", (0.14, 1.8, 0.14), self.p["wall"], solid=False)]})
-        kids.append({"name": "Flag", "position": r3((0.75, rel + 4.9, back - lip)),
-                     "components": [self.body("Box", (1.4, 0.8, 0.08), gold, solid=False)]})
+        # The cloth hangs from the pole's top and waves in the wind.
+        kids.append({"name": "Flag", "position": r3((0.07, rel + 4.9, back - lip)),
+                     "components": [self.body("Flag", (1.4, 0.8, 0), gold, solid=False, wave=0.14)]})
         n["children"] = kids
         self.objective(*at(0, l - 1.0), floor)
 
@@ -404,9 +409,80 @@ class Course:
                   where=self.decor)
 
     # --- scenery ------------------------------------------------------------------------------
+    def footprints(self):
+        """The ground plan of every body on the course: ("box", x, z, yaw, half_w, half_l) or
+        ("disc", x, z, radius), in world metres."""
+        out = []
+
+        def walk(node, px, pz, pyaw):
+            lx, _, lz = node.get("position", [0.0, 0.0, 0.0])
+            r = math.radians(pyaw)
+            x = px + lx * math.cos(r) + lz * math.sin(r)
+            z = pz - lx * math.sin(r) + lz * math.cos(r)
+            yaw = pyaw + node.get("rotation", [0.0, 0.0, 0.0])[1]
+            for comp in node.get("components", []):
+                if comp["type"] != "PrimitiveBody":
+                    continue
+                f = comp["fields"]
+                size = f["size"]
+                if f["shape"] in ("Box", "Ramp"):
+                    out.append(("box", x, z, yaw, size[0] / 2, size[2] / 2))
+                elif f["shape"] in ("Cylinder", "Sphere"):
+                    out.append(("disc", x, z, size[0] / 2))
+            for child in node.get("children", []):
+                walk(child, x, z, yaw)
+
+        for n in self.course:
+            walk(n, 0.0, 0.0, 0.0)
+        return out
+
+    def clearance(self, x, z, radius, margin=0.4):
+        """How far the disc at (x, z) must still move to stand clear of the course (0: clear),
+        and the way out."""
+        worst, away = 0.0, (0.0, 0.0)
+        for fp in self.footprints():
+            if fp[0] == "box":
+                _, bx, bz, yaw, hw, hl = fp
+                r = math.radians(yaw)
+                # Into the box's frame: u across (its x), v along (its z).
+                dx, dz = x - bx, z - bz
+                u = dx * math.cos(r) - dz * math.sin(r)
+                v = dx * math.sin(r) + dz * math.cos(r)
+                cu, cv = max(-hw, min(hw, u)), max(-hl, min(hl, v))
+                du, dv = u - cu, v - cv
+                d = math.hypot(du, dv)
+                if d < 1e-6:  # inside: out through the nearest side
+                    du, dv = (math.copysign(1, u), 0) if hw - abs(u) < hl - abs(v) else (0, math.copysign(1, v))
+                    d = -min(hw - abs(u), hl - abs(v))
+                else:
+                    du, dv = du / d, dv / d
+                ox, oz = du * math.cos(r) + dv * math.sin(r), -du * math.sin(r) + dv * math.cos(r)
+            else:
+                _, bx, bz, br = fp
+                dx, dz = x - bx, z - bz
+                L = math.hypot(dx, dz)
+                ox, oz = (dx / L, dz / L) if L > 1e-6 else (1.0, 0.0)
+                d = L - br
+            need = radius + margin - d
+            if need > worst:
+                worst, away = need, (ox, oz)
+        return worst, away
+
+    def clear_spot(self, x, z, radius):
+        """(x, z) moved off the course until a disc of `radius` stands clear of it."""
+        for _ in range(200):
+            need, (ox, oz) = self.clearance(x, z, radius)
+            if need <= 0:
+                return x, z
+            step = min(max(need, 0.1), 1.0)
+            x, z = x + ox * step, z + oz * step
+        raise ValueError(f"{self.name}: no room for scenery near ({x:.1f}, {z:.1f})")
+
     def tree(self, x, z, top=0.0, s=1.0, island=False):
         """A lollipop tree; with `island`, on a little isle of its own (scenery: nothing on it is
-        solid, so a creature that flies there drops into the lake and is put back)."""
+        solid, so a creature that flies there drops into the lake and is put back). It is moved
+        off the course if it would stand on it."""
+        x, z = self.clear_spot(x, z, (1.6 if island else 0.95) * s)
         if island:
             self.pad(x, z, 3.2 * s, top=top, color=self.p["ground2"], solid=False, where=self.decor)
         self.node("Tree", (x, top, z), where=self.decor, children=[
@@ -420,6 +496,7 @@ class Course:
                   where=self.decor)
 
     def rock(self, x, z, d=1.2, top=0.0):
+        x, z = self.clear_spot(x, z, d / 2)
         self.node("Rock", (x, top + d * 0.25, z), [self.body("Sphere", (d, 0, 0), self.p["rock"], solid=False)],
                   where=self.decor)
 
@@ -432,6 +509,9 @@ class Course:
             d = rnd.uniform(28, 55)
             rr = radius + rnd.uniform(-10, 15)
             col = self.p["far"] if i % 2 == 0 else self.p["far2"]
+            # Out along its own bearing until it stands clear of the course.
+            while self.clearance(cx + math.sin(a) * rr, cz + math.cos(a) * rr, d / 2)[0] > 0:
+                rr += 2.0
             self.hill(cx + math.sin(a) * rr, cz + math.cos(a) * rr, d, col)
 
     # --- output -------------------------------------------------------------------------------
@@ -454,7 +534,7 @@ class Course:
             ],
             "children": [
                 {"name": "Course", "children": self.course},
-                {"name": "Scenery", "children": self.decor},
+                {"name": "Scenery", "components": [{"type": "Scenery"}], "children": self.decor},
                 {"name": "Spawns", "children": spawns},
                 {"name": "Objectives", "children": objs},
                 {"name": "CameraObjectives", "children": looks},
