@@ -351,17 +351,19 @@ class Course:
         gold, acc = self.p["goal"], self.p["accent"]
         rel = top - n["position"][1]
         back = -(l - lip) / 2
-        kids = []
-        for s, side in ((-1, "L"), (1, "R")):
-            kids.append({"name": "Post" + side, "position": r3((s * (w / 2 + 0.5), rel + 1.6, back - lip)),
-                         "components": [self.body("Cylinder", (0.6, 3.2, 0.6), acc, solid=False)]})
-        kids.append({"name": "Arch", "position": r3((0, rel + 3.3, back - lip)),
-                     "components": [self.body("Box", (w + 1.6, 0.6, 0.7), acc, solid=False)]})
-        kids.append({"name": "Pole", "position": r3((0, rel + 4.4, back - lip)),
+        # A round arch over the way in: a tube along half an ellipse from one foot to the other.
+        half, rise, feet = w / 2 + 0.5, 3.6, back - lip
+        arch = []
+        for k in range(9):
+            a = math.pi * (1 - k / 8)
+            arch += [half * math.cos(a), rel + rise * math.sin(a), feet]
+        kids = [{"name": "Arch", "components": [self.body("Rail", (1, 1, 1), acc, solid=False, points=r3(arch),
+                                                          tubeRadius=0.35)]}]
+        kids.append({"name": "Pole", "position": r3((0, rel + rise + 0.9, feet)),
                      "components": [self.body("Cylinder", (0.14, 1.8, 0.14), self.p["wall"], solid=False)]})
         # The cloth hangs from the pole's top and waves in the wind.
-        kids.append({"name": "Flag", "position": r3((0.07, rel + 4.9, back - lip)),
-                     "components": [self.body("Flag", (1.4, 0.8, 0), gold, solid=False, wave=0.14)]})
+        kids.append({"name": "Flag", "position": r3((0.07, rel + rise + 1.4, feet)),
+                     "components": [self.body("Flag", (1.4, 0.8, 0), gold, solid=False, wave=0.28)]})
         n["children"] = kids
         self.objective(*at(0, l - 1.0), floor)
 

@@ -129,8 +129,14 @@ uniform vec3 uCameraPosition;
 uniform float uAmbient;
 uniform float uPattern;
 uniform float uGloss;
+uniform float uWave;
 void main() {
     vec3 n = normalize(vNormal);
+    // A waving cloth is lit by its folds: the normal of the swayed surface itself.
+    if (uWave > 0.0) {
+        vec3 folded = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+        n = dot(folded, n) < 0.0 ? -folded : folded;
+    }
     vec3 l = -uSunDirection;
     vec3 v = normalize(uCameraPosition - vWorld);
     vec4 base = uColor * vColor * texture(uTexture, vUv);
