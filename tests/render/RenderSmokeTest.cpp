@@ -304,6 +304,28 @@ TEST_P(GlScene, WaterBandsAndSparkleDrift) {
     EXPECT_GT(changed, total / 10);
 }
 
+// A cloth with a sway waves: the same view a moment later differs; a still one does not.
+TEST_P(GlScene, AFlagWithASwayWavesAndAStillOneDoesNot) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    auto cloth = Material::Toon(Color(1.0f, 0.8f, 0.2f));
+    GameObject& go = h.world().CreateObject("Flag");
+    go.transform().SetPositionAndRotation({-1, 0, 0}, Quaternion::Euler(0, 30, 0));
+    go.AddComponent<MeshRenderer>(Primitives::FlagCloth({2.5f, 1.5f}), cloth);
+    auto changedOver = [&](float seconds) {
+        h.Step();
+        const Frame a = Read();
+        h.StepSeconds(seconds);
+        const Frame b = Read();
+        int changed = 0;
+        for (size_t i = 0; i < a.px.size(); i += 4)
+            if (std::abs(a.px[i] - b.px[i]) + std::abs(a.px[i + 1] - b.px[i + 1]) > 12) ++changed;
+        return changed;
+    };
+    EXPECT_EQ(changedOver(0.3f), 0);
+    cloth->SetFloat("_Wave", 0.3f);
+    EXPECT_GT(changedOver(0.3f), 200);
+}
+
 // The sky is the horizon's colour level with the eye and leans towards the zenith's above it;
 // with clouds on, flat white clouds show high up and none at the horizon.
 TEST_P(GlScene, SkyRunsFromTheHorizonUpToTheZenithUnderFlatClouds) {
