@@ -1,6 +1,8 @@
 // Saving one changed key of the key-value store, with 10 and with 10,000 keys stored, against a
 // bare SQLite connection (same table, same pragmas) doing the same single-row upsert in one
-// transaction. The cost of a save must not grow with the number of keys stored.
+// transaction. The cost of a save must not grow with the number of keys stored. Then saving
+// one changed 600 KB value (the size of the analytics queue at 1,000 events), wall time, against
+// the bare connection doing the same upsert with SQLite's automatic checkpoints.
 #include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
 #include "engine/storage/KeyValueStore.h"
@@ -113,7 +115,77 @@ void SqliteUpsertOneRow(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+constexpr std::size_t kLargeValue = 600 * 1024;
+
+/// A 600 KB text of numbered events, `n` the oldest: one more sent moves every event's place,
+/// so every page of the value changes from one save to the next, as the queue's text does.
+/// (SQLite writes only the pages of a value that changed.)
+const std::string& LargeValue(int n) {
+    static std::string texts[2];
+    std::string& text = texts[n % 2];
+    if (text.empty()) {
+        for (int i = n % 2; text.size() < kLargeValue; ++i)
+            text += R"({"eventName":"game_level_completed","n":)" + std::to_string(i) + "},";
+        text.resize(kLargeValue);
+    }
+    return text;
+}
+
+void StoreSaveLargeValue(benchmark::State& state) {
+    TempFolder folder;
+    auto store = folder.Ok() ? engine::KeyValueStore::Open(folder.File("prefs.sqlite3")) : nullptr;
+    if (!store) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        store->SetString("Analytics_Events_To_Track", LargeValue(++n));
+        if (!store->Save()) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+}
+
+void SqliteUpsertLargeValue(benchmark::State& state) {
+    TempFolder folder;
+    sqlite3* db = nullptr;
+    if (!folder.Ok() || sqlite3_open(folder.File("bare.sqlite3").c_str(), &db) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+                 "kind TEXT NOT NULL CHECK(kind IN ('int','float','string')), value NOT NULL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs(key, kind, value) VALUES(?1, 'string', ?2) ON CONFLICT(key) DO "
+                       "UPDATE SET kind = excluded.kind, value = excluded.value",
+                       -1, &upsert, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        const std::string& text = LargeValue(++n);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(upsert, 1, "Analytics_Events_To_Track", -1, SQLITE_STATIC);
+        sqlite3_bind_text64(upsert, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        const int rc = sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+        if (rc != SQLITE_DONE || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("upsert failed");
+            break;
+        }
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+}
+
 BENCHMARK(StoreSaveOneChangedKey)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StoreSaveLargeValue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteUpsertLargeValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteUpsertOneRow)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Time per save of each benchmark (the median when repeated), then the ratios.
@@ -132,6 +204,11 @@ private:
                    "StoreSaveOneChangedKey/10");
         PrintRatio(runs, "bare sqlite, 10000 keys / 10 keys", "SqliteUpsertOneRow/10000",
                    "SqliteUpsertOneRow/10");
+        PrintRatio(runs, "store / bare sqlite, 600 KB value", "StoreSaveLargeValue", "SqliteUpsertLargeValue");
+        if (runs.contains("StoreSaveLargeValue"))
+            benchsupport::GoalRow("save of a 600 KB value (the queue at 1,000 events), wall",
+                                  RealTime(runs, "StoreSaveLargeValue") / 1000.0, 1.5, "ms",
+                                  "median of 7, interleaved");
     }
     static void PrintRatio(const Runs& runs, const char* label, const std::string& over,
                            const std::string& under) {
