@@ -210,18 +210,16 @@ std::shared_ptr<Mesh> Quad(Vector2 size) {
     return Finish(m);
 }
 
-namespace {
-// The body's surface point for a direction from its centre: a little squat, wider at the bottom.
-Vector3 BodyPoint(Vector3 d, float radius) {
+// A little squat, wider at the bottom.
+Vector3 CreatureBodyPoint(Vector3 d, float radius) {
     const float widen = 1.0f + 0.07f * (1.0f - d.y) * 0.5f;
     return Vector3(d.x * widen, d.y * 0.93f, d.z * widen) * radius + Vector3(0, radius * 0.93f, 0);
 }
-} // namespace
 
 std::shared_ptr<Mesh> CreatureBody(float radius) {
     auto m = std::make_shared<Mesh>("CreatureBody");
     AddGrid(
-        *m, 32, 20, [&](float u, float v) { return BodyPoint(SphereDir(u, v), radius); },
+        *m, 32, 20, [&](float u, float v) { return CreatureBodyPoint(SphereDir(u, v), radius); },
         [&](float, float) { return Vector3(0, radius * 0.93f, 0); }, Color::white());
     return Finish(m);
 }
