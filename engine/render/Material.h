@@ -46,7 +46,8 @@ public:
 
     /// Convenience: a toon material of that colour.
     static std::shared_ptr<Material> Toon(Color color, std::string name = {});
-    /// Convenience: a sky gradient (bottom, horizon, top colours).
+    /// Convenience: a sky gradient (bottom, horizon, top colours). Its "_Clouds" float (0..1,
+    /// default 0) is how much of the sky's cloud layer holds a flat cloud.
     static std::shared_ptr<Material> Sky(Color bottom, Color horizon, Color top, std::string name = {});
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/math/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -124,6 +125,51 @@ std::shared_ptr<Mesh> Box(Vector3 size) {
     AddQuad(*m, c[1], c[5], c[6], c[2], Vector3::right());
     AddQuad(*m, c[3], c[2], c[6], c[7], Vector3::up());
     AddQuad(*m, c[4], c[5], c[1], c[0], Vector3::down());
+    return Finish(m);
+}
+
+std::shared_ptr<Mesh> BevelBox(Vector3 size, float bevel, Color bevelColor) {
+    auto m = std::make_shared<Mesh>("BevelBox");
+    const Vector3 h = size * 0.5f;
+    const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.9f);
+    const float top = h.y, sides = h.y - b, ix = h.x - b, iz = h.z - b;
+    AddQuad(*m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, Vector3::down());
+    AddQuad(*m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, sides, -h.z}, {-h.x, sides, -h.z}, Vector3::back());
+    AddQuad(*m, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, sides, h.z}, {h.x, sides, h.z}, Vector3::forward());
+    AddQuad(*m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {-h.x, sides, -h.z}, {-h.x, sides, h.z}, Vector3::left());
+    AddQuad(*m, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {h.x, sides, h.z}, {h.x, sides, -h.z}, Vector3::right());
+    AddQuad(*m, {-ix, top, -iz}, {ix, top, -iz}, {ix, top, iz}, {-ix, top, iz}, Vector3::up());
+    // The four bevels meet in mitred corners, so no corner pieces are needed.
+    const size_t firstBevel = m->vertices.size();
+    const float d = 1.0f / std::sqrt(2.0f);
+    AddQuad(*m, {-h.x, sides, -h.z}, {h.x, sides, -h.z}, {ix, top, -iz}, {-ix, top, -iz}, Vector3(0, d, -d));
+    AddQuad(*m, {h.x, sides, h.z}, {-h.x, sides, h.z}, {-ix, top, iz}, {ix, top, iz}, Vector3(0, d, d));
+    AddQuad(*m, {-h.x, sides, h.z}, {-h.x, sides, -h.z}, {-ix, top, -iz}, {-ix, top, iz}, Vector3(-d, d, 0));
+    AddQuad(*m, {h.x, sides, -h.z}, {h.x, sides, h.z}, {ix, top, iz}, {ix, top, -iz}, Vector3(d, d, 0));
+    for (size_t i = firstBevel; i < m->vertices.size(); ++i)
+        m->vertices[i].color = bevelColor;
+    return Finish(m);
+}
+
+std::shared_ptr<Mesh> FlagCloth(Vector2 size, int columns) {
+    auto m = std::make_shared<Mesh>("FlagCloth");
+    columns = std::max(columns, 1);
+    const float hh = size.y * 0.5f;
+    // One sheet per side, so it is lit and outlined from both.
+    for (const float side : {-1.0f, 1.0f}) {
+        const Vector3 n{0, 0, side};
+        const uint32_t base = static_cast<uint32_t>(m->vertices.size());
+        for (int c = 0; c <= columns; ++c) {
+            const float u = static_cast<float>(c) / columns;
+            AddVertex(*m, {u * size.x, -hh, 0}, n, {u, 0});
+            AddVertex(*m, {u * size.x, hh, 0}, n, {u, 1});
+        }
+        for (int c = 0; c < columns; ++c) {
+            const uint32_t a = base + c * 2;
+            AddTriangle(*m, a, a + 2, a + 3, n);
+            AddTriangle(*m, a, a + 3, a + 1, n);
+        }
+    }
     return Finish(m);
 }
 

@@ -10,6 +10,9 @@ namespace engine::Primitives {
 
 /// Box centred on the origin with the given full size.
 std::shared_ptr<Mesh> Box(Vector3 size = Vector3::one());
+/// Box like `Box`, its four top edges cut at 45 degrees `bevel` metres deep; the bevel faces
+/// carry `bevelColor` as their vertex colour (e.g. above 1 for a lighter rim), the rest white.
+std::shared_ptr<Mesh> BevelBox(Vector3 size, float bevel, Color bevelColor);
 /// Wedge rising along +Z: bottom face on y = 0 from z = -length/2 to +length/2, the top
 /// slope climbing from height 0 at -Z to `height` at +Z.
 std::shared_ptr<Mesh> Ramp(float width = 2, float length = 4, float height = 1);
@@ -34,6 +37,10 @@ std::shared_ptr<Mesh> CreatureEyes(float radius = 0.5f);
 /// A round tube swept through `points` (a smooth curve through them), e.g. a curved rail.
 std::shared_ptr<Mesh> Rail(std::span<const Vector3> points, float tubeRadius = 0.08f, int sides = 8,
                            int samplesPerSegment = 8);
+/// A flag's cloth: a thin two-sided sheet in the XY plane, `size` wide (along +X from the pole
+/// at x = 0) and high, centred on y = 0, split into `columns` strips so it can wave; uv.x runs
+/// from 0 at the pole to 1 at the free end.
+std::shared_ptr<Mesh> FlagCloth(Vector2 size = {1.4f, 0.8f}, int columns = 10);
 /// Water surface: a plane on y = 0 with enough cells for the vertex waves.
 std::shared_ptr<Mesh> WaterPlane(Vector2 size = {40, 40}, int divisions = 64);
 

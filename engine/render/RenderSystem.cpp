@@ -46,7 +46,8 @@ struct RenderSystem::Impl {
             dark = PropertyToID("_DarkColor"), top = PropertyToID("_TopColor"),
             outline2 = PropertyToID("_OutlineCol2"), bright = PropertyToID("_BrightColor"),
             width1 = PropertyToID("_GeneralWidth"), width2 = PropertyToID("_GeneralWidth2"),
-            brightness = PropertyToID("_Brightness");
+            brightness = PropertyToID("_Brightness"), pattern = PropertyToID("_Pattern"),
+            wave = PropertyToID("_Wave"), outlinePixels = PropertyToID("_OutlinePixels");
     } ids;
 
     void Build(RenderSystem& rs);
@@ -156,6 +157,9 @@ void RenderSystem::Impl::Build(RenderSystem& rs) {
     g.time = Time::time();
     g.sunDirection = RenderSettings::sunDirection.normalized();
     g.ambient = RenderSettings::ambient;
+    const Color pixels = GlobalColor(ids.outlinePixels);
+    g.outlinePixelMin = pixels.r;
+    g.outlinePixelMax = pixels.g;
 
     for (Renderer* r : rs._renderers)
         r->_visible = false;
@@ -265,6 +269,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             p.uniforms.strength = FloatOf(ids.strength, block, mat, 0.0f);
             p.uniforms.glowColor = ColorOf(ids.glowColor, block, mat, p.uniforms.glowColor);
             p.uniforms.deepColor = ColorOf(ids.deepColor, block, mat, p.uniforms.deepColor);
+            p.uniforms.pattern = FloatOf(ids.pattern, block, mat, 0.0f);
+            p.uniforms.wave = FloatOf(ids.wave, block, mat, 0.0f);
             const bool transparent = mat.shader().transparent();
             if (transparent) {
                 p.blend = true;
@@ -284,6 +290,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                 }
                 if (g.width1 > 0 && outlineScale > 0) {
                     hull.uniforms.outlineWidth = g.width1 * outlineScale;
+                    hull.uniforms.outlinePixels = 1;
                     hull.uniforms.outlineColor =
                         ColorOf(ids.outlineColor, block, mat, p.uniforms.outlineColor);
                     addPass(hull, *r, false);

@@ -22,6 +22,8 @@ void RegisterCharacterComponentTypes() {
             .Field("tubeRadius", &PrimitiveBody::tubeRadius)
             .Field("visible", &PrimitiveBody::visible)
             .Field("color", &PrimitiveBody::color)
+            .Field("pattern", &PrimitiveBody::pattern)
+            .Field("wave", &PrimitiveBody::wave)
             .Field("solid", &PrimitiveBody::solid)
             .Field("isTrigger", &PrimitiveBody::isTrigger)
             .Field("friction", &PrimitiveBody::friction)

@@ -9,6 +9,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Pobbin::Game {
@@ -60,7 +61,10 @@ void PrimitiveBody::Awake() {
     material.bounceCombine = CombineOf(bounceCombine);
 
     if (shape == "Box") {
-        mesh = engine::Primitives::Box(size);
+        // Patterned ground gets its lighter bevel: a tenth of the thinnest side, at most 12 cm.
+        const float bevel = std::min(std::min({size.x, size.y, size.z}) * 0.1f, 0.12f);
+        mesh = pattern > 0 ? engine::Primitives::BevelBox(size, bevel, engine::Color(1.2f, 1.2f, 1.16f))
+                           : engine::Primitives::Box(size);
         if (hasCollider) go.AddComponent<engine::BoxCollider>(size);
     } else if (shape == "Sphere") {
         mesh = engine::Primitives::Sphere(radius);
@@ -82,6 +86,9 @@ void PrimitiveBody::Awake() {
         // The face draws white over any skin and changes with mood: a renderer of its own.
         if (visible) go.AddComponent<Kwimbo::KwimboFace>().radius = radius;
         hasCollider = false;
+    } else if (shape == "Flag") {
+        mesh = engine::Primitives::FlagCloth({size.x, size.y});
+        hasCollider = false;
     } else if (shape == "Water") {
         mesh = engine::Primitives::WaterPlane({size.x, size.z});
         hasCollider = false;
@@ -98,6 +105,10 @@ void PrimitiveBody::Awake() {
         auto tint = shape == "Water" ? std::make_shared<engine::Material>(engine::ShaderKind::Water, "Water")
                                      : engine::Material::Toon(color, go.name);
         if (shape == "Water") tint->SetColor(color);
+        if (pattern > 0) tint->SetFloat("_Pattern", pattern);
+        if (wave > 0) tint->SetFloat("_Wave", wave);
+        // A cloth has no inside for an outline hull to grow from.
+        if (shape == "Flag") tint->SetFloat("_Outline", 0.0f);
         go.AddComponent<engine::MeshRenderer>(mesh, tint);
     }
     _built = true;

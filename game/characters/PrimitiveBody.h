@@ -13,6 +13,7 @@
 ///   "Creature" (diameter, -, -): the creature's body and eyes, resting on y = 0; no collider
 ///   "Rail"     a round tube through `points` (x, y, z triples) of radius `tubeRadius`
 ///   "Water"    a water surface (x, -, z) on y = 0; no collider
+///   "Flag"     a waving cloth (width, height, -) from its pole at x = 0 along +X; no collider
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
@@ -33,6 +34,11 @@ public:
     /// Add a mesh renderer of the shape.
     bool visible = true;
     engine::Color color = engine::Color::white();
+    /// Ground: tile size in metres of the two-shade pattern on its upward faces, and a lighter
+    /// bevel along the top edges of a "Box" (0: plain).
+    float pattern = 0.0f;
+    /// A flag: metres its free end sways (0: still). Sways along the object's z.
+    float wave = 0.0f;
     /// Add the shape's collider ("Creature" and "Water" have none).
     bool solid = true;
     bool isTrigger = false;

@@ -87,7 +87,7 @@ public:
 
     /// The level geometry's words the game understands: a misspelt shape would build nothing.
     void Bodies(const std::string& file, engine::GameObject& root) {
-        static const std::set<std::string> shapes = {"Box", "Sphere", "Ramp", "Cylinder", "Rail", "Creature", "Water"};
+        static const std::set<std::string> shapes = {"Box", "Sphere", "Ramp", "Cylinder", "Rail", "Creature", "Water", "Flag"};
         static const std::set<std::string> combines = {"Average", "Minimum", "Multiply", "Maximum"};
         static const std::set<std::string> motions = {"Static", "Kinematic", "Dynamic"};
         std::vector<engine::Transform*> stack{&root.transform()};

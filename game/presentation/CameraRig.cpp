@@ -74,6 +74,8 @@ CameraRig BuildCameraRig(engine::World& world, engine::Transform* parent, const 
     m.skyboxGame = desc.skyboxGame ? desc.skyboxGame
                                    : engine::Material::Sky(desc.gameSkyBottom, desc.gameSkyHorizon,
                                                            desc.gameSkyTop, "GameSky");
+    if (!desc.skyboxMenu) m.skyboxMenu->SetFloat("_Clouds", desc.skyClouds);
+    if (!desc.skyboxGame) m.skyboxGame->SetFloat("_Clouds", desc.skyClouds);
     return rig;
 }
 

@@ -44,6 +44,8 @@ struct CameraRigDesc {
     /// Game sky: clear midday blue.
     engine::Color gameSkyBottom{0.86f, 0.95f, 1.0f}, gameSkyHorizon{0.62f, 0.86f, 1.0f},
         gameSkyTop{0.25f, 0.56f, 0.98f};
+    /// Share of the sky's cloud layer holding a flat cloud (both skies built here).
+    float skyClouds = 0.3f;
     /// Seconds for 99% of a gap to close: the trackers are followed softly, the targets tightly.
     float aimFollowDamping = 0.35f;
     float shotFollowDamping = 0.5f;

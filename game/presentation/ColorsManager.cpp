@@ -39,6 +39,7 @@ struct Ids {
     int width = engine::PropertyToID("_GeneralWidth");
     int width2 = engine::PropertyToID("_GeneralWidth2");
     int brightness = engine::PropertyToID("_Brightness");
+    int outlinePixels = engine::PropertyToID("_OutlinePixels");
 };
 
 const Ids& PropertyIds() {
@@ -80,6 +81,7 @@ void ColorsManager::Publish() const {
     engine::Shader::SetGlobalFloat(id.width, OutlineWidth);
     engine::Shader::SetGlobalFloat(id.width2, SecondOutlineWidth);
     engine::Shader::SetGlobalFloat(id.brightness, Brightness);
+    engine::Shader::SetGlobalColor(id.outlinePixels, engine::Color(OutlinePixelMin, OutlinePixelMax, 0, 0));
 }
 
 void ColorsManager::Awake() {

@@ -2,7 +2,8 @@
 /// Publishes the scene's colour palette and outline widths as global shader values every
 /// frame (and at once when enabled, so the first frame is already drawn in the palette):
 /// "_ShadeCol", "_DarkColor", "_TopColor", "_OutlineCol2", "_BrightColor" (colours) and
-/// "_GeneralWidth", "_GeneralWidth2", "_Brightness" (floats), in that order.
+/// "_GeneralWidth", "_GeneralWidth2", "_Brightness" (floats), in that order, then the outline's
+/// pixel range "_OutlinePixels" (r: fewest, g: most pixels at a 1080-pixel short side).
 ///
 /// The defaults are the game's own bright palette; a palette asset ("Palettes/Default",
 /// "Palettes/Sunset", ...) may replace them with LoadPalette or by naming it in
@@ -32,6 +33,10 @@ public:
     float SecondOutlineWidth = 0.06f;
     /// Overall brightness multiplier of the toon look.
     float Brightness = 1.05f;
+    /// The first outline keeps between these many pixels wide at a 1080-pixel short side
+    /// (scaled with the screen), however near or far the shape is; max 0: widths in metres only.
+    float OutlinePixelMin = 1.5f;
+    float OutlinePixelMax = 2.5f;
 
     /// A palette asset loaded when the component wakes; empty: the fields as they are.
     std::string paletteResource;
@@ -39,7 +44,7 @@ public:
     /// Overwrites the palette fields from the asset at `resourcePath`. An absent or unreadable
     /// asset is logged and leaves every field as it was. Returns whether it was applied.
     bool LoadPalette(std::string_view resourcePath);
-    /// Sets the eight global shader values from the fields now.
+    /// Sets the nine global shader values from the fields now.
     void Publish() const;
 
     void Awake() override;

@@ -14,6 +14,7 @@ bool LevelSky::Apply() const {
     sky.SetColor("_SkyTop", skyTop);
     sky.SetColor("_SkyHorizon", skyHorizon);
     sky.SetColor("_SkyBottom", skyBottom);
+    sky.SetFloat("_Clouds", clouds);
     return true;
 }
 

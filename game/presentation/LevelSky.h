@@ -12,8 +12,10 @@ public:
     engine::Color skyTop{0.35f, 0.66f, 0.96f, 1.0f};
     engine::Color skyHorizon{0.75f, 0.91f, 1.0f, 1.0f};
     engine::Color skyBottom{0.85f, 0.95f, 1.0f, 1.0f};
+    /// Share of the cloud layer holding a flat cloud, 0..1.
+    float clouds = 0.3f;
 
-    /// Writes the three colours into the game sky of the director's camera, if there is one.
+    /// Writes the three colours and the clouds into the game sky of the director's camera, if there is one.
     /// Returns whether a sky was recoloured.
     bool Apply() const;
 

@@ -25,7 +25,8 @@ void RegisterPresentationComponentTypes() {
         ComponentRegistry::Register<LevelSky>("LevelSky")
             .Field("skyTop", &LevelSky::skyTop)
             .Field("skyHorizon", &LevelSky::skyHorizon)
-            .Field("skyBottom", &LevelSky::skyBottom);
+            .Field("skyBottom", &LevelSky::skyBottom)
+            .Field("clouds", &LevelSky::clouds);
         ComponentRegistry::Register<OutlineManager>("OutlineManager").Field("value", &OutlineManager::value);
         ComponentRegistry::Register<FollowAtHeight>("FollowAtHeight")
             .Field("target", &FollowAtHeight::target)

@@ -2,11 +2,14 @@
 // xvfb-run -a, or with no display at all (hidden windows use SDL's offscreen EGL driver).
 #include "engine/app/Harness.h"
 #include "engine/core/Core.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Render.h"
 #include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -170,6 +173,135 @@ TEST_P(GlScene, OutlinesRingTheSilhouette) {
     EXPECT_GT(outside.r, 200);
     EXPECT_GT(outside.g, 200);
     EXPECT_LT(outside.b, 60);
+}
+
+int Luma(Rgb c) {
+    return (c.r * 3 + c.g * 6 + c.b) / 10;
+}
+
+// Light falls in three flat steps: two points in full light match, two in the shade match,
+// and the half-lit band lies clearly between them.
+TEST_P(GlScene, ToonLightFallsInThreeFlatSteps) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    Shader::SetGlobalColor("_BrightColor", Color(1, 1, 1, 0)); // no highlight or rim here
+    RenderSettings::sunDirection = Vector3(-1, 0, 0);         // light from the right
+    GameObject& go = h.world().CreateObject("Ball");
+    go.AddComponent<MeshRenderer>(Primitives::Sphere(1.5f, 64, 48), Material::Toon(Color::white()));
+    h.Step();
+    const Frame f = Read();
+    // The point of the sphere facing the camera turned `degrees` towards the light.
+    auto at = [&](float degrees) {
+        const float a = degrees * Mathf::Deg2Rad;
+        const Vector3 s = camera->WorldToScreenPoint({1.5f * std::sin(a), 0, -1.5f * std::cos(a)});
+        return Luma(f.AtScreen(s.x, s.y));
+    };
+    const int full1 = at(25), full2 = at(64), half = at(8), shade1 = at(-30), shade2 = at(-64);
+    EXPECT_NEAR(full1, full2, 4);
+    EXPECT_NEAR(shade1, shade2, 4);
+    EXPECT_GT(full1, half + 25);
+    EXPECT_GT(half, shade1 + 25);
+}
+
+// With no outline colour given, the ring is a deep shade of the shape's own colour: red
+// round a red cube, blue round a blue one, darker than the faces and never black.
+TEST_P(GlScene, OutlinesAreADeepShadeOfTheShapesOwnColour) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.08f);
+    Cube({-1.2f, 0, 0}, Material::Toon(Color(0.9f, 0.15f, 0.1f)));
+    Cube({1.2f, 0, 0}, Material::Toon(Color(0.15f, 0.3f, 0.95f)));
+    h.Step();
+    const Frame f = Read();
+    const struct {
+        float faceX, ringX;
+        int channel; // 0 red, 2 blue
+    } cases[] = {{-1.2f, -1.74f, 0}, {1.2f, 1.74f, 2}};
+    for (const auto& c : cases) {
+        const Vector3 fs = camera->WorldToScreenPoint({c.faceX, 0, -0.5f});
+        const Vector3 rs2 = camera->WorldToScreenPoint({c.ringX, 0, -0.5f});
+        const Rgb face = f.AtScreen(fs.x, fs.y), ring = f.AtScreen(rs2.x, rs2.y);
+        const int own[3] = {ring.r, ring.g, ring.b};
+        const int others = own[0] + own[1] + own[2] - own[c.channel];
+        EXPECT_GT(own[c.channel], 35) << "not black";
+        EXPECT_GT(own[c.channel] * 2, others) << "the shape's own hue";
+        EXPECT_LT(Luma(ring) * 2, Luma(face)) << "darker than the face";
+    }
+}
+
+// The outline keeps to its pixel range (scaled with the screen's short side) however near or
+// far the shape is; without a range it is a width in metres and grows on a near shape.
+TEST_P(GlScene, OutlineWidthKeepsToItsPixelRangeNearAndFar) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.08f);
+    MeshRenderer& cube = Cube({0, 0, 0}, Material::Toon(Color::white()));
+    // Ring pixels along the row through the cube's centre, right of its right face.
+    auto ringWidth = [&](float z) {
+        cube.transform().SetPosition({0, 0, z});
+        h.Step();
+        const Frame f = Read();
+        const Vector3 c = camera->WorldToScreenPoint({0, 0, z - 0.5f});
+        int x = static_cast<int>(c.x), width = 0;
+        while (x < f.w - 1 && Luma(f.AtScreen(static_cast<float>(x), c.y)) > 200)
+            ++x; // across the lit face
+        while (x < f.w - 1 && Luma(f.AtScreen(static_cast<float>(x), c.y)) < 150) {
+            ++x; // across the grey ring, up to the light sky
+            ++width;
+        }
+        return width;
+    };
+    const int nearMetres = ringWidth(-4);
+    // 2 to 3 pixels on this 160-pixel-wide frame.
+    const float scale = 1080.0f / 160.0f;
+    Shader::SetGlobalColor("_OutlinePixels", Color(2 * scale, 3 * scale, 0, 0));
+    const int nearPixels = ringWidth(-4), farPixels = ringWidth(20);
+    EXPECT_GT(nearMetres, 6);
+    EXPECT_GE(nearPixels, 2);
+    EXPECT_LE(nearPixels, 4); // a pixel more where the cube's corner comes towards the camera
+    EXPECT_GE(farPixels, 2);
+    EXPECT_LE(farPixels, 3);
+}
+
+// Patterned ground shows tiles two shades apart; the same ground unpatterned is one shade.
+TEST_P(GlScene, GroundPatternTilesTwoShadesApart) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    RenderSettings::sunDirection = Vector3(0.2f, -1, 0.3f);
+    auto ground = Material::Toon(Color(0.5f, 0.8f, 0.45f));
+    GameObject& go = h.world().CreateObject("Ground");
+    go.transform().SetPosition({0, -1.5f, 0});
+    go.AddComponent<MeshRenderer>(Primitives::Plane({30, 30}), ground);
+    auto spread = [&] {
+        h.Step();
+        const Frame f = Read();
+        int lo = 255, hi = 0;
+        for (int x = 0; x < f.w; x += 2) {
+            const int l = Luma(f.AtScreen(static_cast<float>(x), 10));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        return hi - lo;
+    };
+    EXPECT_LT(spread(), 4);
+    ground->SetFloat("_Pattern", 0.5f);
+    EXPECT_GT(spread(), 8);
+}
+
+// Water moves: its bands and sparkle drift, so the same view a moment later differs.
+TEST_P(GlScene, WaterBandsAndSparkleDrift) {
+    auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
+    water->SetColor(Color(0.2f, 0.55f, 0.85f, 1));
+    GameObject& go = h.world().CreateObject("Water");
+    go.transform().SetPosition({0, -1.5f, 0});
+    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({40, 40}), water);
+    h.Step();
+    const Frame before = Read();
+    h.StepSeconds(0.8f);
+    const Frame after = Read();
+    int changed = 0, total = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < before.w; ++x) {
+            ++total;
+            const Rgb a = before.AtScreen(static_cast<float>(x), static_cast<float>(y));
+            const Rgb b = after.AtScreen(static_cast<float>(x), static_cast<float>(y));
+            if (std::abs(Luma(a) - Luma(b)) > 3) ++changed;
+        }
+    EXPECT_GT(changed, total / 10);
 }
 
 TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {

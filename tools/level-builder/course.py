@@ -19,6 +19,8 @@ BASE_Y = -2.2
 #: (several metres up, behind the creature) sees over them.
 WALL_H = 0.9
 WALL_T = 0.8
+#: Ground tiles: metres a side of the two-shade pattern on every floor, so speed and distance read.
+TILE = 2.0
 
 
 def r3(v):
@@ -77,13 +79,14 @@ class Course:
     def slab(self, x, z, w, l, top=0.0, yaw=0.0, color=None, bottom=BASE_Y, base="Floor"):
         """A solid block of ground, top face at `top`, reaching down to `bottom`."""
         h = top - bottom
-        return self.node(base, (x, bottom + h / 2, z), [self.body("Box", (w, h, l), color or self.p["ground"])],
-                         rotation=(0, yaw, 0))
+        return self.node(base, (x, bottom + h / 2, z),
+                         [self.body("Box", (w, h, l), color or self.p["ground"], pattern=TILE)], rotation=(0, yaw, 0))
 
     def pad(self, x, z, d, top=0.0, color=None, bottom=BASE_Y, solid=True, where=None):
         h = top - bottom
         return self.node("Pad", (x, bottom + h / 2, z),
-                         [self.body("Cylinder", (d, h, d), color or self.p["ground"], **({} if solid else {"solid": False}))],
+                         [self.body("Cylinder", (d, h, d), color or self.p["ground"], pattern=TILE,
+                                    **({} if solid else {"solid": False}))],
                          where=where)
 
     def slope(self, x1, z1, y1, x2, z2, y2, w, color=None, visible=True):
@@ -100,7 +103,8 @@ class Course:
         c = math.cos(math.radians(pitch))
         extra = {} if visible else {"visible": False}
         self.node("Slope", (mx, my - t / 2 / c, mz),
-                  [self.body("Box", (w, t, length), color or self.p["ground"], **extra)], rotation=(pitch, yaw, 0))
+                  [self.body("Box", (w, t, length), color or self.p["ground"], pattern=TILE, **extra)],
+                  rotation=(pitch, yaw, 0))
         lo = min(y1, y2)
         if lo - BASE_Y > 0.05:
             u = self.slab(mx, mz, w * 0.98, run * 0.98, top=lo - 0.05, yaw=yaw, color=shade(self.p["ground"], 0.8),
@@ -122,8 +126,8 @@ class Course:
             cz = z1 + uz * depth * (i + 0.5)
             col = color or (self.p["ground"] if i % 2 == 0 else self.p["ground2"])
             h = top - BASE_Y
-            self.node("Step", (cx, BASE_Y + h / 2, cz), [self.body("Box", (w, h, depth + 0.02), col, solid=False)],
-                      rotation=(0, yaw, 0))
+            self.node("Step", (cx, BASE_Y + h / 2, cz),
+                      [self.body("Box", (w, h, depth + 0.02), col, solid=False, pattern=TILE)], rotation=(0, yaw, 0))
         rise = (y2 - y1) / steps
         # The rolling surface runs from the first riser's foot to the last step's nose.
         self.slope(x1, z1, y1 + rise * 0.15, x2 - ux * depth * 0.5, z2 - uz * depth * 0.5, y2, w, visible=False)
@@ -355,8 +359,9 @@ class Course:
                      "components": [self.body("Box", (w + 1.6, 0.6, 0.7), acc, solid=False)]})
         kids.append({"name": "Pole", "position": r3((0, rel + 4.4, back - lip)),
                      "components": [self.body("Cylinder", (0.14, 1.8, 0.14), self.p["wall"], solid=False)]})
-        kids.append({"name": "Flag", "position": r3((0.75, rel + 4.9, back - lip)),
-                     "components": [self.body("Box", (1.4, 0.8, 0.08), gold, solid=False)]})
+        # The cloth hangs from the pole's top and waves in the wind.
+        kids.append({"name": "Flag", "position": r3((0.07, rel + 4.9, back - lip)),
+                     "components": [self.body("Flag", (1.4, 0.8, 0), gold, solid=False, wave=0.14)]})
         n["children"] = kids
         self.objective(*at(0, l - 1.0), floor)
 

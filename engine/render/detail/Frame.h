@@ -19,11 +19,16 @@ enum class Program : uint8_t { Toon, Outline, Unlit, Water, Sprite, BlobShadow, 
 struct DrawUniforms {
     Color color{1, 1, 1, 1};
     Color glowColor{1, 0.95f, 0.7f, 1};
-    Color outlineColor{0.12f, 0.1f, 0.22f, 1};
-    Color deepColor{0.1f, 0.35f, 0.7f, 1};
-    float strength = 0;     ///< glow 0..1
-    float outlineWidth = 0; ///< metres the hull grows
-    float pad0 = 0, pad1 = 0;
+    /// Alpha 0: a deep shade of the surface's own colour; alpha 1: exactly this colour.
+    Color outlineColor{0.12f, 0.1f, 0.22f, 0};
+    /// Alpha 0: the water's deep tone is a shade of its own colour.
+    Color deepColor{0.1f, 0.35f, 0.7f, 0};
+    float strength = 0;      ///< glow 0..1
+    float outlineWidth = 0;  ///< metres the hull grows
+    float outlinePixels = 0; ///< 1: the hull keeps to the frame's outline pixel range
+    float pattern = 0;       ///< tile size in metres of the two-shade pattern on upward faces; 0: none
+    float wave = 0;          ///< metres a flag's free end sways; 0: still
+    float pad0 = 0;
     bool operator==(const DrawUniforms&) const = default;
 };
 
@@ -33,6 +38,9 @@ struct FrameGlobals {
     float width1 = 0, width2 = 0, brightness = 1, time = 0;
     Vector3 sunDirection;
     float ambient = 0.15f;
+    /// Outline width range in pixels at a 1080-pixel short side (min, max); max 0: the widths
+    /// stay in metres.
+    float outlinePixelMin = 0, outlinePixelMax = 0;
 };
 
 struct DrawPass {

@@ -24,7 +24,8 @@ struct ProgramInfo {
     GLint model = -1, normalMatrix = -1, view = -1, projection = -1, color = -1, glowColor = -1,
           strength = -1, outlineColor = -1, outlineWidth = -1, deepColor = -1, dark = -1, top = -1,
           bright = -1, brightness = -1, sun = -1, camera = -1, ambient = -1, time = -1, texture = -1,
-          inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1;
+          inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1, outlineClamp = -1,
+          pattern = -1, wave = -1, viewport = -1, outlinePixels = -1, clouds = -1;
     uint32_t cameraStamp = 0;
     DrawUniforms last;
     bool hasLast = false;
@@ -197,6 +198,9 @@ public:
             SetColor(p.outlineColor, u.outlineColor);
             SetFloat(p.outlineWidth, u.outlineWidth);
             SetColor(p.deepColor, u.deepColor);
+            SetFloat(p.outlineClamp, u.outlinePixels);
+            SetFloat(p.pattern, u.pattern);
+            SetFloat(p.wave, u.wave);
             p.last = u;
             p.hasLast = true;
         }
@@ -213,6 +217,7 @@ public:
         SetColor(p.skyBottom, m.GetColor("_SkyBottom"));
         SetColor(p.skyHorizon, m.GetColor("_SkyHorizon"));
         SetColor(p.skyTop, m.GetColor("_SkyTop"));
+        SetFloat(p.clouds, m.GetFloat("_Clouds"));
         glBindVertexArray(_emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -325,6 +330,12 @@ private:
         p.skyBottom = loc("uSkyBottom");
         p.skyHorizon = loc("uSkyHorizon");
         p.skyTop = loc("uSkyTop");
+        p.outlineClamp = loc("uOutlineClamp");
+        p.pattern = loc("uPattern");
+        p.wave = loc("uWave");
+        p.viewport = loc("uViewport");
+        p.outlinePixels = loc("uOutlinePixels");
+        p.clouds = loc("uClouds");
         glUseProgram(p.id);
         if (p.texture >= 0) glUniform1i(p.texture, 0);
         glUseProgram(0);
@@ -346,6 +357,8 @@ private:
         SetVec3(p.sun, g.sunDirection);
         SetFloat(p.ambient, g.ambient);
         SetFloat(p.time, g.time);
+        if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(_width), static_cast<float>(_height));
+        if (p.outlinePixels >= 0) glUniform2f(p.outlinePixels, g.outlinePixelMin, g.outlinePixelMax);
     }
 
     static void SetupAttributes() {

@@ -13,13 +13,21 @@ const char* const kEsPrefix = "#version 300 es\nprecision highp float;\nprecisio
     "layout(location = 4) in vec3 aOutlineNormal;\n"                                                         \
     "uniform mat4 uModel;\nuniform mat4 uNormalMatrix;\nuniform mat4 uView;\nuniform mat4 uProjection;\n"
 
-const char* const kMeshVertex = KW_ATTRIBUTES R"(
+// A flag sways in its own plane's normal (local z): the ripple runs from the pole (uv.x = 0) to
+// the free end (uv.x = 1), growing along the way; uWave is the free end's reach in metres.
+#define KW_FLAG_WAVE                                                                                         \
+    "uniform float uWave;\nuniform float uTime;\n"                                                              \
+    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                          \
+    "    return p + vec3(0.0, 0.0, sin(uv.x * 6.0 - uTime * 5.5) * uWave * uv.x);\n"                          \
+    "}\n"
+
+const char* const kMeshVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel * vec4(Sway(aPosition, aUv), 1.0);
     vWorld = world.xyz;
     vNormal = normalize(mat3(uNormalMatrix) * aNormal);
     vUv = aUv;
@@ -28,14 +36,31 @@ void main() {
 }
 )";
 
-const char* const kOutlineVertex = KW_ATTRIBUTES R"(
+const char* const kOutlineVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 uniform float uOutlineWidth;
+uniform float uOutlineClamp;
+uniform vec2 uOutlinePixels;
+uniform vec2 uViewport;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vColor = aColor;
+    vec4 world = uModel * vec4(Sway(aPosition, aUv), 1.0);
     // Direction from the normal matrix, length (the corner miter) from the mesh.
-    vec3 n = normalize(mat3(uNormalMatrix) * aOutlineNormal) * length(aOutlineNormal);
-    world.xyz += n * uOutlineWidth;
-    gl_Position = uProjection * uView * world;
+    vec3 n = normalize(mat3(uNormalMatrix) * aOutlineNormal);
+    float miter = length(aOutlineNormal);
+    mat4 viewProjection = uProjection * uView;
+    float width = uOutlineWidth;
+    if (uOutlineClamp > 0.5 && uOutlinePixels.y > 0.0) {
+        // The width as seen on screen, kept within the pixel range (scaled with the screen's
+        // short side), so near shapes are not ringed in thick bands nor far ones lose it.
+        float depth = max((viewProjection * world).w, 1e-4);
+        float pixelsPerMetre = uProjection[1][1] * 0.5 * uViewport.y / depth;
+        float scale = min(uViewport.x, uViewport.y) / 1080.0;
+        float px = clamp(width * pixelsPerMetre, uOutlinePixels.x * scale, uOutlinePixels.y * scale);
+        width = px / pixelsPerMetre;
+    }
+    world.xyz += n * (miter * width);
+    gl_Position = viewProjection * world;
 }
 )";
 
@@ -102,35 +127,59 @@ uniform vec4 uBrightColor;
 uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
 uniform float uAmbient;
+uniform float uPattern;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 l = -uSunDirection;
     vec3 v = normalize(uCameraPosition - vWorld);
     vec4 base = uColor * vColor * texture(uTexture, vUv);
     float ndl = dot(n, l);
-    // Two tones with a narrow soft edge between them.
-    float lit = smoothstep(-0.02, 0.06, ndl);
-    vec3 shaded = base.rgb * mix(uDarkColor.rgb, vec3(1.0), uAmbient);
-    vec3 c = mix(shaded, base.rgb, lit);
+    // Three steps (shade, half light, full light), each edge narrow but soft.
+    float half_ = smoothstep(-0.06, 0.0, ndl);
+    float full = smoothstep(0.30, 0.36, ndl);
+    // Shaded sides take the cool sky fill, a little more where they face the sky; lit ones the
+    // warm key.
+    vec3 fill = mix(uDarkColor.rgb, vec3(1.0), uAmbient) * (0.86 + 0.14 * (n.y * 0.5 + 0.5));
+    vec3 shade = base.rgb * fill;
+    vec3 key = base.rgb * vec3(1.0, 0.98, 0.94);
+    vec3 c = mix(mix(shade, mix(shade, key, 0.62), half_), key, full);
     // Upward faces take the top tint.
     float top = smoothstep(0.55, 0.9, n.y);
     c = mix(c, c * uTopColor.rgb + uTopColor.rgb * 0.12, top * uTopColor.a);
-    // A crisp highlight and a thin rim in the bright colour.
+    // Ground tiles two shades apart, so speed and distance read; faded out where a tile
+    // shrinks to a few pixels, so the distance does not shimmer.
+    if (uPattern > 0.0) {
+        vec2 q = vWorld.xz / uPattern;
+        vec2 w = max(fwidth(q), vec2(1e-4));
+        vec2 g = abs(fract(q * 0.5) - 0.5) - 0.25;
+        vec2 s = smoothstep(-w * 0.5, w * 0.5, g);
+        float checker = s.x + s.y - 2.0 * s.x * s.y;
+        float fade = 1.0 - smoothstep(0.25, 0.6, max(w.x, w.y));
+        c *= 1.0 - 0.06 * checker * fade * top;
+    }
+    // A crisp highlight, and a rim in the bright colour on every side so shapes read against
+    // the sky (not on floors, which would glow all over at a low view).
     vec3 h = normalize(l + v);
-    float specular = smoothstep(0.955, 0.965, dot(n, h)) * lit;
-    float rim = 1.0 - max(dot(n, v), 0.0);
-    c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 + smoothstep(0.62, 0.7, rim) * 0.3 * lit);
+    float specular = smoothstep(0.955, 0.965, dot(n, h)) * full;
+    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
+    c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 + rim * (0.16 + 0.24 * full));
     // Glow: a warm fill that is strongest at the silhouette.
-    c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * rim * rim);
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
     fragColor = vec4(c * uBrightness, base.a);
 }
 )";
 
 const char* const kOutlineFragment = R"(
 out vec4 fragColor;
+in vec4 vColor;
+uniform vec4 uColor;
 uniform vec4 uOutlineColor;
 void main() {
-    fragColor = uOutlineColor;
+    // A deep shade of the surface's own colour (alpha 0), or the given colour (alpha 1).
+    vec3 own = uColor.rgb * vColor.rgb;
+    vec3 deep = own * (0.26 + 0.14 * own);
+    fragColor = vec4(mix(deep, uOutlineColor.rgb, uOutlineColor.a), 1.0);
 }
 )";
 
@@ -159,10 +208,24 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
     float facing = clamp(dot(n, v), 0.0, 1.0);
-    vec3 c = mix(uColor.rgb, uDeepColor.rgb, smoothstep(0.2, 0.9, facing));
-    // Bands of light that drift over the surface.
+    // Deeper where the view looks straight down; the deep tone is a shade of the water's own
+    // colour unless one is given.
+    vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
+    vec3 c = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, facing));
+    // Two sets of soft bands drifting across each other.
+    float b1 = sin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
+    float b2 = sin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
+    c = mix(c, uColor.rgb * 1.12 + 0.04, smoothstep(0.55, 0.8, b1 * b2) * 0.5);
+    // Thin light crests.
     float s = sin(vWorld.x * 1.1 + vWorld.z * 0.6 + uTime * 1.4) * sin(vWorld.z * 0.9 - uTime * 0.8);
-    c += vec3(1.0) * smoothstep(0.82, 0.86, s) * 0.35;
+    float crestFade = 1.0 - smoothstep(0.4, 1.2, length(fwidth(vWorld.xz)));
+    c += vec3(1.0) * smoothstep(0.82, 0.88, s) * 0.28 * crestFade;
+    // Sparkle: a few cells twinkle in turn.
+    vec2 cell = floor(vWorld.xz * 1.2);
+    float r = fract(sin(dot(cell, vec2(127.1, 311.7))) * 43758.5453);
+    vec2 f = fract(vWorld.xz * 1.2) - 0.5 - (vec2(r, fract(r * 7.1)) - 0.5) * 0.5;
+    float twinkle = max(sin(uTime * 3.1 + r * 60.0), 0.0);
+    c += vec3(1.0) * step(0.88, r) * smoothstep(0.09, 0.02, length(f)) * twinkle * 0.8 * crestFade;
     vec3 h = normalize(-uSunDirection + v);
     c += uBrightColor.rgb * smoothstep(0.97, 0.98, dot(n, h)) * 0.6;
     fragColor = vec4(c * uBrightness, uColor.a);
@@ -201,6 +264,24 @@ uniform vec4 uSkyBottom;
 uniform vec4 uSkyHorizon;
 uniform vec4 uSkyTop;
 uniform float uBrightness;
+uniform float uClouds;
+uniform float uTime;
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+// A flat cloud of three round lobes in some cells of the cloud layer; each lobe stays inside
+// its cell, so one cell is all a pixel looks at.
+float Cloud(vec2 q, float aa) {
+    vec2 cell = floor(q);
+    float h = Hash(cell);
+    if (h > uClouds) return 0.0;
+    vec2 f = fract(q) - vec2(0.5, 0.5 + (Hash(cell + 7.3) - 0.5) * 0.2);
+    float s = 0.75 + 0.25 * Hash(cell + 3.1);
+    float d = length(f * vec2(0.55, 1.6)) - 0.2 * s;
+    d = min(d, length(f - vec2(-0.1, 0.06) * s) - 0.13 * s);
+    d = min(d, length(f - vec2(0.09, 0.05) * s) - 0.15 * s);
+    return 1.0 - smoothstep(-aa, aa, d);
+}
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
@@ -209,6 +290,14 @@ void main() {
                      : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.45));
     float sun = max(dot(dir, -uSunDirection), 0.0);
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + pow(sun, 12.0) * 0.18);
+    // Slow flat clouds on a layer high above, thinning out towards the horizon.
+    if (uClouds > 0.0 && y > 0.03) {
+        vec2 q = (uCameraPosition.xz * 0.2 + dir.xz * (60.0 / y)) / 70.0 + vec2(uTime * 0.004, uTime * 0.0015);
+        float aa = max(length(fwidth(q)) * 1.5, 0.004);
+        float cloud = Cloud(q, aa) * smoothstep(0.03, 0.16, y);
+        vec3 puff = mix(vec3(1.0, 0.99, 0.97), uSkyHorizon.rgb, 0.18);
+        c = mix(c, puff, cloud * 0.92);
+    }
     fragColor = vec4(c * uBrightness, 1.0);
 }
 )";
