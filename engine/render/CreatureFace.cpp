@@ -3,6 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshWriting.h"
 #include "engine/render/Primitives.h"
 
 #include <algorithm>
@@ -68,23 +69,9 @@ class FaceWriter {
 public:
     explicit FaceWriter(Mesh& m) : _m(m) {}
 
-    uint32_t Vertex(Vector3 p, Vector3 n, Color c) {
-        engine::Vertex v;
-        v.position = p;
-        v.normal = n;
-        v.outlineNormal = n;
-        v.color = c;
-        _m.vertices.push_back(v);
-        return static_cast<uint32_t>(_m.vertices.size() - 1);
-    }
-    // Wound so that Cross(b - a, c - a) points along `outward`.
+    uint32_t Vertex(Vector3 p, Vector3 n, Color c) { return MeshWriting::AddVertex(_m, p, n, {}, c); }
     void Triangle(uint32_t a, uint32_t b, uint32_t c, Vector3 outward) {
-        const Vector3 n = Vector3::Cross(_m.vertices[b].position - _m.vertices[a].position,
-                                         _m.vertices[c].position - _m.vertices[a].position);
-        if (Vector3::Dot(n, outward) < 0) std::swap(b, c);
-        _m.indices.push_back(a);
-        _m.indices.push_back(b);
-        _m.indices.push_back(c);
+        MeshWriting::AddTriangle(_m, a, b, c, outward);
     }
 
     /// An ellipsoid: `axes` scale the unit sphere along the frame's right, up and forward.

@@ -1,6 +1,7 @@
 #include "engine/render/Primitives.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/render/MeshWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +13,8 @@ namespace {
 
 using Surface = std::function<Vector3(float u, float v)>;
 
-// Adds a triangle wound so that Cross(b - a, c - a) points along `outward`.
-void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c, Vector3 outward) {
-    const Vector3 n = Vector3::Cross(m.vertices[b].position - m.vertices[a].position,
-                                     m.vertices[c].position - m.vertices[a].position);
-    if (Vector3::Dot(n, outward) < 0) std::swap(b, c);
-    m.indices.insert(m.indices.end(), {a, b, c});
-}
-
-uint32_t AddVertex(Mesh& m, Vector3 p, Vector3 n, Vector2 uv, Color c = Color::white()) {
-    Vertex v;
-    v.position = p;
-    v.normal = n;
-    v.uv = uv;
-    v.color = c;
-    m.vertices.push_back(v);
-    return static_cast<uint32_t>(m.vertices.size() - 1);
-}
+using MeshWriting::AddTriangle;
+using MeshWriting::AddVertex;
 
 // Flat quad a b c d (in order round its edge) facing `normal`.
 void AddQuad(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal) {

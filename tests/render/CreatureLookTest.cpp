@@ -44,7 +44,8 @@ TEST(CreatureLook, ThePlayersCreatureShowsWhiteEyesWithDarkPupils) {
     for (int y = y0 + my; y <= y1 - my; ++y)
         for (int x = x0 + mx; x <= x1 - mx; ++x) {
             const unsigned char* c = p.At(x, y);
-            if (c[0] > 225 && c[1] > 225 && c[2] > 225) ++white;
+            const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+            if (lo > 200 && hi - lo < 35) ++white; // light and colourless: not the yellow's shine
             if (c[0] < 70 && c[1] < 70 && c[2] < 90) ++ink;
         }
     // Two eye whites cover several hundred pixels of a creature this size, the pupils and the
