@@ -47,7 +47,8 @@ struct RenderSystem::Impl {
             outline2 = PropertyToID("_OutlineCol2"), bright = PropertyToID("_BrightColor"),
             width1 = PropertyToID("_GeneralWidth"), width2 = PropertyToID("_GeneralWidth2"),
             brightness = PropertyToID("_Brightness"), pattern = PropertyToID("_Pattern"),
-            wave = PropertyToID("_Wave"), outlinePixels = PropertyToID("_OutlinePixels");
+            wave = PropertyToID("_Wave"), outlinePixels = PropertyToID("_OutlinePixels"),
+            gloss = PropertyToID("_Gloss");
     } ids;
 
     void Build(RenderSystem& rs);
@@ -271,6 +272,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             p.uniforms.deepColor = ColorOf(ids.deepColor, block, mat, p.uniforms.deepColor);
             p.uniforms.pattern = FloatOf(ids.pattern, block, mat, 0.0f);
             p.uniforms.wave = FloatOf(ids.wave, block, mat, 0.0f);
+            p.uniforms.gloss = FloatOf(ids.gloss, block, mat, 1.0f);
             const bool transparent = mat.shader().transparent();
             if (transparent) {
                 p.blend = true;

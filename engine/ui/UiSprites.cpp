@@ -13,8 +13,15 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kNames{"White", "Panel", "Button",   "Circle", "Arrow",
-                                                  "Hand",  "Star",  "StarMain", "Gear",   "Lock"};
+constexpr std::array<std::string_view, 12> kNames{"White", "Panel", "Button", "Circle", "Arrow", "Hand",
+                                                  "Star",  "StarMain", "Gear", "Lock", "Eyes", "Pupils"};
+
+/// Where the face sprites put their eyes, in their 64 x 64 square: both layers line up.
+constexpr float kEyeY = 36, kEyeDx = 12, kEyeRx = 9, kEyeRy = 11, kPupilR = 5;
+
+bool InEllipse(float dx, float dy, float rx, float ry) {
+    return (dx * dx) / (rx * rx) + (dy * dy) / (ry * ry) <= 1.0f;
+}
 
 struct P {
     float x, y;
@@ -132,6 +139,21 @@ std::shared_ptr<Texture2D> UiSprites::Draw(std::string_view name) {
                 return InCapsule(p, {32, 14}, {32, 24}, 4) ? 0.0f : 1.0f;
             const float dx = p.x - 32, dy = p.y - 38, r = std::sqrt(dx * dx + dy * dy);
             return dy >= 0 && r >= 11 && r <= 18 ? 1.0f : (dy < 0 && dy > -4 && r >= 11 && r <= 18 ? 1.0f : 0.0f);
+        });
+    if (name == "Eyes")
+        return Rasterise(64, 64, [](P p) {
+            return InEllipse(p.x - (32 - kEyeDx), p.y - kEyeY, kEyeRx, kEyeRy) ||
+                           InEllipse(p.x - (32 + kEyeDx), p.y - kEyeY, kEyeRx, kEyeRy)
+                       ? 1.0f
+                       : 0.0f;
+        });
+    if (name == "Pupils")
+        // The pupils look a little up and ahead, and a grin sits under them.
+        return Rasterise(64, 64, [](P p) {
+            for (float side : {-1.0f, 1.0f})
+                if (InEllipse(p.x - (32 + side * kEyeDx + 2), p.y - (kEyeY - 1), kPupilR, kPupilR + 1)) return 1.0f;
+            const float dx = p.x - 32, dy = p.y - 24, r = std::sqrt(dx * dx + dy * dy);
+            return dy < -2 && r >= 8 && r <= 11.5f ? 1.0f : 0.0f;
         });
     return nullptr;
 }

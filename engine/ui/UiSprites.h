@@ -2,7 +2,9 @@
 /// The UI's own sprites, drawn at start-up into one atlas as RGBA8 pixels (white shapes with
 /// smooth edges, to be tinted by the image colour): "White", "Panel" and "Button" (rounded
 /// rectangles for sliced images), "Circle", "Arrow" (pointing up), "Hand" (a pointing hand),
-/// "Star" and "StarMain" (five-pointed stars), "Gear" (a settings cog), "Lock" (a padlock). Nothing is read from disk; the renderer uploads
+/// "Star" and "StarMain" (five-pointed stars), "Gear" (a settings cog), "Lock" (a padlock),
+/// "Eyes" and "Pupils" (the two layers of a round face, drawn over a "Circle" of the same
+/// size: eye whites, then pupils and a grin). Nothing is read from disk; the renderer uploads
 /// the atlas texture on first use.
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"

@@ -19,6 +19,7 @@
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/SplashRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,6 +310,8 @@ void KwimboController::CheckGround() {
         if (engine::ParticleSystem* splash = splashVFX.Get()) {
             splash->transform().SetPosition({position.x, kSplashHeight, position.z});
             splash->Play();
+            if (SplashRing* ring = splash->gameObject().GetComponent<SplashRing>())
+                ring->Play({position.x, params.waterHeight, position.z});
         }
         SoundManager::WaterSplash(position);
     } else {

@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
+#include "engine/render/Renderer.h"
+#include "game/characters/KwimboSkin.h"
 #include "game/characters/PlayerController.h"
 #include "game/common/TorvikUtils.h"
 #include "game/core/EventsManager.h"
@@ -40,6 +42,16 @@ const LevelProgression* Progression() {
 }
 UI::PanelGame* Hud() {
     return MenuDirector::instance ? MenuDirector::instance->panelGame.Get() : nullptr;
+}
+
+/// The player is "You", id 0, with the first look of the configuration; its creature wears that
+/// skin, the colour its ranking rows and its podium show.
+void GivePlayerLook(Kwimbo::PlayerController& player, const GameplayParams* params) {
+    player.kwimboData = std::make_shared<KwimboData>(
+        0, "You", params && !params->playersIcons.empty() ? params->playersIcons[0] : std::string(),
+        params && !params->playersSkins.empty() ? params->playersSkins[0] : std::string());
+    if (engine::Renderer* body = player.render.Get())
+        if (auto skin = KwimboSkin::Material(player.kwimboData->kwimboMaterial)) body->sharedMaterial = std::move(skin);
 }
 
 } // namespace
@@ -130,9 +142,7 @@ void GameDirector::StartGame() {
 
     const GameplayParams* params = Params();
     if (player) {
-        player->kwimboData = std::make_shared<KwimboData>(
-            0, "You", params && !params->playersIcons.empty() ? params->playersIcons[0] : std::string(),
-            params && !params->playersSkins.empty() ? params->playersSkins[0] : std::string());
+        GivePlayerLook(*player, params);
         _roundScore.emplace_back(*player->kwimboData);
     } else {
         _roundScore.emplace_back(KwimboData(0, "You", "", ""));
@@ -166,10 +176,7 @@ void GameDirector::StartGameAtLevel(int level) {
     _currentLevelIndex = 0;
     _countDownActive = false;
     const GameplayParams* params = Params();
-    if (player)
-        player->kwimboData = std::make_shared<KwimboData>(
-            0, "You", params && !params->playersIcons.empty() ? params->playersIcons[0] : std::string(),
-            params && !params->playersSkins.empty() ? params->playersSkins[0] : std::string());
+    if (player) GivePlayerLook(*player, params);
     if (aiManager) aiManager->Setup();
     _scoreBoard.clear();
     _roundScore.clear();

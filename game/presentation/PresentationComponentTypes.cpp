@@ -6,6 +6,8 @@
 #include "game/presentation/LevelSky.h"
 #include "game/presentation/MoveProps.h"
 #include "game/presentation/OutlineManager.h"
+#include "game/presentation/Scenery.h"
+#include "game/presentation/SplashRing.h"
 
 namespace Pobbin::Game {
 
@@ -27,6 +29,12 @@ void RegisterPresentationComponentTypes() {
             .Field("skyHorizon", &LevelSky::skyHorizon)
             .Field("skyBottom", &LevelSky::skyBottom)
             .Field("clouds", &LevelSky::clouds);
+        ComponentRegistry::Register<Scenery>("Scenery");
+        ComponentRegistry::Register<SplashRing>("SplashRing")
+            .Field("duration", &SplashRing::duration)
+            .Field("startRadius", &SplashRing::startRadius)
+            .Field("endRadius", &SplashRing::endRadius)
+            .Field("color", &SplashRing::color);
         ComponentRegistry::Register<OutlineManager>("OutlineManager").Field("value", &OutlineManager::value);
         ComponentRegistry::Register<FollowAtHeight>("FollowAtHeight")
             .Field("target", &FollowAtHeight::target)

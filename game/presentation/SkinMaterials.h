@@ -1,8 +1,8 @@
 #pragma once
-/// The creatures' skins: a skin is named in the configuration ("Skins/KwimboYellow") and is one
-/// shared toon material per name, so the same name always gives the very same material (a
-/// podium tells the player's skin from the others by identity). The colour comes from the
-/// name's colour word; an unknown name gives a white skin and a logged warning.
+/// The creatures' skins as the podiums wear them: a skin is named in the configuration
+/// ("Skins/KwimboYellow") and is the very material the creature of that skin wears on the
+/// level (KwimboSkin), so a podium tells the player's skin from the others by identity and
+/// every place a player shows (creature, HUD row, podium) has one colour.
 #include "engine/math/Color.h"
 
 #include <memory>
@@ -14,9 +14,10 @@ class Material;
 
 namespace Pobbin::Game::SkinMaterials {
 
-/// The material of the skin `name`; null for an empty name.
+/// The material of the skin `name`; null for an empty name or a skin that cannot be read
+/// (logged once).
 std::shared_ptr<engine::Material> Get(std::string_view name);
-/// The colour of the skin `name` (white when it names no known colour).
+/// The colour of the skin `name` (white when it has none).
 engine::Color ColorOf(std::string_view name);
 
 } // namespace Pobbin::Game::SkinMaterials

@@ -141,15 +141,15 @@ RankingScene& BuildRankingSet(engine::World& world, engine::Transform* parent) {
     engine::GameObject& root = world.CreateObject("RankingScene", parent);
     auto& scene = root.AddComponent<RankingScene>();
 
-    // The player's own skin is the configuration's first; on the podium it wears it brighter.
+    // The player's own skin is the configuration's first; the podium's copy of it keeps its
+    // colour, so the player looks the same on the level, in the rows and on the podium.
     GameplayParams params;
     const std::string firstSkin = LoadGameplayParams("GameplayParams", params) && !params.playersSkins.empty()
                                       ? params.playersSkins[0]
                                       : std::string("Skins/KwimboYellow");
     Looks looks;
     looks.playerSkin = SkinMaterials::Get(firstSkin);
-    const Color skin = SkinMaterials::ColorOf(firstSkin);
-    looks.playerPodiumSkin = engine::Material::Toon(Color::Lerp(skin, Color::white(), 0.15f), "PlayerPodiumSkin");
+    looks.playerPodiumSkin = engine::Material::Toon(SkinMaterials::ColorOf(firstSkin), "PlayerPodiumSkin");
     looks.podium = engine::Material::Toon({1.0f, 0.8f, 0.3f}, "Podium");
     looks.podium->SetColor("_Color2", {1.0f, 0.5f, 0.62f, 1.0f});
 

@@ -81,16 +81,7 @@ PanelGame& BuildHud(Builder& b, RectTransform& canvas) {
         const std::string name = "RankItem" + std::to_string(i + 1);
         RectTransform& row =
             b.Rect(layout, name.c_str(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -90.0f * i}, {0, 84});
-        b.Sprite(row, "Panel", kBarColor);
-        auto& item = row.gameObject().AddComponent<RankItem>();
-        RectTransform& pos = b.Rect(row, "Position", {0, 0}, {0, 1}, {0, 0.5f}, {16, 0}, {70, 0});
-        item.rankPosition = &b.Text(pos, 48, TextAnchor::MiddleLeft, kGoldColor);
-        RectTransform& icon = b.Rect(row, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {90, 0}, {64, 64});
-        item.playerIcon = &b.Sprite(icon, "Circle", Color::white());
-        RectTransform& player = b.Rect(row, "Name", {0, 0}, {1, 1}, {0, 0.5f}, {170, 0}, {-290, 0});
-        item.playerName = &b.Text(player, 44, TextAnchor::MiddleLeft);
-        RectTransform& points = b.Rect(row, "Points", {1, 0}, {1, 1}, {1, 0.5f}, {-16, 0}, {110, 0});
-        item.totalShots = &b.Text(points, 48, TextAnchor::MiddleRight);
+        RankItem& item = BuildRankItem(b, row, 84);
         hud.rankItems.push_back(&item);
     }
 

@@ -109,23 +109,7 @@ void PanelGame::ShowInGameRanking() {
 
 void PanelGame::UpdateRanking(const std::vector<GameScore>& finalScore) {
     _ranking = finalScore;
-    for (size_t i = 0; i < rankItems.size(); ++i) {
-        RankItem* row = rankItems[i].Get();
-        if (!row) continue;
-        const bool shown = i < finalScore.size();
-        row->gameObject().SetActive(shown);
-        if (!shown) continue;
-        const KwimboData& player = finalScore[i].playerData;
-        std::shared_ptr<engine::Sprite> icon = iconAtlas ? iconAtlas->GetSprite(player.kwimboIcon) : nullptr;
-        // Without a picture of its own, the icon is a disc in the colour of the creature's
-        // skin, so the row still names the creature seen on the level.
-        const bool pictured = icon != nullptr;
-        if (!icon && iconAtlas) icon = iconAtlas->GetSprite("Circle");
-        row->Setup(static_cast<int>(i) + 1, player.kwimboName, std::move(icon), finalScore[i].points);
-        if (engine::Image* image = row->playerIcon.Get())
-            image->SetColor(pictured ? engine::Color::white()
-                                     : KwimboSkin::Color(player.kwimboMaterial).value_or(engine::Color::white()));
-    }
+    ShowStandings(rankItems, finalScore, iconAtlas.get());
 }
 
 void PanelGame::UpdateScore() {

@@ -8,6 +8,7 @@
 #include "game/ui/PanelPause.h"
 #include "game/ui/PanelRanking.h"
 #include "game/ui/PauseControl.h"
+#include "game/ui/RankItem.h"
 #include "game/ui/UiBuilder.h"
 
 #include <string>
@@ -57,6 +58,18 @@ PanelRanking& BuildRanking(UiBuilder& b, RectTransform& canvas) {
     RectTransform& safe = b.SafeArea(*panel.gameObject().GetComponent<RectTransform>());
     RectTransform& title = b.Rect(safe, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -60}, {-80, 160});
     b.SkinnedText(title, Text::Head, "Final ranking");
+
+    // The standings under the title, clear of the podiums' labels below them.
+    constexpr int kRows = 6;
+    constexpr float kRowHeight = 76, kRowStep = 84;
+    RectTransform& rows = b.Rect(safe, "Standings", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -240}, {620, kRowStep * kRows});
+    for (int i = 0; i < kRows; ++i) {
+        const std::string name = "RankItem" + std::to_string(i + 1);
+        RectTransform& row = b.Rect(rows, name.c_str(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -kRowStep * i}, {0, kRowHeight});
+        panel.rankItems.push_back(&BuildRankItem(b, row, kRowHeight));
+        row.gameObject().SetActive(false);
+    }
+    panel.iconAtlas = b.atlas;
 
     auto ref = RefOf(panel);
     RectTransform& play = b.Rect(safe, "PlayButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-250, 170}, {440, 180});

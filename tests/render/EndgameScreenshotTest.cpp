@@ -4,6 +4,11 @@
 #include "engine/app/UiOverlay.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/characters/KwimboSkin.h"
+#include "game/characters/PlayerController.h"
+#include "game/ui/RankItem.h"
 #include "tests/game/endgame/GameSession.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +44,46 @@ template <class Pick> Census Count(const Frame& f, Pick pick) {
         }
     c.colours = seen.size();
     return c;
+}
+
+/// How the pixels inside screen rect `r` (origin bottom-left) split: the share near `colour`
+/// (within 40 of 255 a channel) and the share near white.
+struct Paint {
+    float near = 0, white = 0;
+};
+Paint PaintIn(const Frame& f, engine::Rect r, engine::Color colour) {
+    const int want[3] = {static_cast<int>(colour.r * 255), static_cast<int>(colour.g * 255),
+                         static_cast<int>(colour.b * 255)};
+    int total = 0, near = 0, white = 0;
+    for (int y = std::max(0, static_cast<int>(r.yMin())); y < std::min(f.h, static_cast<int>(r.yMax())); ++y)
+        for (int x = std::max(0, static_cast<int>(r.xMin())); x < std::min(f.w, static_cast<int>(r.xMax())); ++x) {
+            const uint8_t* p = f.At(x, f.h - 1 - y);
+            ++total;
+            if (std::abs(p[0] - want[0]) < 40 && std::abs(p[1] - want[1]) < 40 && std::abs(p[2] - want[2]) < 40) ++near;
+            if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++white;
+        }
+    if (total == 0) return {};
+    return {static_cast<float>(near) / static_cast<float>(total), static_cast<float>(white) / static_cast<float>(total)};
+}
+
+/// Every active row's icon is painted mostly in its player's skin colour, not white. Returns
+/// how many rows were checked.
+int ExpectIconsInSkinColours(const Frame& f, const std::vector<engine::Ref<UI::RankItem>>& rows,
+                             const std::vector<GameScore>& standings) {
+    int checked = 0;
+    for (size_t i = 0; i < rows.size() && i < standings.size(); ++i) {
+        const UI::RankItem* row = rows[i].Get();
+        if (!row || !row->gameObject().activeInHierarchy()) continue;
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        const auto skin = KwimboSkin::Color(standings[i].playerData.kwimboMaterial);
+        EXPECT_TRUE(skin.has_value());
+        if (!skin) continue;
+        const Paint paint = PaintIn(f, row->playerIcon->rectTransform()->screenRect(), *skin);
+        EXPECT_GT(paint.near, 0.35f) << "the icon shows the skin colour";
+        EXPECT_LT(paint.white, 0.3f) << "the icon is not a white disc";
+        ++checked;
+    }
+    return checked;
 }
 
 class EndgameScreenshot : public ::testing::TestWithParam<const char*> {
@@ -106,6 +151,24 @@ TEST_P(EndgameScreenshot, ThePodiumSetWithTheRankingPanel) {
                       .matching,
                   2000);
         EXPECT_GT(Count(f, [](const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 110; }).matching, 300);
+        // The final standings' rows, each icon in its player's colour.
+        EXPECT_EQ(ExpectIconsInSkinColours(f, game.Hud().panelRanking->rankItems, game.Ranking().standings()),
+                  static_cast<int>(game.Ranking().podiums.size()));
+        Detach(h);
+    }
+}
+
+TEST_P(EndgameScreenshot, TheLiveRankingAtThePlayersArrival) {
+    engine::Harness h;
+    {
+        GameSession game(h);
+        game.Director().StartGame();
+        ASSERT_TRUE(h.StepUntil([&] { return game.Director().GameState() == State::Game; }, 6.0f));
+        EventsManager::CastPlayerReachGoal(game.Director().player->kwimboData->KwimboId);
+        h.StepSeconds(0.6f);
+        const Frame f = Shoot(h, "goal_arrival");
+        EXPECT_EQ(ExpectIconsInSkinColours(f, game.Hud().rankItems, game.Hud().ranking()),
+                  static_cast<int>(game.Director().GetCurrentScore().size()));
         Detach(h);
     }
 }
@@ -149,6 +212,6 @@ TEST_P(EndgameScreenshot, TheResultCardOfALevelPlayedAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, EndgameScreenshot, ::testing::Values("phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(Profiles, EndgameScreenshot, ::testing::Values("phone", "notched-phone", "tablet"));
 
 } // namespace

@@ -409,9 +409,80 @@ class Course:
                   where=self.decor)
 
     # --- scenery ------------------------------------------------------------------------------
+    def footprints(self):
+        """The ground plan of every body on the course: ("box", x, z, yaw, half_w, half_l) or
+        ("disc", x, z, radius), in world metres."""
+        out = []
+
+        def walk(node, px, pz, pyaw):
+            lx, _, lz = node.get("position", [0.0, 0.0, 0.0])
+            r = math.radians(pyaw)
+            x = px + lx * math.cos(r) + lz * math.sin(r)
+            z = pz - lx * math.sin(r) + lz * math.cos(r)
+            yaw = pyaw + node.get("rotation", [0.0, 0.0, 0.0])[1]
+            for comp in node.get("components", []):
+                if comp["type"] != "PrimitiveBody":
+                    continue
+                f = comp["fields"]
+                size = f["size"]
+                if f["shape"] in ("Box", "Ramp"):
+                    out.append(("box", x, z, yaw, size[0] / 2, size[2] / 2))
+                elif f["shape"] in ("Cylinder", "Sphere"):
+                    out.append(("disc", x, z, size[0] / 2))
+            for child in node.get("children", []):
+                walk(child, x, z, yaw)
+
+        for n in self.course:
+            walk(n, 0.0, 0.0, 0.0)
+        return out
+
+    def clearance(self, x, z, radius, margin=0.4):
+        """How far the disc at (x, z) must still move to stand clear of the course (0: clear),
+        and the way out."""
+        worst, away = 0.0, (0.0, 0.0)
+        for fp in self.footprints():
+            if fp[0] == "box":
+                _, bx, bz, yaw, hw, hl = fp
+                r = math.radians(yaw)
+                # Into the box's frame: u across (its x), v along (its z).
+                dx, dz = x - bx, z - bz
+                u = dx * math.cos(r) - dz * math.sin(r)
+                v = dx * math.sin(r) + dz * math.cos(r)
+                cu, cv = max(-hw, min(hw, u)), max(-hl, min(hl, v))
+                du, dv = u - cu, v - cv
+                d = math.hypot(du, dv)
+                if d < 1e-6:  # inside: out through the nearest side
+                    du, dv = (math.copysign(1, u), 0) if hw - abs(u) < hl - abs(v) else (0, math.copysign(1, v))
+                    d = -min(hw - abs(u), hl - abs(v))
+                else:
+                    du, dv = du / d, dv / d
+                ox, oz = du * math.cos(r) + dv * math.sin(r), -du * math.sin(r) + dv * math.cos(r)
+            else:
+                _, bx, bz, br = fp
+                dx, dz = x - bx, z - bz
+                L = math.hypot(dx, dz)
+                ox, oz = (dx / L, dz / L) if L > 1e-6 else (1.0, 0.0)
+                d = L - br
+            need = radius + margin - d
+            if need > worst:
+                worst, away = need, (ox, oz)
+        return worst, away
+
+    def clear_spot(self, x, z, radius):
+        """(x, z) moved off the course until a disc of `radius` stands clear of it."""
+        for _ in range(200):
+            need, (ox, oz) = self.clearance(x, z, radius)
+            if need <= 0:
+                return x, z
+            step = min(max(need, 0.1), 1.0)
+            x, z = x + ox * step, z + oz * step
+        raise ValueError(f"{self.name}: no room for scenery near ({x:.1f}, {z:.1f})")
+
     def tree(self, x, z, top=0.0, s=1.0, island=False):
         """A lollipop tree; with `island`, on a little isle of its own (scenery: nothing on it is
-        solid, so a creature that flies there drops into the lake and is put back)."""
+        solid, so a creature that flies there drops into the lake and is put back). It is moved
+        off the course if it would stand on it."""
+        x, z = self.clear_spot(x, z, (1.6 if island else 0.95) * s)
         if island:
             self.pad(x, z, 3.2 * s, top=top, color=self.p["ground2"], solid=False, where=self.decor)
         self.node("Tree", (x, top, z), where=self.decor, children=[
@@ -425,6 +496,7 @@ class Course:
                   where=self.decor)
 
     def rock(self, x, z, d=1.2, top=0.0):
+        x, z = self.clear_spot(x, z, d / 2)
         self.node("Rock", (x, top + d * 0.25, z), [self.body("Sphere", (d, 0, 0), self.p["rock"], solid=False)],
                   where=self.decor)
 
@@ -437,6 +509,9 @@ class Course:
             d = rnd.uniform(28, 55)
             rr = radius + rnd.uniform(-10, 15)
             col = self.p["far"] if i % 2 == 0 else self.p["far2"]
+            # Out along its own bearing until it stands clear of the course.
+            while self.clearance(cx + math.sin(a) * rr, cz + math.cos(a) * rr, d / 2)[0] > 0:
+                rr += 2.0
             self.hill(cx + math.sin(a) * rr, cz + math.cos(a) * rr, d, col)
 
     # --- output -------------------------------------------------------------------------------
@@ -459,7 +534,7 @@ class Course:
             ],
             "children": [
                 {"name": "Course", "children": self.course},
-                {"name": "Scenery", "children": self.decor},
+                {"name": "Scenery", "components": [{"type": "Scenery"}], "children": self.decor},
                 {"name": "Spawns", "children": spawns},
                 {"name": "Objectives", "children": objs},
                 {"name": "CameraObjectives", "children": looks},

@@ -28,7 +28,7 @@ struct DrawUniforms {
     float outlinePixels = 0; ///< 1: the hull keeps to the frame's outline pixel range
     float pattern = 0;       ///< tile size in metres of the two-shade pattern on upward faces; 0: none
     float wave = 0;          ///< metres a flag's free end sways; 0: still
-    float pad0 = 0;
+    float gloss = 1;         ///< strength of the crisp highlight (0: none, e.g. far hills)
     bool operator==(const DrawUniforms&) const = default;
 };
 

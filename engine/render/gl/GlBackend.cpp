@@ -25,7 +25,7 @@ struct ProgramInfo {
           strength = -1, outlineColor = -1, outlineWidth = -1, deepColor = -1, dark = -1, top = -1,
           bright = -1, brightness = -1, sun = -1, camera = -1, ambient = -1, time = -1, texture = -1,
           inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1, outlineClamp = -1,
-          pattern = -1, wave = -1, viewport = -1, outlinePixels = -1, clouds = -1;
+          pattern = -1, wave = -1, viewport = -1, outlinePixels = -1, clouds = -1, gloss = -1;
     uint32_t cameraStamp = 0;
     DrawUniforms last;
     bool hasLast = false;
@@ -201,6 +201,7 @@ public:
             SetFloat(p.outlineClamp, u.outlinePixels);
             SetFloat(p.pattern, u.pattern);
             SetFloat(p.wave, u.wave);
+            SetFloat(p.gloss, u.gloss);
             p.last = u;
             p.hasLast = true;
         }
@@ -336,6 +337,7 @@ private:
         p.viewport = loc("uViewport");
         p.outlinePixels = loc("uOutlinePixels");
         p.clouds = loc("uClouds");
+        p.gloss = loc("uGloss");
         glUseProgram(p.id);
         if (p.texture >= 0) glUniform1i(p.texture, 0);
         glUseProgram(0);

@@ -128,6 +128,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
 uniform float uAmbient;
 uniform float uPattern;
+uniform float uGloss;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 l = -uSunDirection;
@@ -162,7 +163,7 @@ void main() {
     vec3 h = normalize(l + v);
     float specular = smoothstep(0.955, 0.965, dot(n, h)) * full;
     float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
-    c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 + rim * (0.16 + 0.24 * full));
+    c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 * uGloss + rim * (0.16 + 0.24 * full));
     // Glow: a warm fill that is strongest at the silhouette.
     float edge = 1.0 - max(dot(n, v), 0.0);
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
@@ -216,10 +217,10 @@ void main() {
     float b1 = sin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
     float b2 = sin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
     c = mix(c, uColor.rgb * 1.12 + 0.04, smoothstep(0.55, 0.8, b1 * b2) * 0.5);
-    // Thin light crests.
-    float s = sin(vWorld.x * 1.1 + vWorld.z * 0.6 + uTime * 1.4) * sin(vWorld.z * 0.9 - uTime * 0.8);
+    // Thin wavy crests of light.
+    float s = sin(vWorld.x * 0.9 + vWorld.z * 0.5 + uTime * 1.4 + 1.2 * sin(vWorld.z * 0.7 - vWorld.x * 0.3 - uTime * 0.8));
     float crestFade = 1.0 - smoothstep(0.4, 1.2, length(fwidth(vWorld.xz)));
-    c += vec3(1.0) * smoothstep(0.82, 0.88, s) * 0.28 * crestFade;
+    c += vec3(1.0) * smoothstep(0.93, 0.97, s) * 0.22 * crestFade;
     // Sparkle: a few cells twinkle in turn.
     vec2 cell = floor(vWorld.xz * 1.2);
     float r = fract(sin(dot(cell, vec2(127.1, 311.7))) * 43758.5453);

@@ -10,6 +10,7 @@
 #include "game/characters/Bumper.h"
 #include "game/characters/Trampoline.h"
 #include "game/characters/Wall.h"
+#include "game/presentation/SplashRing.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,31 @@ TEST_F(ControllerTest, WaterSplashPlaysOnceAtTheCrossingAndHoldsTheFallTimer) {
     EXPECT_GT(c.fallTimer(), timer); // the following steps count again
     w.h.StepSeconds(0.5f);
     EXPECT_EQ(c.splashVFX->playCount(), 1);
+}
+
+// Where the creature falls in, a ring spreads on the water's surface and fades, then is gone.
+TEST_F(ControllerTest, ASplashRingSpreadsOnTheWaterWhereTheCreatureFellInAndFades) {
+    KwimboController& c = w.Spawn();
+    auto* ring = c.splashVFX->gameObject().GetComponent<Pobbin::Game::SplashRing>();
+    ASSERT_NE(ring, nullptr);
+    const float water = w.params().waterHeight;
+    w.Place(c, {3, water + 0.3f, -2});
+    EXPECT_FALSE(ring->isPlaying());
+    EXPECT_FALSE(ring->renderer()->enabled());
+    w.Throw(c, 0, 0.0f); // straight down
+    ASSERT_TRUE(w.h.StepUntil([&] { return ring->isPlaying(); }, 2.0f));
+    EXPECT_TRUE(ring->renderer()->enabled());
+    const Vector3 at = ring->renderer()->transform().position();
+    EXPECT_NEAR(at.x, 3, 0.05f);
+    EXPECT_NEAR(at.y, water, 0.05f);
+    EXPECT_NEAR(at.z, -2, 0.05f);
+    const float radius = ring->radius(), opacity = ring->opacity();
+    w.h.StepSeconds(0.3f);
+    EXPECT_GT(ring->radius(), radius + 0.3f);
+    EXPECT_LT(ring->opacity(), opacity);
+    EXPECT_NEAR(ring->renderer()->transform().lossyScale().x, ring->radius(), 1e-3f);
+    ASSERT_TRUE(w.h.StepUntil([&] { return !ring->isPlaying(); }, 2.0f));
+    EXPECT_FALSE(ring->renderer()->enabled());
 }
 
 /// Reads the creature's velocity and ground flag when the hub's physics step reaches it.

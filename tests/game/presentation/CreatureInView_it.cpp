@@ -12,6 +12,9 @@
 #include "game/core/LevelProgression.h"
 #include "game/core/LevelStage.h"
 #include "game/characters/PrimitiveBody.h"
+#include "game/presentation/Scenery.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/math/Quaternion.h"
 
 #include <cmath>
@@ -171,6 +174,72 @@ TEST_F(CreatureInView, AlongARecordedThrow) {
         }
         EXPECT_EQ(faults, 0) << c.level << ", first " << first;
     }
+}
+
+/// Whether the segment from `a` to `b` passes through the triangle (p0, p1, p2).
+bool SegmentCrosses(Vector3 a, Vector3 b, Vector3 p0, Vector3 p1, Vector3 p2) {
+    const Vector3 d = b - a, e1 = p1 - p0, e2 = p2 - p0;
+    const Vector3 p = Vector3::Cross(d, e2);
+    const float det = Vector3::Dot(e1, p);
+    if (std::fabs(det) < 1e-9f) return false;
+    const Vector3 s = a - p0;
+    const float u = Vector3::Dot(s, p) / det;
+    if (u < 0 || u > 1) return false;
+    const Vector3 q = Vector3::Cross(s, e1);
+    const float v = Vector3::Dot(d, q) / det;
+    if (v < 0 || u + v > 1) return false;
+    const float t = Vector3::Dot(e2, q) / det;
+    return t > 0 && t < 1;
+}
+
+// The world round the course stays off it: no piece of scenery stands on or under the
+// course, and from every spawn's aiming view none lies between the camera and the creature
+// (the scenery has no colliders, so the view test above cannot see it).
+TEST_F(CreatureInView, SceneryStaysOffTheCourseAndOutOfTheView) {
+    const auto& levels = GameInfoManager::instance->levelProgression.levels;
+    int baked = 0;
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+        const std::string& name = levels[static_cast<size_t>(i)].levelName;
+        LevelStage* stage = Start(i, name);
+        ASSERT_NE(stage, nullptr) << name;
+        const engine::Transform* course = stage->transform().Find("Course");
+        ASSERT_NE(course, nullptr) << name;
+        engine::Transform* holder = stage->transform().Find("Scenery");
+        const Scenery* scenery = holder ? holder->gameObject().GetComponent<Scenery>() : nullptr;
+        if (!scenery || !scenery->renderer()) continue;
+        ++baked;
+        const engine::Mesh& mesh = *scenery->renderer()->mesh;
+        const engine::Matrix4x4 m = scenery->transform().localToWorldMatrix();
+        std::vector<Vector3> world;
+        world.reserve(mesh.vertices.size());
+        for (const engine::Vertex& v : mesh.vertices)
+            world.push_back(m.MultiplyPoint3x4(v.position));
+        int onCourse = 0;
+        std::string first;
+        for (const Vector3& p : world) {
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(p + Vector3(0, 40, 0), Vector3::down(), hit, 80.0f,
+                                         engine::LayerMask::AllLayers, engine::QueryTriggerInteraction::Ignore) &&
+                hit.transform->IsChildOf(*course) && onCourse++ == 0)
+                first = hit.transform->gameObject().name + " at (" + std::to_string(p.x) + ", " +
+                        std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+        }
+        EXPECT_EQ(onCourse, 0) << name << ": scenery over or under " << first;
+        for (size_t s = 0; s < stage->kwimboSpawns.size(); ++s) {
+            AimFrom(stage->kwimboSpawns[s]->transform());
+            const Vector3 eye = engine::Camera::main()->transform().position();
+            const Vector3 target = Player().transform().position();
+            // Up to the creature's surface, half a metre short of its centre.
+            const Vector3 end = target + (eye - target).normalized() * 0.5f;
+            int crossings = 0;
+            for (size_t k = 0; k + 2 < mesh.indices.size(); k += 3)
+                if (SegmentCrosses(eye, end, world[mesh.indices[k]], world[mesh.indices[k + 1]],
+                                   world[mesh.indices[k + 2]]))
+                    ++crossings;
+            EXPECT_EQ(crossings, 0) << name << " spawn " << s;
+        }
+    }
+    EXPECT_GE(baked, 10);
 }
 
 } // namespace
