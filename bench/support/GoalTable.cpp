@@ -1,13 +1,41 @@
 #include "bench/support/GoalTable.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace benchsupport {
 namespace {
 
-// The Makefile picks these rows out by their leading tag.
+// Console rows carry this leading tag so they stand out in a bench's output.
 constexpr const char* kTag = "goal-table";
+constexpr const char* kResultsVariable = "KWIMBO_BENCH_RESULTS";
+
+/// '|' separates the fields of a results line: none may hold one.
+std::string Field(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch == '|' || ch == '\n') ch = '/';
+    return out;
+}
+
+/// Appends the row to the results file, if one is named. One write of one line in append mode,
+/// so rows of benches run at the same time do not interleave.
+void AppendResult(std::string_view figure, const std::string& measured, const std::string& goal,
+                  const char* verdict, std::string_view note) {
+    const char* path = std::getenv(kResultsVariable);
+    if (!path || !*path) return;
+    const std::string line = Field(program_invocation_short_name) + "|" + Field(figure) + "|" + measured + "|" +
+                             goal + "|" + verdict + "|" + Field(note) + "\n";
+    FILE* f = std::fopen(path, "a");
+    if (!f) {
+        std::fprintf(stderr, "bench: cannot append to the results file %s\n", path);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+}
 
 std::string Value(double v, std::string_view unit) {
     char buf[64];
@@ -22,6 +50,7 @@ void Row(std::string_view figure, const std::string& measured, const std::string
                 figure.data(), measured.c_str(), goal.c_str(), verdict, static_cast<int>(note.size()),
                 note.data());
     std::fflush(stdout);
+    AppendResult(figure, measured, goal, verdict, note);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
-// One row of the closing table `make bench` prints: every bench prints its judged figures as
-// rows in one recognisable form, and the Makefile gathers them from all the benches' output.
+// One row of the closing table `make bench` prints. Every bench prints its judged figures as
+// rows tagged "goal-table|" on stdout and, when the environment names a results file in
+// KWIMBO_BENCH_RESULTS, appends the same row to it as one line of '|'-separated fields:
+//     bench|figure|measured|goal|verdict|how
+// (verdict "met", "MISSED" or empty for a figure without a goal). scripts/run-benches.sh sets
+// the file, runs every bench and prints the file as the closing table, so a bench that starts
+// other programs, or one run by another script, adds its rows the same way.
 #pragma once
 
 #include <string_view>

@@ -99,24 +99,25 @@ public:
         static void Push(Node* node) noexcept;
         /// Held by every change of any event's list.
         static constinit std::mutex changes;
-        /// Frees what waits if no raise is running; the raising thread calls it.
-        static void CollectIfIdle() noexcept {
-            if (_depth.load(std::memory_order_relaxed) == 0 && _head.load(std::memory_order_relaxed))
-                Collect();
-        }
-        /// Marks a raise in progress for its scope (also when a handler throws). Only the raising
-        /// thread writes the depth, so plain loads and stores suffice: no read-modify-write.
+        /// Marks a raise in progress for its scope (also when a handler throws); the outermost
+        /// raise first frees what waits, as no raise can still be walking it. Only the raising
+        /// thread writes the depth, so one plain load and two stores suffice: no read-modify-write.
         struct Scope {
-            Scope() noexcept {
-                _depth.store(_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            Scope() noexcept : _outer(_depth.load(std::memory_order_relaxed)) {
+                if (_outer == 0 && _head.load(std::memory_order_relaxed)) [[unlikely]]
+                    Collect();
+                _depth.store(_outer + 1, std::memory_order_relaxed);
             }
-            ~Scope() { _depth.store(_depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed); }
+            ~Scope() { _depth.store(_outer, std::memory_order_relaxed); }
             Scope(const Scope&) = delete;
             Scope& operator=(const Scope&) = delete;
+
+        private:
+            int _outer;
         };
 
     private:
-        static void Collect() noexcept;
+        [[gnu::cold, gnu::noinline]] static void Collect() noexcept;
         static constinit std::atomic<Node*> _head;
         static constinit std::atomic<int> _depth;
     };
@@ -177,7 +178,6 @@ public:
         /// Calls every subscription of the list held now, in order. Game code raises through
         /// EventsManager's Cast operations.
         void Raise(Args... args) const {
-            Retired::CollectIfIdle();
             const Retired::Scope raising;
             const List* list = _slot.load(std::memory_order_acquire);
             if (!list) return;
@@ -248,20 +248,20 @@ public:
     static ActionEventInt OnGoldUpdated;          ///< change of the coin balance: new minus old
     static ActionEventBoolString OnEndPurchasing; ///< success flag, text
 
-    static void CastUpdate();
-    static void CastFixedUpdate();
-    static void CastLateUpdate();
-    static void CastOnTap(const engine::PointerEventData& pointer);
-    static void CastOnPress(const engine::PointerEventData& pointer);
-    static void CastOnRelease(const engine::PointerEventData& pointer);
-    static void CastOnDrag(const engine::PointerEventData& pointer);
-    static void CastPlayerThrow(int id);
-    static void CastPlayerMoving(int id);
-    static void CastPlayerStop(int id);
-    static void CastPlayerReachGoal(int id);
-    static void CastChangeSound();
-    static void CastChangeLanguage();
-    static void CastCloseInterstitial();
-    static void CastGoldUpdated(int delta);
-    static void CastEndPurchasing(bool success, const std::string& text);
+    static void CastUpdate() { OnUpdate.Raise(); }
+    static void CastFixedUpdate() { OnFixedUpdate.Raise(); }
+    static void CastLateUpdate() { OnLateUpdate.Raise(); }
+    static void CastOnTap(const engine::PointerEventData& pointer) { OnTap.Raise(pointer); }
+    static void CastOnPress(const engine::PointerEventData& pointer) { OnPress.Raise(pointer); }
+    static void CastOnRelease(const engine::PointerEventData& pointer) { OnRelease.Raise(pointer); }
+    static void CastOnDrag(const engine::PointerEventData& pointer) { OnDrag.Raise(pointer); }
+    static void CastPlayerThrow(int id) { OnPlayerThrow.Raise(id); }
+    static void CastPlayerMoving(int id) { OnPlayerMoving.Raise(id); }
+    static void CastPlayerStop(int id) { OnPlayerStop.Raise(id); }
+    static void CastPlayerReachGoal(int id) { OnPlayerReachGoal.Raise(id); }
+    static void CastChangeSound() { OnChangeSound.Raise(); }
+    static void CastChangeLanguage() { OnChangeLanguage.Raise(); }
+    static void CastCloseInterstitial() { OnCloseInterstitial.Raise(); }
+    static void CastGoldUpdated(int delta) { OnGoldUpdated.Raise(delta); }
+    static void CastEndPurchasing(bool success, const std::string& text) { OnEndPurchasing.Raise(success, text); }
 };
