@@ -1,5 +1,6 @@
 #pragma once
-/// A camera-facing ribbon through a list of points (the aim path line).
+/// A camera-facing ribbon through a list of points (the aim path line), or a row of
+/// camera-facing dots along them when `dotSpacing` is set.
 ///
 /// The point list keeps its capacity: setting the same number of points every frame
 /// allocates nothing.
@@ -20,6 +21,11 @@ public:
     Color endColor = Color::white();
     /// Points are world positions; false: local to the transform.
     bool useWorldSpace = true;
+    /// Metres between the centres of dots along the line; 0 draws one solid ribbon. A dot is a
+    /// square of the line's width there, showing the material's texture (a round dot picture).
+    float dotSpacing = 0;
+    /// Metres along the line before the first dot, to leave room for what starts the line.
+    float dotStart = 0;
 
     int positionCount() const { return static_cast<int>(_points.size()); }
     void SetPositionCount(int count);

@@ -133,6 +133,40 @@ void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, 
     f.dynamicIndices.insert(f.dynamicIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+/// Camera-facing dots every `dotSpacing` metres along the line from `dotStart`, each as wide
+/// as the line there and coloured along it; adds their positions to `centre`, returns how many.
+int PushDots(detail::FrameData& f, const LineRenderer& lr, const Matrix4x4& m, Vector3 camRight, Vector3 camUp,
+             Vector3 normal, Color tint, Vector3& centre) {
+    const auto pts = lr.positions();
+    float total = 0;
+    for (size_t i = 1; i < pts.size(); ++i)
+        total += (m.MultiplyPoint3x4(pts[i]) - m.MultiplyPoint3x4(pts[i - 1])).magnitude();
+    if (total <= 0) return 0;
+    int dots = 0;
+    float segmentStart = 0; // distance along the line where segment i-1..i begins
+    size_t i = 1;
+    for (float s = std::max(lr.dotStart, 0.0f); s <= total; s += lr.dotSpacing) {
+        Vector3 a = m.MultiplyPoint3x4(pts[i - 1]), b = m.MultiplyPoint3x4(pts[i]);
+        float length = (b - a).magnitude();
+        while (s > segmentStart + length && i + 1 < pts.size()) {
+            segmentStart += length;
+            ++i;
+            a = b;
+            b = m.MultiplyPoint3x4(pts[i]);
+            length = (b - a).magnitude();
+        }
+        const Vector3 at = length > 0 ? Vector3::Lerp(a, b, (s - segmentStart) / length) : a;
+        const float t = s / total;
+        const float half = Mathf::Lerp(lr.startWidth, lr.endWidth, t) * 0.5f;
+        const Vector3 ax = camRight * half, ay = camUp * half;
+        PushQuad(f, at - ax - ay, at + ax - ay, at + ax + ay, at - ax + ay, {0, 0}, {1, 1},
+                 Color::Lerp(lr.startColor, lr.endColor, t) * tint, normal);
+        centre += at;
+        ++dots;
+    }
+    return dots;
+}
+
 } // namespace
 
 // --- frame building -------------------------------------------------------------------------
@@ -326,6 +360,14 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                 ax = m.MultiplyVector(Vector3::right());
                 ay = m.MultiplyVector(Vector3::up());
                 normal = -m.MultiplyVector(Vector3::forward()).normalized();
+                if (sr.billboardAboutUp) {
+                    // Across the up axis and the line of sight, so the face turns to the camera.
+                    const Vector3 across = Vector3::Cross(ay, cp.position - origin);
+                    if (across.sqrMagnitude() > 1e-12f) {
+                        ax = across.normalized() * ax.magnitude();
+                        normal = Vector3::Cross(ax, ay).normalized();
+                    }
+                }
             }
             const Vector3 c = cp.view.MultiplyPoint3x4(origin);
             if (!frustum.Visible(c, std::max(size.x * ax.magnitude(), size.y * ay.magnitude()) * 1.5f)) {
@@ -365,6 +407,14 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             const size_t n = pts.size();
             const Color tint = ColorOf(ids.color, block, mat, Color::white());
             Vector3 centre;
+            if (lr.dotSpacing > 0) {
+                const int dots = PushDots(f, lr, m, camRight, camUp, -(camRot * Vector3::forward()), tint, centre);
+                if (dots == 0) continue;
+                p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
+                p.model = Matrix4x4::TRS(centre / static_cast<float>(dots), Quaternion::identity(), Vector3::one());
+                addPass(p, *r, true);
+                break;
+            }
             for (size_t i = 0; i < n; ++i) {
                 const Vector3 pw = m.MultiplyPoint3x4(pts[i]);
                 centre += pw;

@@ -14,6 +14,9 @@ public:
     bool flipY = false;
     /// Turn to face the camera instead of following the transform's rotation.
     bool billboard = false;
+    /// Turn only about the sprite's own up axis to show the camera its face: an arrow lying
+    /// along that axis keeps its width from any view, even a low one.
+    bool billboardAboutUp = false;
 };
 
 } // namespace engine

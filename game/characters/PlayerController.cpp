@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/KwimboControllerInput.h"
@@ -175,6 +176,7 @@ void PlayerController::Aim() {
         playerAim->transform().SetLocalRotation(
             engine::Quaternion::Euler(0, AimYaw(d, camera->transform().forward()), 0));
     if (arrowLine) arrowLine->SetEnabled(strongEnough);
+    const engine::Vector3 arrowTip = GrowArrow(p);
     if (arrowSprite) arrowSprite->color = arrowColor.Evaluate(p);
     if (fullModel && input.shotDirection.sqrMagnitude() > 0)
         fullModel->transform().SetRotation(
@@ -205,7 +207,27 @@ void PlayerController::Aim() {
         point.y = h;
         _path[i] = point;
     }
-    if (arrowLine) arrowLine->SetPositions(_path);
+    if (arrowLine) {
+        arrowLine->SetPositions(_path);
+        // Dots only beyond the arrow, which already marks the way up to its tip.
+        arrowLine->dotStart = (arrowTip - origin).magnitude();
+    }
+}
+
+engine::Vector3 PlayerController::GrowArrow(float force) {
+    engine::SpriteRenderer* arrow = arrowSprite.Get();
+    if (!arrow) return transform().position();
+    engine::Transform& t = arrow->transform();
+    if (!_arrowScaleKnown) {
+        _arrowFullScale = t.localScale();
+        _arrowScaleKnown = true;
+    }
+    const float length = engine::Mathf::Lerp(kArrowLeastLength, 1.0f, force);
+    const float width = engine::Mathf::Lerp(kArrowLeastWidth, 1.0f, force);
+    t.SetLocalScale({_arrowFullScale.x * width, _arrowFullScale.y * length, _arrowFullScale.z});
+    if (!arrow->sprite) return t.position();
+    const engine::Sprite& s = *arrow->sprite;
+    return t.TransformPoint({0, (1 - s.pivot.y) * s.worldSize().y, 0});
 }
 
 } // namespace Pobbin::Game::Kwimbo

@@ -31,6 +31,10 @@ public:
     static constexpr int kPlayerLayer = 9;
     /// Points of the path line.
     static constexpr int kPathPoints = 16;
+    /// The arrow's length and width at the lightest pull, as shares of their full-force size:
+    /// the arrow grows with the pull.
+    static constexpr float kArrowLeastLength = 0.35f;
+    static constexpr float kArrowLeastWidth = 0.7f;
 
     /// The aim arrow; its colour shows the force.
     NodePart<engine::SpriteRenderer> arrowSprite;
@@ -85,6 +89,8 @@ public:
 
 private:
     void Aim();
+    /// Scales the arrow to the force and returns the world position of its tip.
+    engine::Vector3 GrowArrow(float force);
     bool PressHitsCreature(engine::Vector2 screen) const;
     void ShowIndicator(bool show);
 
@@ -93,6 +99,9 @@ private:
     engine::Vector2 _clickReference;
     engine::Vector2 _currentClick;
     std::array<engine::Vector3, kPathPoints> _path{};
+    /// The arrow's scale as authored, which the pull scales down from.
+    engine::Vector3 _arrowFullScale{1, 1, 1};
+    bool _arrowScaleKnown = false;
     bool _handlersSubscribed = false;
 };
 

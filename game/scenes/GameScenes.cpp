@@ -9,10 +9,11 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MarkerPictures.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/UiSprites.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -71,23 +72,12 @@ Kwimbo::PlayerController& MakePlayer(engine::World& world, engine::GameObject& p
     return go.AddComponent<Kwimbo::PlayerController>();
 }
 
-/// A flat arrow sprite pointing along the node's forward axis, lying in its XZ plane.
-engine::SpriteRenderer& FlatArrow(engine::World& world, const char* name, engine::GameObject& parent,
-                                  engine::Vector3 localPosition, float length) {
-    static const std::shared_ptr<engine::Texture2D> picture = engine::UiSprites::Draw("Arrow");
-    engine::GameObject& go = Child(world, name, parent);
-    go.transform().SetLocalPosition(localPosition);
-    // The picture points up its texture: laid down, up becomes forward.
-    go.transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
-    auto& renderer = go.AddComponent<engine::SpriteRenderer>();
-    renderer.sprite = engine::Sprite::Create(picture, {}, {0.5f, 0.5f},
-                                             static_cast<float>(picture->height()) / length, "AimArrow");
-    return renderer;
-}
-
-/// The aim indicator's pieces a template left out: the indicator with the arrow head and its
-/// sprite, the arrow marks, and the path line.
+/// The aim indicator's pieces a template left out: the indicator with the arrow, its tip, the
+/// arrow marks, and the dotted path line.
 void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player) {
+    // The arrow runs from just outside the creature's body at the height of the path line, so
+    // arrow and dots read as one track; at full pull its tip is the arrow head's place.
+    constexpr float kArrowTail = 0.6f, kArrowLength = 2.6f, kArrowLift = 0.15f;
     engine::GameObject& body = player.gameObject();
     if (!player.playerAim) {
         engine::GameObject& aim = Child(world, "PlayerAim", body);
@@ -96,33 +86,57 @@ void CompleteAimIndicator(engine::World& world, Kwimbo::PlayerController& player
     }
     if (!player.arrowHead) {
         engine::GameObject& head = Child(world, "ArrowHead", *player.playerAim);
-        head.transform().SetLocalPosition({0, 0, 2.0f});
+        head.transform().SetLocalPosition({0, kArrowLift, kArrowTail + kArrowLength});
         player.arrowHead = &head;
     }
-    // Just above the ground the creature rests on, so the arrow reads as drawn on it.
-    if (!player.arrowSprite) player.arrowSprite = &FlatArrow(world, "Arrow", *player.arrowHead, {0, -0.3f, 0}, 1.3f);
+    if (!player.arrowSprite) {
+        engine::GameObject& arrow = Child(world, "Arrow", *player.playerAim);
+        arrow.transform().SetLocalPosition({0, kArrowLift, kArrowTail});
+        // The picture points up its texture: laid down, up becomes forward.
+        arrow.transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+        auto& renderer = arrow.AddComponent<engine::SpriteRenderer>();
+        const std::shared_ptr<engine::Texture2D>& picture = engine::MarkerPictures::Arrow();
+        // Pivot on the tail, so the arrow grows away from the creature.
+        renderer.sprite = engine::Sprite::Create(picture, {}, {0.5f, 0.0f},
+                                                 static_cast<float>(picture->height()) / kArrowLength, "AimArrow");
+        renderer.billboardAboutUp = true;
+        player.arrowSprite = &renderer;
+    }
     if (!player.playerArrows) {
         engine::GameObject& marks = Child(world, "PlayerArrows", *player.playerAim);
         marks.transform().SetLocalPosition({0, 0.1f, 1.0f});
         player.playerArrows = &marks;
     }
     if (!player.playerArrows->GetComponentInChildren<engine::Renderer>()) {
-        // Small arrows in a row along the marks' forward axis, which tilts down to the ground.
+        // Small arrows in a row along the marks' forward axis, which tilts down to the ground:
+        // they show the slope the throw starts on under the big arrow.
         for (float z : {-0.55f, -0.15f, 0.25f}) {
-            engine::SpriteRenderer& mark =
-                FlatArrow(world, "Mark", *player.playerArrows, {0, 0, z}, 0.35f);
-            mark.color = engine::Color(1, 1, 1, 0.75f);
+            engine::GameObject& mark = Child(world, "Mark", *player.playerArrows);
+            mark.transform().SetLocalPosition({0, 0, z});
+            mark.transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+            auto& renderer = mark.AddComponent<engine::SpriteRenderer>();
+            const std::shared_ptr<engine::Texture2D>& picture = engine::MarkerPictures::Arrow();
+            renderer.sprite = engine::Sprite::Create(picture, {}, {0.5f, 0.5f},
+                                                     static_cast<float>(picture->height()) / 0.35f, "AimMark");
+            renderer.color = engine::Color(1, 1, 1, 0.75f);
         }
     }
     if (!player.arrowLine) {
         engine::GameObject& line = Child(world, "ArrowLine", body);
         auto& renderer = line.AddComponent<engine::LineRenderer>();
+        auto dots = std::make_shared<engine::Material>(engine::ShaderKind::Sprite, "AimDots");
+        dots->mainTexture = engine::MarkerPictures::Dot();
+        renderer.sharedMaterial = std::move(dots);
+        renderer.startWidth = 0.36f;
+        renderer.endWidth = 0.26f;
+        renderer.dotSpacing = 0.55f;
         renderer.SetEnabled(false);
         player.arrowLine = &renderer;
     }
     if (player.arrowColor.colorKeys.empty())
+        // Yellow at a light pull through orange to red at full force.
         player.arrowColor.colorKeys = {
-            {0.0f, 1, 1, 1, 1}, {0.5f, 1, 0.85f, 0.1f, 1}, {1.0f, 1, 0.2f, 0.1f, 1}};
+            {0.0f, 1, 0.92f, 0.25f, 1}, {0.5f, 1, 0.58f, 0.1f, 1}, {1.0f, 0.95f, 0.16f, 0.1f, 1}};
 }
 
 void BuildSplash(engine::World& world) {

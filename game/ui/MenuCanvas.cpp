@@ -1,5 +1,7 @@
 #include "game/ui/MenuCanvas.h"
 
+#include "game/ui/NameLabelLayout.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteAtlas.h"
@@ -8,6 +10,7 @@
 #include "game/ui/HudButton.h"
 #include "game/ui/MainMenuCanvas.h"
 #include "game/ui/MenuDirector.h"
+#include "game/ui/NameLabelLayout.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PanelGame.h"
 #include "game/ui/PanelMenu.h"
@@ -125,6 +128,9 @@ MenuPanels BuildMenuCanvas(engine::World& world, engine::Transform* parent) {
     out.panelFade = &curtain.gameObject().AddComponent<PanelFade>();
     out.panelFade->backImage = curtain.gameObject().GetComponent<engine::Image>();
     out.panelFade->alpha = 0;
+
+    // The creatures' name labels keep clear of every panel on this canvas.
+    canvasObject.AddComponent<NameLabelLayout>().hud = canvasObject.GetComponent<engine::Canvas>();
 
     MenuDirector& director = canvasObject.AddComponent<MenuDirector>();
     director.canvasScaler = canvasObject.GetComponent<engine::CanvasScaler>();
