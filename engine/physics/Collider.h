@@ -60,6 +60,7 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody;
     friend struct physics_detail::Body;
+    friend class PhysicsScratch;
 
     ColliderShape _shapeKind;
     bool _isTrigger = false;

@@ -121,4 +121,27 @@ inline uint64_t PairKey(const Body& a, const Body& b) {
     return (uint64_t(a.serial) << 32) | b.serial;
 }
 
+/// User index of the objects of a scratch world (PhysicsScratch): their user pointer is their
+/// PhysicsMaterial, not a Body.
+constexpr int kScratchObject = 0x5C7A;
+
+/// The bodies of `world`, in order of entry.
+const std::vector<Body*>& BodiesOf(const PhysicsWorld& world);
+
+/// Per-step velocity factor max(0, 1 − drag·dt) expressed as Bullet's damping (1 − d)^dt.
+btScalar DampingFor(float drag, float dt);
+
+/// Signed distance from local point p to the shape (negative inside) and the outward normal
+/// at the nearest surface point, both in the shape's frame. False for shapes without a cheap
+/// exact answer (meshes).
+bool SignedDistance(const btCollisionShape* shape, const btVector3& p, btScalar& distance, btVector3& normal);
+
+enum class StartState { Clear, Overlapping, Inside, Unknown };
+
+/// Where a query sphere at world `center` stands relative to the object at the query's start:
+/// Inside when the centre is inside the collider (as in the caster's own), Overlapping when
+/// only the sphere reaches into it (with the outward normal and nearest surface point, world).
+StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar radius, btVector3& normal,
+                   btVector3& point);
+
 } // namespace engine::physics_detail

@@ -25,29 +25,32 @@ namespace physics_detail {
 
 namespace {
 
+// The callbacks are process-wide: they serve the scratch worlds too, whose objects carry their
+// material directly.
+const PhysicsMaterial* MaterialOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kScratchObject) return static_cast<const PhysicsMaterial*>(o->getUserPointer());
+    const Body* b = Body::Of(o);
+    return b ? &b->collider->material() : nullptr;
+}
+
 btScalar CombineFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
-    const Body* a = Body::Of(o0);
-    const Body* b = Body::Of(o1);
-    if (!a || !b) return btMin(o0->getFriction() * o1->getFriction(), btScalar(10)); // Bullet's own rule
-    const PhysicsMaterial& ma = a->collider->material();
-    const PhysicsMaterial& mb = b->collider->material();
-    return PhysicsMaterial::Combine(ma.friction, ma.frictionCombine, mb.friction, mb.frictionCombine);
+    const PhysicsMaterial* ma = MaterialOf(o0);
+    const PhysicsMaterial* mb = MaterialOf(o1);
+    if (!ma || !mb) return btMin(o0->getFriction() * o1->getFriction(), btScalar(10)); // Bullet's own rule
+    return PhysicsMaterial::Combine(ma->friction, ma->frictionCombine, mb->friction, mb->frictionCombine);
 }
 
 btScalar CombineRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
-    const Body* a = Body::Of(o0);
-    const Body* b = Body::Of(o1);
-    if (!a || !b) return o0->getRestitution() * o1->getRestitution();
-    const PhysicsMaterial& ma = a->collider->material();
-    const PhysicsMaterial& mb = b->collider->material();
-    return PhysicsMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
+    const PhysicsMaterial* ma = MaterialOf(o0);
+    const PhysicsMaterial* mb = MaterialOf(o1);
+    if (!ma || !mb) return o0->getRestitution() * o1->getRestitution();
+    return PhysicsMaterial::Combine(ma->bounciness, ma->bounceCombine, mb->bounciness, mb->bounceCombine);
 }
+
+} // namespace
 
 // --- exact distances to primitive shapes, for "does the query start inside it" ----------------
 
-/// Signed distance from local point p to the shape (negative inside) and the outward normal
-/// at the nearest surface point, both in the shape's frame. False for shapes without a cheap
-/// exact answer (meshes, hulls).
 bool SignedDistance(const btCollisionShape* shape, const btVector3& p, btScalar& distance,
                     btVector3& normal) {
     switch (shape->getShapeType()) {
@@ -102,11 +105,6 @@ bool SignedDistance(const btCollisionShape* shape, const btVector3& p, btScalar&
     }
 }
 
-enum class StartState { Clear, Overlapping, Inside, Unknown };
-
-/// Where a query sphere at world `center` stands relative to the body at the query's start:
-/// Inside when the centre is inside the collider (as in the caster's own), Overlapping when
-/// only the sphere reaches into it (with the outward normal and nearest surface point, world).
 StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar radius, btVector3& normal,
                    btVector3& point) {
     const btTransform& t = o.getWorldTransform();
@@ -120,8 +118,6 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     point = t(local - n * distance);
     return StartState::Overlapping;
 }
-
-} // namespace
 
 // --- the Bullet world ------------------------------------------------------------------------
 
@@ -151,6 +147,8 @@ struct WorldImpl {
     bool delivering = false;
     mutable std::vector<RaycastHit> hits; ///< scratch of the multi-hit sweep
 
+    static const std::vector<Body*>& BodiesOf(const PhysicsWorld& w) { return w._impl->bodies; }
+
     static bool PairAllowed(const PhysicsWorld& w, const Body& a, const Body& b) {
         if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
         if (a.motion != Motion::Dynamic && b.motion != Motion::Dynamic && !a.trigger && !b.trigger)
@@ -171,6 +169,17 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     const Body* b = Body::Of(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b) return false;
     return WorldImpl::PairAllowed(*owner, *a, *b);
+}
+
+btScalar DampingFor(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0;
+    const float factor = 1.0f - drag * dt;
+    if (factor <= 0.0f) return 1;
+    return btScalar(1.0f - std::pow(factor, 1.0f / dt));
+}
+
+const std::vector<Body*>& BodiesOf(const PhysicsWorld& world) {
+    return WorldImpl::BodiesOf(world);
 }
 
 } // namespace physics_detail
@@ -351,14 +360,6 @@ void BuildShape(Body& b, Collider& c, Vector3 s, bool needsConvex) {
     }
     b.scale = s;
     b.centerOffset = ToBt(Vector3::Scale(c.center(), s));
-}
-
-/// Per-step velocity factor max(0, 1 − drag·dt) expressed as Bullet's damping (1 − d)^dt.
-btScalar DampingFor(float drag, float dt) {
-    if (drag <= 0.0f || dt <= 0.0f) return 0;
-    const float factor = 1.0f - drag * dt;
-    if (factor <= 0.0f) return 1;
-    return btScalar(1.0f - std::pow(factor, 1.0f / dt));
 }
 
 void ApplyRigidbodySettings(Body& b, Rigidbody& rb, const PhysicsWorld& w, float dt) {

@@ -32,9 +32,9 @@ using State = Structs::GameState;
 
 namespace {
 
-constexpr float kProbeRadius = 0.5f;
-constexpr float kProbeDistance = 1.6f;
-constexpr float kTakeOffBoost = 1.05f;
+constexpr float kProbeRadius = KwimboController::kGroundProbeRadius;
+constexpr float kProbeDistance = KwimboController::kGroundProbeDistance;
+constexpr float kTakeOffBoost = KwimboController::kTakeOffBoost;
 constexpr float kSpinSpeedSqr = 500.0f;
 constexpr float kSplashHeight = 0.1f;
 constexpr float kMovementVfxDrop = 1.5f;

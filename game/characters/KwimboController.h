@@ -34,6 +34,12 @@ namespace Pobbin::Game::Kwimbo {
 
 class KwimboController : public engine::Component {
 public:
+    /// The ground probe: a sphere of this radius (metres) swept down this far from the centre.
+    static constexpr float kGroundProbeRadius = 0.5f;
+    static constexpr float kGroundProbeDistance = 1.6f;
+    /// Factor on the velocity when the creature leaves the ground.
+    static constexpr float kTakeOffBoost = 1.05f;
+
     /// Identity, shared with the HUD and the podiums; assigned by the creator before Setup.
     std::shared_ptr<KwimboData> kwimboData = std::make_shared<KwimboData>();
 

@@ -7,7 +7,8 @@
 
 namespace Pobbin::Game {
 
-KWIMBO_RECORD_FIELDS(KwimboAIConfiguration, aiName)
+KWIMBO_RECORD_FIELDS(KwimboAIDifficulty, name, candidates, aimError, forceError, thinkingDelay)
+KWIMBO_RECORD_FIELDS(KwimboAIConfiguration, aiName, difficulty, candidates, aimError, forceError, thinkingDelay)
 KWIMBO_RECORD_FIELDS(GradientColorKey, time, r, g, b, a)
 KWIMBO_RECORD_FIELDS(ColorGradient, colorKeys)
 KWIMBO_RECORD_FIELDS(GameplayParams, maxRoundsPerGame, cameraDistance, cameraHeight, spectatorCameraDistance,
@@ -16,7 +17,7 @@ KWIMBO_RECORD_FIELDS(GameplayParams, maxRoundsPerGame, cameraDistance, cameraHei
                      rotationSpeed, minDistToStop, factorSpin, minShootPercent, maxShootForce,
                      playerFallLimit, playerFallTimeLimit, playerMoveTimeLimit, playersIcons, playersSkins, smallTrampolineUpForce,
                      bigTrampolineUpForce, bigTrampolineSlowDown, bigTrampolineThreshold, aiConfigurations,
-                     aiNames)
+                     aiNames, aiDifficulties)
 KWIMBO_RECORD_FIELDS(LevelProgression::LevelData, levelName, timeLimit, forcedTimeLimit, coupsEarned)
 KWIMBO_RECORD_FIELDS(LevelProgression, levels)
 

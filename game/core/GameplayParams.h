@@ -75,6 +75,8 @@ public:
     std::vector<KwimboAIConfiguration> aiConfigurations;
     /// Display names the opponents draw from.
     std::vector<std::string> aiNames;
+    /// The planning opponents' difficulty presets, named by `KwimboAIConfiguration.difficulty`.
+    std::vector<KwimboAIDifficulty> aiDifficulties;
 };
 
 } // namespace Pobbin::Game

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "game/characters/KwimboControllerInput.h"
 #include "game/characters/KwimboSkin.h"
@@ -12,6 +13,7 @@
 #include "game/core/GameInfoManager.h"
 #include "game/core/LevelStage.h"
 #include "game/opponents/KwimboAIController.h"
+#include "game/opponents/PlanningBudget.h"
 
 namespace Pobbin::Game {
 
@@ -28,6 +30,9 @@ void AIManager::Setup() {
     for (const auto& ref : _aiControllers)
         if (KwimboAIController* c = ref.Get()) world().Destroy(c->gameObject());
     _aiControllers.clear();
+    // A game starts with a fresh planning pool, so its planning does not depend on what ran
+    // before it in the same process.
+    AI::PlanningBudget::Reset();
     if (!GameInfoManager::instance) return;
     const GameplayParams& params = GameInfoManager::instance->gameplayParams;
     std::vector<std::string> names = params.aiNames;
@@ -122,7 +127,9 @@ void AIManager::ProcessAI(KwimboAIController& opponent) {
 AI::KwimboAIInputData AIManager::GetInputData(const KwimboAIController& opponent) const {
     const GameDirector* director = GameDirector::instance;
     const LevelStage* stage = director ? director->CurrentLevelStage() : nullptr;
-    return AI::KwimboAIInputData(AI::KwimboAIData(opponent), stage ? &stage->objectives : nullptr);
+    AI::KwimboAIInputData input(AI::KwimboAIData(opponent), stage ? &stage->objectives : nullptr);
+    input.body = opponent.body.Get();
+    return input;
 }
 
 } // namespace Pobbin::Game

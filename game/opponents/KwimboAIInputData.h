@@ -8,7 +8,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Rigidbody;
+} // namespace engine
 
 namespace Pobbin::Game::AI {
 
@@ -17,6 +18,9 @@ public:
     KwimboAIData currentKwimboAI;
     /// The level's objectives; not owned, live as long as the level. Null entries are skipped.
     const std::vector<engine::Ref<engine::GameObject>>* stageData = nullptr;
+    /// The opponent's own physics body, for policies that predict their throws; not owned, may
+    /// be null.
+    const engine::Rigidbody* body = nullptr;
 
     KwimboAIInputData() = default;
     KwimboAIInputData(const KwimboAIData& current, const std::vector<engine::Ref<engine::GameObject>>* stage)

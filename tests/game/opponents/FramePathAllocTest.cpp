@@ -1,12 +1,15 @@
 // The frames of play allocate nothing after warm-up: the opponent manager consulting every
-// policy, the basic policy itself, and the player's aim while a finger drags on the HUD.
+// policy, the basic and the planning policies themselves, and the player's aim while a finger
+// drags on the HUD.
 #include "RaceScene.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/core/LevelStage.h"
 #include "game/opponents/KwimboAIController.h"
 #include "game/opponents/KwimboBasicAI.h"
+#include "game/opponents/KwimboPlannerAI.h"
 #include "game/scenes/HudPointerSurface.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -84,6 +87,43 @@ TEST(FramePath, PlayAllocatesNothingAfterWarmUp) {
     EXPECT_EQ(testsupport::AllocationCount() - policyBefore, 0);
     EXPECT_GE(total, 0);
     finger.PointerUp(0, press);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FramePath, PlanningAllocatesNothingAfterItsFirstPlans) {
+    engine::Harness h;
+    GameDirector& director = Boot(h);
+    GameInfoManager::instance->gameplayParams.aiConfigurations.assign(1, KwimboAIConfiguration("None"));
+    director.StartGameAtLevel(2);
+    Kwimbo::KwimboAIController& opponent = *director.aiManager->AiControllers().at(0);
+    ASSERT_TRUE(h.StepUntil([&] { return opponent.CanShot(); }, 10.0f));
+    // Frames run, the game's clock stands still: no thinking delay, the plan is all there is.
+    engine::Time::SetTimeScale(0.0f);
+    KwimboAIDifficulty hard;
+    hard.name = "hard";
+    hard.candidates = 12;
+    hard.thinkingDelay = 0;
+    AI::KwimboPlannerAI planner(hard);
+    const AI::KwimboAIInputData input = director.aiManager->GetInputData(opponent);
+    // Plans until `plans` throws have been answered; returns the frames it took.
+    auto plan = [&](int plans) {
+        int frames = 0;
+        while (plans > 0 && frames < 5000) {
+            if (planner.ProcessAI(input).shotForce > 0) --plans;
+            h.Step();
+            ++frames;
+        }
+        return frames;
+    };
+    ASSERT_LT(plan(2), 5000);
+    const long before = testsupport::AllocationCount();
+    const int frames = plan(3);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0) << "heap allocations in " << frames << " frames of planning";
+    EXPECT_GT(planner.stepsPredicted(), 5 * hard.candidates);
+    engine::Time::SetTimeScale(1.0f);
 }
 
 } // namespace
