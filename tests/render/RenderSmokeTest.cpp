@@ -329,6 +329,28 @@ TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
 }
 
+// A presented frame goes straight to the window, where it cannot be read back; reading then
+// shows the current state (not an older offscreen frame), the same as an offscreen frame of it.
+TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
+    h.Step();
+    const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+    EXPECT_GT(Read().AtScreen(left.x, left.y).r, 180);
+
+    cube.transform().SetPosition({1.2f, 0, 0});
+    rs->SetPresent(true);
+    h.Step();
+    const Frame shown = Read();
+    EXPECT_GT(shown.AtScreen(right.x, right.y).r, 180);
+    EXPECT_LT(shown.AtScreen(left.x, left.y).r, 180);
+
+    rs->SetPresent(false);
+    h.Step();
+    EXPECT_TRUE(Read().px == shown.px);
+}
+
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.
 TEST_P(GlScene, MultisamplingBlendsSilhouetteEdges) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
