@@ -535,20 +535,17 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         }
         case Renderer::Kind::BlobShadow: {
             const auto& bs = static_cast<const BlobShadow&>(*r);
-            const Vector3 pos = tr.position();
-            const float ground = bs.GroundHeightUnder(pos);
-            const float above = std::max(pos.y - ground, 0.0f);
-            const float fade = 1.0f - Mathf::Clamp01(above / std::max(bs.fadeHeight, 1e-3f));
-            if (fade <= 0.0f) continue;
-            const float radius = bs.radius * (0.6f + 0.4f * fade);
-            const Vector3 centre{pos.x, ground + 0.03f, pos.z};
+            const BlobShadow::Footprint foot = bs.FootprintAt(tr.position());
+            if (foot.strength <= 0.0f) continue;
+            const float radius = foot.radius;
+            const Vector3 centre = foot.centre;
             if (!frustum.Visible(cp.view.MultiplyPoint3x4(centre), radius)) {
                 ++rs._stats.culledRenderers;
                 continue;
             }
             r->_visible = true;
             Color col = g.shade;
-            col.a *= bs.opacity * fade;
+            col.a *= bs.opacity * foot.strength;
             DrawPass p;
             p.program = Program::BlobShadow;
             p.blend = true;
