@@ -16,12 +16,12 @@
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/Frame.h"
+#include "engine/render/detail/PngFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <stb/stb_image_write.h>
 
 namespace engine {
 
@@ -785,8 +785,8 @@ RenderResult RenderSystem::CaptureFrame(const std::string& path) {
     // Screenshots are opaque whatever alpha the blending left behind.
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4))
-        return {false, "cannot write \"" + path + "\""};
+    if (const std::string why = detail::WritePngFile(path, w, h, rgba.data()); !why.empty())
+        return {false, "cannot write \"" + path + "\": " + why};
     Log::Info("Screenshot written to " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
     return {true, {}};
 }
