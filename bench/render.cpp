@@ -1,10 +1,16 @@
 // Frame cost of drawing a level-like scene (ground, ramps, bumpers, rails, water, sky, 8
 // creatures with eyes, outlines, labels and shadows, the aim arrow and path line) at 1080x1920
 // on Mesa's software renderer, against a bare loop that only clears and swaps the same window.
-// Also: CPU time in our renderer per frame, draws, state changes, heap allocations per frame,
-// and the headless twin's cost of building the same frame with no GL at all.
 //
-// Runs with no display (hidden windows use SDL's offscreen EGL driver) or under xvfb-run.
+// Every frame ends with glFinish, so wall time covers the rasteriser's threads, not just the
+// calls on the main thread. The two kinds of frame run in alternating blocks in one window, and
+// the judged ratio is the median of the blocks' ratios, so load from other processes hits both
+// alike. Also shown: CPU time of every thread of the process per frame (the rasteriser's work),
+// the number of rasteriser threads, draws, state changes, heap allocations per frame (of every
+// thread, the driver's included), and the headless twin's cost of building the same frame.
+//
+// Runs with no display (hidden windows use SDL's offscreen EGL driver) or under xvfb-run;
+// LP_NUM_THREADS sets the rasteriser's threads.
 #include "tools/render-demo/DemoScene.h"
 
 #include "bench/support/AllocationCounter.h"
@@ -14,15 +20,22 @@
 #include "engine/render/Render.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <epoxy/gl.h>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kRounds = 15, kFramesPerBlock = 10;
 
 engine::Window& BenchWindow() {
     static std::unique_ptr<engine::Window> window = [] {
@@ -53,28 +66,48 @@ void BareFrame(engine::Window& w) {
     glFinish();
 }
 
-double g_bareSeconds = 0;
-
-void BM_BareClearAndSwap(benchmark::State& state) {
-    engine::Window& w = BenchWindow();
-    w.MakeCurrent();
-    for (int i = 0; i < 5; ++i)
-        BareFrame(w);
-    const auto start = std::chrono::steady_clock::now();
-    long frames = 0;
-    for (auto _ : state) {
-        BareFrame(w);
-        ++frames;
-    }
-    g_bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-    state.counters["ms_per_frame"] = g_bareSeconds * 1000.0;
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
-/// Wall time of a level frame over a clear-only frame, for the goal table.
+
+/// CPU seconds of every thread of this process (main thread and the rasteriser's).
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double MainThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Threads of this process that Mesa's software rasteriser started ("llvmpipe-N").
+int RasteriserThreads() {
+    int n = 0;
+    DIR* d = opendir("/proc/self/task");
+    if (!d) return 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("llvmpipe", 0) == 0) ++n;
+    }
+    closedir(d);
+    return n;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 double g_frameRatio = 0;
 
-BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_LevelScene8Creatures(benchmark::State& state) {
+/// Alternating blocks of clear-only and level frames; the iteration time is the level frame's.
+void BM_LevelFrameVsClearOnly(benchmark::State& state) {
     engine::Window& w = BenchWindow();
     engine::SimulatedClock clock;
     engine::World world(clock);
@@ -84,37 +117,53 @@ void BM_LevelScene8Creatures(benchmark::State& state) {
         return;
     }
     demo::BuildDemoScene(world, 8);
-    for (int i = 0; i < 10; ++i) { // warm-up: uploads, buffer growth
+    auto levelFrame = [&] {
         clock.Advance(1.0 / 60.0);
-        world.Tick();
-        glFinish();
-    }
-    double cpu = 0;
-    unsigned long long allocs = 0;
-    long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        clock.Advance(1.0 / 60.0);
-        const unsigned long long before = benchsupport::AllocationCount();
         world.Tick(); // our renderer draws and presents in PostLateUpdate
-        allocs += benchsupport::AllocationCount() - before;
         glFinish();
-        cpu += rs.stats().cpuMilliseconds;
-        ++frames;
+    };
+    for (int i = 0; i < 10; ++i) { // warm-up: uploads, buffer growth
+        levelFrame();
+        BareFrame(w);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-    state.counters["ms_per_frame"] = seconds * 1000.0;
-    state.counters["renderer_cpu_ms"] = cpu / frames;
+    std::vector<double> level, bare, ratio, allCpu, mainCpu;
+    unsigned long long allocs = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFramesPerBlock; ++i)
+                BareFrame(w);
+            const double bareSeconds = Seconds(start) / kFramesPerBlock;
+
+            const double cpu0 = ProcessCpuSeconds(), main0 = MainThreadCpuSeconds();
+            const unsigned long long before = benchsupport::AllocationCount();
+            start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFramesPerBlock; ++i)
+                levelFrame();
+            const double levelSeconds = Seconds(start) / kFramesPerBlock;
+            allocs += benchsupport::AllocationCount() - before;
+            allCpu.push_back((ProcessCpuSeconds() - cpu0) / kFramesPerBlock);
+            mainCpu.push_back((MainThreadCpuSeconds() - main0) / kFramesPerBlock);
+            level.push_back(levelSeconds);
+            bare.push_back(bareSeconds);
+            ratio.push_back(levelSeconds / bareSeconds);
+        }
+        state.SetIterationTime(Median(level) * kRounds * kFramesPerBlock);
+    }
+    g_frameRatio = Median(ratio);
+    state.counters["level_ms"] = Median(level) * 1000.0;
+    state.counters["clear_only_ms"] = Median(bare) * 1000.0;
+    state.counters["ratio"] = g_frameRatio;
+    state.counters["cpu_all_threads_ms"] = Median(allCpu) * 1000.0;
+    state.counters["cpu_main_thread_ms"] = Median(mainCpu) * 1000.0;
+    state.counters["raster_threads"] = RasteriserThreads();
     state.counters["draw_calls"] = rs.stats().drawCalls;
     state.counters["state_changes"] = rs.stats().stateChanges;
     state.counters["triangles"] = rs.stats().triangles;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
-    if (g_bareSeconds > 0) state.counters["ratio_vs_bare"] = seconds / g_bareSeconds;
-    if (g_bareSeconds > 0) g_frameRatio = seconds / g_bareSeconds;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(level.size() * kFramesPerBlock);
     rs.DetachWindow();
 }
-BENCHMARK(BM_LevelScene8Creatures)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LevelFrameVsClearOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same frame built by the headless twin: culling, property resolution, dynamic geometry
 // and sorting, no GL.
@@ -144,9 +193,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    if (g_frameRatio > 0)
-        benchsupport::GoalRow("level frame, 8 creatures / clear-only frame (wall)", g_frameRatio, 4.0, "x",
-                              "wall, one run of 3 s");
+    if (g_frameRatio > 0) {
+        char how[96];
+        std::snprintf(how, sizeof how, "wall incl. glFinish, median of %d alternating blocks, %d raster threads",
+                      kRounds, RasteriserThreads());
+        benchsupport::GoalRow("level frame 1080x1920, 8 creatures / clear-only frame", g_frameRatio, 4.0, "x",
+                              how);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -35,7 +35,8 @@ struct RenderSystem::Impl {
     std::vector<Camera*> cameraOrder;
     detail::StateTracker tracker;
     OverlayList overlay;
-    bool drewFrame = false;
+    /// The last frame went into the offscreen framebuffer, so it can be read back.
+    bool offscreenFrame = false;
 
     struct Ids {
         int color = PropertyToID("_Color"), color2 = PropertyToID("_Color2"),
@@ -257,13 +258,14 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
 
     auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
         p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
-        // Opaque: by queue, program, texture, geometry; transparent: back to front.
-        const uint64_t geometry = p.mesh ? p.mesh->sortId() & 0xFFFFF : 0;
+        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
+        // shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
-            p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 40) |
-                        (tex << 24) | geometry;
+            const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
+            p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 44) |
+                        (tex << 28) | (nearFirst & 0xFFFFFFF);
         } else {
             const uint32_t order = static_cast<uint32_t>(std::clamp(r.sortingOrder + 32768, 0, 65535));
             const float d = std::clamp(p.distance, 0.0f, 60000.0f);
@@ -649,7 +651,7 @@ RenderResult RenderSystem::AttachWindow(Window& window) {
     }
     _impl->backend = std::move(be);
     _impl->window = &window;
-    _impl->drewFrame = false;
+    _impl->offscreenFrame = false;
     window.RefreshSize();
     return {true, {}};
 }
@@ -657,7 +659,7 @@ RenderResult RenderSystem::AttachWindow(Window& window) {
 void RenderSystem::DetachWindow() {
     _impl->backend = std::make_unique<detail::NullBackend>();
     _impl->window = nullptr;
-    _impl->drewFrame = false;
+    _impl->offscreenFrame = false;
 }
 
 bool RenderSystem::hasGpu() const {
@@ -716,11 +718,17 @@ void RenderSystem::RenderFrame(bool present) {
     stats.cameras = static_cast<int>(_impl->cameraOrder.size());
     for (Renderer* r : _renderers)
         if (r->_visible) ++stats.visibleRenderers;
+    // A frame that is only shown goes straight to the window; one that may be read back (or is
+    // multisampled, or of another size than the window) goes through the offscreen framebuffer.
+    detail::FrameData& frame = _impl->frame;
+    frame.toWindow = present && _impl->window && frame.samples == 0 &&
+                     frame.width == _impl->window->drawableWidth() &&
+                     frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
     if (present && _impl->backend->hasGpu()) _impl->backend->Present();
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     _stats = stats;
-    _impl->drewFrame = true;
+    _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
     if (_frameLog) {
         _cpuAccum += stats.cpuMilliseconds;
@@ -765,7 +773,8 @@ void RenderSystem::LogFrameTimes(double now) {
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!_impl->backend->hasGpu()) return false;
-    if (!_impl->drewFrame) RenderFrame(false);
+    // A frame shown straight in the window cannot be read back: draw the same state offscreen.
+    if (!_impl->offscreenFrame) RenderFrame(false);
     return _impl->backend->ReadPixels(rgba, width, height);
 }
 

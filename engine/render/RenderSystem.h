@@ -67,10 +67,13 @@ public:
     /// Draws the current state now (and presents unless `present` is false).
     void RenderFrame(bool present = true);
 
-    /// Writes the last drawn frame (drawing one if none was) as a PNG of the drawable size.
+    /// Writes the last drawn frame as a PNG of the drawable size. A frame that was presented
+    /// went straight to the window and cannot be read back, so the same state is drawn again
+    /// offscreen (as when no frame was drawn yet).
     /// Fails without a GL context, or when the file cannot be written.
     RenderResult CaptureFrame(const std::string& path);
-    /// Reads the last drawn frame as RGBA8, rows top to bottom. Empty without a GL context.
+    /// Reads the last drawn frame as RGBA8, rows top to bottom (drawing it offscreen as
+    /// CaptureFrame does). Empty without a GL context.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     /// Whether drawn frames are shown in the window (off for offscreen captures).

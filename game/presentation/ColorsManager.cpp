@@ -19,9 +19,11 @@ KWIMBO_RECORD_FIELDS(PaletteColor, r, g, b, a)
 struct Palette {
     PaletteColor FloorShadowColor, DarkColor, TopColor, BrightColor, SecondOutlineColor;
     float OutlineWidth = 0, SecondOutlineWidth = 0, Brightness = 1;
+    PaletteColor Ground, Wall, Accent, SkyTop, SkyHorizon, Far, Water;
 };
 KWIMBO_RECORD_FIELDS(Palette, FloorShadowColor, DarkColor, TopColor, BrightColor, SecondOutlineColor,
-                     OutlineWidth, SecondOutlineWidth, Brightness)
+                     OutlineWidth, SecondOutlineWidth, Brightness, Ground, Wall, Accent, SkyTop, SkyHorizon,
+                     Far, Water)
 
 PaletteColor ToRecord(engine::Color c) {
     return {c.r, c.g, c.b, c.a};
@@ -52,9 +54,23 @@ const Ids& PropertyIds() {
 bool ColorsManager::LoadPalette(std::string_view resourcePath) {
     const std::optional<std::string> text = engine::Resources::LoadText(resourcePath);
     if (!text) return false;
-    // Read into a copy seeded with the current values, so a broken asset changes nothing.
-    Palette p{ToRecord(FloorShadowColor),   ToRecord(DarkColor), ToRecord(TopColor), ToRecord(BrightColor),
-              ToRecord(SecondOutlineColor), OutlineWidth,        SecondOutlineWidth, Brightness};
+    // Read into a copy seeded with the current values, so a broken asset changes nothing and
+    // an asset without the level colours keeps them as they are.
+    Palette p{ToRecord(FloorShadowColor),
+              ToRecord(DarkColor),
+              ToRecord(TopColor),
+              ToRecord(BrightColor),
+              ToRecord(SecondOutlineColor),
+              OutlineWidth,
+              SecondOutlineWidth,
+              Brightness,
+              ToRecord(Ground),
+              ToRecord(Wall),
+              ToRecord(Accent),
+              ToRecord(SkyTop),
+              ToRecord(SkyHorizon),
+              ToRecord(Far),
+              ToRecord(Water)};
     if (engine::StorageResult r = engine::JsonUtility::FromJsonOverwrite(*text, p); !r) {
         engine::Log::Error("ColorsManager: palette \"" + std::string(resourcePath) +
                            "\" is unreadable: " + r.Reason());
@@ -68,6 +84,13 @@ bool ColorsManager::LoadPalette(std::string_view resourcePath) {
     OutlineWidth = p.OutlineWidth;
     SecondOutlineWidth = p.SecondOutlineWidth;
     Brightness = p.Brightness;
+    Ground = FromRecord(p.Ground);
+    Wall = FromRecord(p.Wall);
+    Accent = FromRecord(p.Accent);
+    SkyTop = FromRecord(p.SkyTop);
+    SkyHorizon = FromRecord(p.SkyHorizon);
+    Far = FromRecord(p.Far);
+    Water = FromRecord(p.Water);
     return true;
 }
 

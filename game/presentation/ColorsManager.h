@@ -38,6 +38,17 @@ public:
     float OutlinePixelMin = 1.5f;
     float OutlinePixelMax = 2.5f;
 
+    /// The level's own colours: what its ground, walls, accents, sky (zenith and horizon), far
+    /// scenery and water are painted in. Levels built by the level builder are painted with
+    /// them; neighbouring levels differ in hue. Not published to the shaders.
+    engine::Color Ground{0.56f, 0.86f, 0.50f, 1.0f};
+    engine::Color Wall{0.64f, 0.92f, 0.86f, 1.0f};
+    engine::Color Accent{1.0f, 0.45f, 0.27f, 1.0f};
+    engine::Color SkyTop{0.35f, 0.66f, 0.96f, 1.0f};
+    engine::Color SkyHorizon{0.75f, 0.91f, 1.0f, 1.0f};
+    engine::Color Far{0.60f, 0.80f, 0.62f, 1.0f};
+    engine::Color Water{0.34f, 0.66f, 0.85f, 1.0f};
+
     /// A palette asset loaded when the component wakes; empty: the fields as they are.
     std::string paletteResource;
 

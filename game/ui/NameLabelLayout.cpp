@@ -82,17 +82,21 @@ void NameLabelLayout::Measure(Entry& e, const engine::Camera& camera) const {
     e.rect = engine::Rect(screen.x - w * 0.5f, screen.y - h * 0.5f, w, h);
 }
 
-bool NameLabelLayout::CoversHud(const engine::Rect& r) const {
+void NameLabelLayout::GatherHud() {
+    _hudRects.clear();
     const engine::Canvas* canvas = hud.Get();
-    if (!canvas || !canvas->gameObject().activeInHierarchy()) return false;
+    if (!canvas || !canvas->gameObject().activeInHierarchy()) return;
     for (const engine::UiNode& node : canvas->nodes()) {
         if (!node.graphic || !node.rect) continue;
         if (node.graphic->color().a * node.alpha < kVisibleAlpha) continue;
         if (const auto* text = dynamic_cast<const engine::Text*>(node.graphic); text && text->text().empty())
             continue;
-        if (Overlap(r, node.rect->screenRect())) return true;
+        _hudRects.push_back(node.rect->screenRect());
     }
-    return false;
+}
+
+bool NameLabelLayout::CoversHud(const engine::Rect& r) const {
+    return std::any_of(_hudRects.begin(), _hudRects.end(), [&](const engine::Rect& h) { return Overlap(r, h); });
 }
 
 void NameLabelLayout::LateUpdate() {
@@ -103,6 +107,7 @@ void NameLabelLayout::LateUpdate() {
     const Kwimbo::PlayerController* player = director ? director->player.Get() : nullptr;
     const bool aiming = player && player->isAiming();
 
+    GatherHud();
     _order.clear();
     for (size_t i = 0; i < _entries.size(); ++i) {
         Measure(_entries[i], *camera);

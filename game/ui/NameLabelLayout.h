@@ -52,11 +52,14 @@ public:
 private:
     void Refresh();
     void Measure(Entry& e, const engine::Camera& camera) const;
+    /// The screen rects of the HUD's elements drawn this frame.
+    void GatherHud();
     bool CoversHud(const engine::Rect& r) const;
 
     std::vector<Entry> _entries;
     std::vector<int> _order;
     std::vector<engine::Rect> _placed;
+    std::vector<engine::Rect> _hudRects;
     int _stateSeen = -1;
 };
 

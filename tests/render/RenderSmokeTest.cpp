@@ -304,6 +304,35 @@ TEST_P(GlScene, WaterBandsAndSparkleDrift) {
     EXPECT_GT(changed, total / 10);
 }
 
+// The sky is the horizon's colour level with the eye and leans towards the zenith's above it;
+// with clouds on, flat white clouds show high up and none at the horizon.
+TEST_P(GlScene, SkyRunsFromTheHorizonUpToTheZenithUnderFlatClouds) {
+    const Rgb horizonColour{153, 204, 255}, zenithColour{25, 77, 230}; // the fixture's sky
+    h.Step();
+    Frame f = Read();
+    const Rgb level = f.AtScreen(80, 120), high = f.AtScreen(80, 235);
+    EXPECT_NEAR(level.r, horizonColour.r, 12);
+    EXPECT_NEAR(level.g, horizonColour.g, 12);
+    EXPECT_NEAR(level.b, horizonColour.b, 12);
+    EXPECT_LT(std::abs(high.r - zenithColour.r), std::abs(high.r - horizonColour.r));
+    EXPECT_LT(std::abs(high.g - zenithColour.g), std::abs(high.g - horizonColour.g));
+    auto whiter = [&](const Frame& a, const Frame& b, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const Rgb p = a.AtScreen(static_cast<float>(x), static_cast<float>(y)),
+                          q = b.AtScreen(static_cast<float>(x), static_cast<float>(y));
+                if (p.r > q.r + 40 && p.r > 200 && p.g > 200) ++n;
+            }
+        return n;
+    };
+    RenderSettings::skybox->SetFloat("_Clouds", 1.0f);
+    h.Step();
+    const Frame cloudy = Read();
+    EXPECT_GT(whiter(cloudy, f, 130, 240), 160 * 110 / 30); // over 3% of the upper sky
+    EXPECT_EQ(whiter(cloudy, f, 110, 126), 0);               // the horizon stays clear
+}
+
 TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     Cube({0, 0, 0}, Material::Toon(Color::yellow()));
     GameObject& label = h.world().CreateObject("Label");
@@ -327,6 +356,28 @@ TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     const RenderResult bad = rs->CaptureFrame(dir.path + "/no/such/dir/frame.png");
     EXPECT_FALSE(bad);
     EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
+}
+
+// A presented frame goes straight to the window, where it cannot be read back; reading then
+// shows the current state (not an older offscreen frame), the same as an offscreen frame of it.
+TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
+    h.Step();
+    const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+    EXPECT_GT(Read().AtScreen(left.x, left.y).r, 180);
+
+    cube.transform().SetPosition({1.2f, 0, 0});
+    rs->SetPresent(true);
+    h.Step();
+    const Frame shown = Read();
+    EXPECT_GT(shown.AtScreen(right.x, right.y).r, 180);
+    EXPECT_LT(shown.AtScreen(left.x, left.y).r, 180);
+
+    rs->SetPresent(false);
+    h.Step();
+    EXPECT_TRUE(Read().px == shown.px);
 }
 
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.

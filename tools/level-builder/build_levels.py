@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the designed levels to content/Levels and their palettes to content/Palettes.
+"""Writes the designed levels to content/Levels and their palettes to content/Palettes, and paints
+the hand-made tutorial from its palette.
 
     python3 tools/level-builder/build_levels.py [content-dir]
 
@@ -10,6 +11,7 @@ wall or rising ground behind each one to catch a long roll, and nothing between 
 and the next that a straight roll cannot cross.
 """
 
+import json
 import math
 import os
 import sys
@@ -240,9 +242,41 @@ def summit_rush():
     return c
 
 
+# --- 0: the tutorial is laid out by hand; only its colours come from here ---------------------------
+TUTORIAL_PALETTE = palette(0.40, 0.92, 0.55, 0.56)
+
+
+def paint_tutorial(content):
+    """Gives the hand-made tutorial its palette: floor, stripes and walls painted from it, the
+    palette asset written and named, and the sky set."""
+    c = Course("Tutorial", "Tutorial", TUTORIAL_PALETTE)
+    path = os.path.join(content, "Levels", "Tutorial.json")
+    with open(path) as f:
+        t = json.load(f)
+    paint = {"Floor": c.p["ground"], "Stripe": c.p["ground2"], "Wall": c.p["wall"]}
+    for node in t["children"][0]["children"]:
+        for prefix, colour in paint.items():
+            if node["name"].startswith(prefix):
+                node["components"][0]["fields"]["color"] = [round(v, 3) for v in colour]
+    sky = c.p["sky"]
+    t["components"] = [comp for comp in t["components"] if comp["type"] not in ("ColorsManager", "LevelSky")]
+    t["components"] += [{"type": "ColorsManager", "fields": {"paletteResource": "Palettes/Tutorial"}},
+                        {"type": "LevelSky", "fields": {"skyTop": [round(v, 3) for v in sky[0]],
+                                                        "skyHorizon": [round(v, 3) for v in sky[1]],
+                                                        "skyBottom": [round(v, 3) for v in sky[2]]}}]
+    with open(path, "w") as f:
+        json.dump(t, f, indent=1)
+        f.write("\n")
+    with open(os.path.join(content, "Palettes", "Tutorial.json"), "w") as f:
+        json.dump(c.palette_asset(), f, indent=2)
+        f.write("\n")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "content")
+    paint_tutorial(content)
+    print("Tutorial")
     for fn in LEVELS:
         c = fn()
         c.write(content)

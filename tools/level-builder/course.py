@@ -547,9 +547,16 @@ class Course:
         def c(v):
             return {"r": v[0], "g": v[1], "b": v[2], "a": v[3]}
 
+        def opaque(v):
+            return c(list(v[:3]) + [1.0])
+
+        p = self.p
         return {"FloorShadowColor": c(s["shadow"]), "DarkColor": c(s["dark"]), "TopColor": c(s["top"]),
                 "BrightColor": c(s["bright"]), "SecondOutlineColor": c(s["outline2"]), "OutlineWidth": 0.025,
-                "SecondOutlineWidth": 0.06, "Brightness": s.get("brightness", 1.05)}
+                "SecondOutlineWidth": 0.06, "Brightness": s.get("brightness", 1.05),
+                "Ground": opaque(p["ground"]), "Wall": opaque(p["wall"]), "Accent": opaque(p["accent"]),
+                "SkyTop": opaque(p["sky"][0]), "SkyHorizon": opaque(p["sky"][1]), "Far": opaque(p["far"]),
+                "Water": opaque(p["water"])}
 
     def write(self, content_dir):
         with open(os.path.join(content_dir, "Levels", self.name + ".json"), "w") as f:

@@ -72,6 +72,9 @@ struct CameraPass {
 struct FrameData {
     int width = 1, height = 1;
     int samples = 0; ///< multisampling of the offscreen framebuffer (0: none)
+    /// Drawn straight into the window's back buffer (a frame only shown, never read back):
+    /// no offscreen clear and no copy to the window. Otherwise into the offscreen framebuffer.
+    bool toWindow = false;
     FrameGlobals globals;
     std::vector<CameraPass> cameras;
     std::vector<DrawPass> passes;

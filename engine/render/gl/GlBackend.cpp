@@ -106,8 +106,13 @@ public:
 
     void BeginFrame(const FrameData& frame) override {
         _window.MakeCurrent();
-        EnsureTargets(frame.width, frame.height, frame.samples);
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        _toWindow = frame.toWindow;
+        if (_toWindow) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+            EnsureTargets(frame.width, frame.height, frame.samples);
+            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        }
         glViewport(0, 0, frame.width, frame.height);
         if (frame.cameras.empty() || frame.cameras.front().overlay) {
             // No camera clears this frame: start from black rather than the last frame.
@@ -225,7 +230,7 @@ public:
 
     void EndFrame() override {
         glBindVertexArray(0);
-        if (_resolveFbo) { // multisampled: resolve into the plain framebuffer read by Present/ReadPixels
+        if (_resolveFbo && !_toWindow) { // multisampled: resolve into the plain framebuffer read by Present/ReadPixels
             glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
             glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -238,6 +243,10 @@ public:
     }
 
     void Present() override {
+        if (_toWindow) {
+            _window.Present();
+            return;
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const int w = _window.drawableWidth(), h = _window.drawableHeight();
@@ -486,10 +495,12 @@ private:
         glBindRenderbuffer(GL_RENDERBUFFER, _colorRb);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, _depthRb);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        // Depth only: nothing uses stencil, and clearing depth alone on a packed depth-stencil
+        // buffer costs a read-modify-write of every pixel on software rasterisers.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (samples > 1) {
             glGenFramebuffers(1, &_resolveFbo);
@@ -534,6 +545,7 @@ private:
     const FrameGlobals* _globals = nullptr;
     uint32_t _cameraStamp = 0;
     bool _reportedError = false;
+    bool _toWindow = false; ///< the frame being drawn goes straight to the window
 };
 
 } // namespace

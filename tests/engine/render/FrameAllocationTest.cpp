@@ -33,7 +33,9 @@ TEST(FrameAllocationTest, ABusyFrameAllocatesNothingAfterWarmUp) {
         c.AddComponent<TextLabel>().text = "Bobo";
     }
     GameObject& aim = h.world().CreateObject("Aim");
-    aim.AddComponent<SpriteRenderer>().sprite = Sprite::Create(std::make_shared<Texture2D>(4, 4));
+    auto& arrow = aim.AddComponent<SpriteRenderer>();
+    arrow.sprite = Sprite::Create(std::make_shared<Texture2D>(4, 4));
+    arrow.billboardAboutUp = true;
     auto& line = h.world().CreateObject("Line").AddComponent<LineRenderer>();
     std::vector<Vector3> points(16);
     RenderSystem& rs = *h.world().GetSystem<RenderSystem>();
@@ -52,6 +54,9 @@ TEST(FrameAllocationTest, ABusyFrameAllocatesNothingAfterWarmUp) {
         for (int i = 0; i < 16; ++i)
             points[i] = Vector3(0, 0.1f + i * 0.01f, i * 0.3f + n * 0.001f);
         line.SetPositions(points);
+        // Every other frame as dots, further along each time.
+        line.dotSpacing = n % 2 ? 0.4f : 0.0f;
+        line.dotStart = 0.05f * static_cast<float>(n % 7);
         rs.RenderFrame();
     };
     for (int n = 0; n < 5; ++n)

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +103,62 @@ TEST_F(EffectDriversTest, EveryShippedPaletteLoadsAndTheDefaultIsTheBuiltInOne) 
     EXPECT_FLOAT_EQ(fromAsset.OutlineWidth, builtIn.OutlineWidth);
     EXPECT_FLOAT_EQ(fromAsset.SecondOutlineWidth, builtIn.SecondOutlineWidth);
     EXPECT_FLOAT_EQ(fromAsset.Brightness, builtIn.Brightness);
+}
+
+/// Hue of a colour in degrees, 0..360.
+float HueDegrees(engine::Color c) {
+    const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b}), d = hi - lo;
+    if (d <= 0) return 0;
+    float h = hi == c.r ? std::fmod((c.g - c.b) / d, 6.0f) : hi == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4;
+    h *= 60;
+    return h < 0 ? h + 360 : h;
+}
+
+void ExpectNear(const nlohmann::json& rgb, engine::Color c, const std::string& what) {
+    ASSERT_GE(rgb.size(), 3u) << what;
+    EXPECT_NEAR(rgb[0].get<float>(), c.r, 2e-3f) << what;
+    EXPECT_NEAR(rgb[1].get<float>(), c.g, 2e-3f) << what;
+    EXPECT_NEAR(rgb[2].get<float>(), c.b, 2e-3f) << what;
+}
+
+// Each level of the progression names a palette of its own, is painted in it (its sky and its
+// water are the palette's), and its ground's hue differs from the levels before and after it.
+TEST_F(EffectDriversTest, EveryLevelHasItsOwnPaletteAndNeighboursDifferInHue) {
+    const auto progression = engine::Resources::LoadText("LevelProgression");
+    ASSERT_TRUE(progression);
+    std::vector<std::string> names, palettes;
+    std::vector<float> hues;
+    const nlohmann::json levels = nlohmann::json::parse(*progression)["levels"];
+    for (const auto& level : levels) {
+        const std::string name = level["levelName"];
+        SCOPED_TRACE(name);
+        const auto text = engine::Resources::LoadText("Levels/" + name);
+        ASSERT_TRUE(text);
+        const nlohmann::json tree = nlohmann::json::parse(*text);
+        std::string resource;
+        const nlohmann::json* sky = nullptr;
+        for (const auto& c : tree["components"]) {
+            if (c["type"] == "ColorsManager") resource = c["fields"].value("paletteResource", "");
+            if (c["type"] == "LevelSky") sky = &c["fields"];
+        }
+        ColorsManager palette;
+        ASSERT_TRUE(palette.LoadPalette(resource)) << "no palette of its own";
+        ASSERT_NE(sky, nullptr);
+        ExpectNear((*sky)["skyTop"], palette.SkyTop, "sky top");
+        ExpectNear((*sky)["skyHorizon"], palette.SkyHorizon, "sky horizon");
+        for (const auto& node : tree["children"])
+            for (const auto& piece : node.value("children", nlohmann::json::array()))
+                if (piece["name"] == "Water0") ExpectNear(piece["components"][0]["fields"]["color"], palette.Water, "water");
+        names.push_back(name);
+        palettes.push_back(resource);
+        hues.push_back(HueDegrees(palette.Ground));
+    }
+    ASSERT_GE(names.size(), 10u);
+    for (size_t i = 1; i < names.size(); ++i) {
+        EXPECT_NE(palettes[i], palettes[i - 1]) << names[i];
+        const float d = std::fabs(hues[i] - hues[i - 1]);
+        EXPECT_GE(std::min(d, 360 - d), 30.0f) << names[i - 1] << " and " << names[i] << " look alike";
+    }
 }
 
 TEST_F(EffectDriversTest, APaletteNamedBeforeWakingIsTheOnePublished) {
