@@ -19,12 +19,16 @@ std::shared_ptr<const AnimatorController> Creature() {
             {"Move", {ClipShape::Hop, 0.45f, true, 0.25f}, "Speed", 0.75f, 1.6f, {}},
             {"Aim", {ClipShape::Squash, 0.6f, true, 0.2f}, "", 0.5f, 2.0f, {}},
             {"Fly", {ClipShape::Stretch, 0.4f, false, 0.15f}, "", 0.5f, 2.0f, {}},
+            {"Cheer", {ClipShape::SpinHop, 0.9f, false, 0.9f}, "", 0.5f, 2.0f, {{5, {}, true}}},
+            {"Joy", {ClipShape::Hop, 0.55f, true, 0.3f}, "", 0.5f, 2.0f, {}},
         };
+        // A happy creature cheers and hops on whatever else it is told, until it calms.
         c->anyStateTransitions = {
-            {3, {Is("doFly")}, false},
-            {2, {IsNot("doFly"), Is("doAim")}, false},
-            {1, {IsNot("doFly"), IsNot("doAim"), Is("doMove")}, false},
-            {0, {IsNot("doFly"), IsNot("doAim"), IsNot("doMove")}, false},
+            {4, {{"doCheer", ConditionMode::Trigger, 0.0f}}, false},
+            {3, {IsNot("doHappy"), Is("doFly")}, false},
+            {2, {IsNot("doHappy"), IsNot("doFly"), Is("doAim")}, false},
+            {1, {IsNot("doHappy"), IsNot("doFly"), IsNot("doAim"), Is("doMove")}, false},
+            {0, {IsNot("doHappy"), IsNot("doFly"), IsNot("doAim"), IsNot("doMove")}, false},
         };
         return c;
     }();

@@ -8,7 +8,9 @@ namespace engine::CreatureClips {
 
 /// The creature's model: "Idle" bob, "Move" hops (paced by "Speed"), "Aim" squash while
 /// charging, "Fly" stretch in the air. Driven by the bools "doMove", "doAim", "doFly";
-/// flying wins over aiming, aiming over moving.
+/// flying wins over aiming, aiming over moving. The trigger "doCheer" starts "Cheer", a
+/// spinning hop, that lands in "Joy", small hops that go on while the bool "doHappy" holds
+/// and win over every other state.
 std::shared_ptr<const AnimatorController> Creature();
 
 /// A trampoline: rests ("Idle", or "Float" bobbing while "inWater"), squashes on the

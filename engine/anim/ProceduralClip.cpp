@@ -36,7 +36,8 @@ ClipPose ProceduralClip::Evaluate(float seconds) const {
         pose.scale = SquashScale(-0.03f * w);
         break;
     }
-    case ClipShape::Hop: {
+    case ClipShape::Hop:
+    case ClipShape::SpinHop: {
         // Squash for the first fifth (take-off), a parabola in the air, squash on landing.
         constexpr float kGround = 0.2f;
         if (t < kGround) {
@@ -45,6 +46,8 @@ ClipPose ProceduralClip::Evaluate(float seconds) const {
             const float a = (t - kGround) / (1.0f - kGround);
             pose.position.y = amplitude * 4.0f * a * (1.0f - a);
             pose.scale = SquashScale(-0.15f * std::sin(kPi * a));
+            // The turn eases in and out so it starts and ends facing the same way.
+            if (shape == ClipShape::SpinHop) pose.eulerAngles.y = 360.0f * (0.5f - 0.5f * std::cos(kPi * a));
         }
         break;
     }

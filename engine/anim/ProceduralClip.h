@@ -12,7 +12,8 @@ enum class ClipShape {
     Hop,     ///< a parabolic hop with squash on the ground and stretch in the air
     Squash,  ///< squashes down and springs back (a landing, a trampoline hit)
     Stretch, ///< stretched along Y (in flight)
-    Spin     ///< a full turn about Y per cycle
+    Spin,    ///< a full turn about Y per cycle
+    SpinHop  ///< a hop that turns once about Y while in the air (a cheer)
 };
 
 /// Offsets a clip adds to the rest pose at one instant.

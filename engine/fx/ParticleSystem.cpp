@@ -111,6 +111,7 @@ void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
     // Age and move the live ones; the dead are replaced by the last live one.
     const Vector3 gravity = Vector3::down() * (kGravity * gravityModifier * dt);
+    const float keep = std::max(0.0f, 1.0f - drag * dt);
     for (int i = 0; i < _count;) {
         Particle& p = _pool[static_cast<size_t>(i)];
         p.age += dt;
@@ -118,7 +119,7 @@ void ParticleSystem::Simulate(float dt) {
             p = _pool[static_cast<size_t>(--_count)];
             continue;
         }
-        p.velocity = p.velocity + gravity;
+        p.velocity = p.velocity * keep + gravity;
         p.position = p.position + p.velocity * dt;
         const float life = p.age / p.lifetime;
         p.size = startSize + (endSize - startSize) * life;

@@ -48,6 +48,9 @@ public:
     float spreadAngle = 25.0f;
     /// Multiplies 9.81 m/s^2 of downward acceleration.
     float gravityModifier = 0.0f;
+    /// Air drag: the fraction of its speed a particle loses per second (0 keeps it; confetti
+    /// with some drag rises, slows and drifts down).
+    float drag = 0.0f;
     /// Billboard size at birth and at death (linear in between), world units.
     float startSize = 0.2f;
     float endSize = 0.0f;

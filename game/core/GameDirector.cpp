@@ -18,6 +18,7 @@
 #include "game/opponents/AIManager.h"
 #include "game/opponents/KwimboAIController.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/GoalCelebration.h"
 #include "game/presentation/RankingScene.h"
 #include "game/ui/MenuDirector.h"
 #include "game/ui/PanelFade.h"
@@ -125,6 +126,7 @@ bool GameDirector::PlayerReachedGoal() const {
 // --- starting a game ----------------------------------------------------------------------------
 
 void GameDirector::ClearLevel() {
+    if (GoalCelebration* c = goalCelebration.Get()) c->Clear();
     if (LevelStage* old = _currentLevelStage.Get()) world().Destroy(old->gameObject());
     _currentLevelStage = nullptr;
     if (gameScene) gameScene->SetActive(false);
@@ -231,6 +233,7 @@ void GameDirector::InitializeGameState(State state) {
 
 void GameDirector::SetupLevel() {
     if (gameScene) gameScene->SetActive(true);
+    if (GoalCelebration* c = goalCelebration.Get()) c->Clear();
     if (LevelStage* old = _currentLevelStage.Get()) world().Destroy(old->gameObject());
     _currentLevelStage = nullptr;
 
@@ -331,6 +334,8 @@ void GameDirector::PlayerReachGoal(int kwimboId) {
     UI::PanelGame* hud = Hud();
     if (kwimboId == 0 && hud) hud->UpdateScore();
     if (hud) hud->UpdateRanking(GetCurrentScore());
+    // After the ranking is updated, so the arriving creature's row is the one that pops.
+    if (GoalCelebration* c = goalCelebration.Get()) c->Celebrate(kwimboId);
 
     if (std::all_of(_roundScore.begin(), _roundScore.end(), [](const GameScore& s) { return s.reachedGoal; }))
         NextLevel();

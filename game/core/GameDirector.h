@@ -20,6 +20,7 @@ namespace Pobbin::Game {
 
 class AIManager;
 class CameraManager;
+class GoalCelebration;
 class LevelStage;
 class RankingScene;
 namespace Kwimbo {
@@ -39,6 +40,8 @@ public:
     engine::Ref<Kwimbo::PlayerController> player;
     engine::Ref<AIManager> aiManager;
     engine::Ref<RankingScene> rankingScene;
+    /// Celebrates each scored arrival at the goal; may be empty.
+    engine::Ref<GoalCelebration> goalCelebration;
 
     // --- properties ----------------------------------------------------------------------------
     /// The level index of the round being played.

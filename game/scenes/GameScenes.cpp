@@ -32,6 +32,7 @@
 #include "game/opponents/AIManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CameraRig.h"
+#include "game/presentation/GoalCelebration.h"
 #include "game/presentation/RankingScene.h"
 #include "game/scenes/KeepAcrossScenes.h"
 #include "game/scenes/RankingSet.h"
@@ -239,6 +240,7 @@ engine::SceneBuilder MenuSceneBuilder() {
         director->player = build->player;
         director->aiManager = ai;
         director->rankingScene = ranking;
+        director->goalCelebration = &Child(world, "GoalCelebration", *root).AddComponent<GoalCelebration>();
         // The end of the ranking flight opens the ranking panel.
         build->rig.manager->showRankingPanel =
             [panel = engine::Ref<UI::PanelRanking>(build->ui.results.panelRanking)] {

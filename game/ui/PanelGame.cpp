@@ -73,6 +73,7 @@ void PanelGame::Show(float delay) {
     timeTextActive = false;
     SetCursorVisible(false);
     SetActive(rankingLayout, false);
+    SettleRows();
     roundCountDown.SetLocalScale({0, 0, 0});
     _cursorEnabled = false;
 
@@ -110,6 +111,26 @@ void PanelGame::ShowInGameRanking() {
 void PanelGame::UpdateRanking(const std::vector<GameScore>& finalScore) {
     _ranking = finalScore;
     ShowStandings(rankItems, finalScore, iconAtlas.get());
+}
+
+void PanelGame::SettleRows() {
+    for (engine::Tween& pop : _rowPops)
+        if (pop.IsActive()) pop.Kill();
+    for (const engine::Ref<RankItem>& row : rankItems)
+        if (RankItem* r = row.Get()) r->transform().SetLocalScale(engine::Vector3::one());
+}
+
+void PanelGame::PopRankingRow(int kwimboId, float from) {
+    size_t index = 0;
+    while (index < _ranking.size() && _ranking[index].playerData.KwimboId != kwimboId) ++index;
+    if (index >= _ranking.size() || index >= rankItems.size()) return;
+    RankItem* row = rankItems[index].Get();
+    if (!row) return;
+    if (_rowPops.size() < rankItems.size()) _rowPops.resize(rankItems.size());
+    engine::Tween& pop = _rowPops[index];
+    if (pop.IsActive()) pop.Kill();
+    row->transform().SetLocalScale(engine::Vector3::one() * from);
+    pop = engine::Tween::Scale(row->transform(), engine::Vector3::one(), kRowPopSeconds).SetEase(engine::Ease::OutBack);
 }
 
 void PanelGame::UpdateScore() {
@@ -272,6 +293,7 @@ void PanelGame::OnDisable() {
         _subscribed = false;
     }
     if (_countdownTween.IsActive()) _countdownTween.Kill();
+    SettleRows();
 }
 
 } // namespace Pobbin::Game::UI

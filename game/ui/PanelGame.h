@@ -81,6 +81,13 @@ public:
     void ShowInGameRanking();
     /// Fills the live ranking from standings ordered best first; rows beyond them go off.
     void UpdateRanking(const std::vector<GameScore>& finalScore);
+    /// Pops the row of player `kwimboId` in the live ranking: it grows from `from` of its size
+    /// to its full size with a small overshoot over kRowPopSeconds. Nothing when no row shows
+    /// that player.
+    void PopRankingRow(int kwimboId, float from);
+    static constexpr float kRowPopSeconds = 0.45f;
+    /// The running pop of row `index` (inert when none runs).
+    engine::Tween rowPop(size_t index) const { return index < _rowPops.size() ? _rowPops[index] : engine::Tween{}; }
     /// "Score: " + the player's points so far in this game.
     void UpdateScore();
     /// Shows the HUD and, after 1 s, counts 3, 2, 1, "Roll!" (0.8 s each); then the game
@@ -126,6 +133,8 @@ private:
     bool IsPlayer(int kwimboId) const;
     void SetCursorVisible(bool visible);
     void SetContainers(bool visible);
+    /// Ends any row pop: every row at its full size.
+    void SettleRows();
     void CountdownPopped();
     void CountdownShrunk();
 
@@ -135,6 +144,7 @@ private:
     engine::Tween _countdownTween;
     CountdownStep _step;
     std::vector<GameScore> _ranking;
+    std::vector<engine::Tween> _rowPops; ///< parallel to rankItems
     bool _subscribed = false;
 };
 

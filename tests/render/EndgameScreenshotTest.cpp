@@ -2,12 +2,17 @@
 // podium set with the ranking panel over it, and the pause panel over a running level. Runs
 // with a display, under xvfb-run, or with none (SDL's offscreen driver).
 #include "engine/app/UiOverlay.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/characters/KwimboSkin.h"
 #include "game/characters/PlayerController.h"
+#include "game/core/LevelStage.h"
+#include "game/presentation/GoalCelebration.h"
 #include "game/ui/RankItem.h"
 #include "tests/game/endgame/GameSession.h"
 
@@ -84,6 +89,14 @@ int ExpectIconsInSkinColours(const Frame& f, const std::vector<engine::Ref<UI::R
         ++checked;
     }
     return checked;
+}
+
+/// The goal the player sees: the goal-tagged object that carries the arch.
+const engine::Transform* VisibleGoal(const engine::Transform& t) {
+    if (t.gameObject().CompareTag("Goal") && t.childCount() > 0) return &t;
+    for (int i = 0; i < t.childCount(); ++i)
+        if (const engine::Transform* g = VisibleGoal(t.GetChild(i))) return g;
+    return nullptr;
 }
 
 class EndgameScreenshot : public ::testing::TestWithParam<const char*> {
@@ -164,9 +177,45 @@ TEST_P(EndgameScreenshot, TheLiveRankingAtThePlayersArrival) {
         GameSession game(h);
         game.Director().StartGame();
         ASSERT_TRUE(h.StepUntil([&] { return game.Director().GameState() == State::Game; }, 6.0f));
-        EventsManager::CastPlayerReachGoal(game.Director().player->kwimboData->KwimboId);
-        h.StepSeconds(0.6f);
+        // The player's creature set down before the goal, the camera behind it, and thrown
+        // straight in under the arch.
+        const engine::Transform* goal = VisibleGoal(game.Director().CurrentLevelStage()->transform());
+        ASSERT_NE(goal, nullptr);
+        auto& player = *game.Director().player;
+        player.body->SetPosition(goal->position() - goal->forward() * 10.0f + goal->up() * 1.5f);
+        game.Director().cameraManager->Setup();
+        h.StepSeconds(1.0f);
+        player.input.shotDirection = goal->forward();
+        player.input.shotForce = 0.2f;
+        player.ThrowKwimbo();
+        const auto arrived = [&] {
+            for (const GameScore& s : game.Director().GetCurrentScore())
+                if (s.playerData.KwimboId == player.kwimboData->KwimboId) return s.reachedGoal;
+            return false;
+        };
+        ASSERT_TRUE(h.StepUntil(arrived, 5.0f));
+        h.StepSeconds(1.0f);
         const Frame f = Shoot(h, "goal_arrival");
+        // The confetti is where the player looks, and drawn: where its pieces are on the screen
+        // the picture changes once they are cleared away.
+        std::vector<std::pair<int, int>> pieces;
+        const engine::Camera& camera = *engine::Camera::main();
+        auto& celebration = *GameDirector::instance->goalCelebration;
+        for (int side = 0; side < 2; ++side)
+            for (const engine::Particle& p : celebration.confetti(side)->particles()) {
+                const engine::Vector3 at = camera.WorldToScreenPoint(p.position);
+                const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+                if (at.z > 0 && x >= 0 && y >= 0 && x < f.w && y < f.h) pieces.emplace_back(x, f.h - 1 - y);
+            }
+        EXPECT_GT(pieces.size(), 40u) << "the confetti flies where the player looks";
+        for (int side = 0; side < 2; ++side) celebration.confetti(side)->Clear();
+        const Frame bare = Shoot(h, "goal_arrival_bare");
+        int drawn = 0;
+        for (const auto& [x, y] : pieces) {
+            const uint8_t *a = f.At(x, y), *b = bare.At(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90) ++drawn;
+        }
+        EXPECT_GT(drawn, 10) << "and is drawn there";
         EXPECT_EQ(ExpectIconsInSkinColours(f, game.Hud().rankItems, game.Hud().ranking()),
                   static_cast<int>(game.Director().GetCurrentScore().size()));
         Detach(h);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 KWIMBO_TEST_COUNT_ALLOCATIONS();
 
 namespace {
@@ -98,6 +100,28 @@ TEST_F(ParticleSimulation, MotionGravitySizeAndColourFollowTheSettings) {
     EXPECT_NEAR(p.size, 1.0f - life, 1e-4f);
     EXPECT_NEAR(p.color.r, 1.0f - life, 1e-4f);
     EXPECT_NEAR(p.color.b, life, 1e-4f);
+}
+
+TEST_F(ParticleSimulation, DragSlowsTheRiseAndTheFallToATerminalSpeed) {
+    fx.burstCount = 1;
+    fx.rateOverTime = 0.0f;
+    fx.startSpeed = 5.0f;
+    fx.spreadAngle = 0.0f;
+    fx.gravityModifier = 0.35f;
+    fx.drag = 1.2f;
+    fx.startLifetime = 100.0f;
+    fx.Play();
+    ASSERT_EQ(fx.particleCount(), 1);
+    float top = 0;
+    for (int i = 0; i < 1000; ++i) {
+        fx.Simulate(0.01f);
+        top = std::max(top, fx.particles()[0].position.y);
+    }
+    // Without drag it would rise v^2 / 2g = 3.6 m; the drag keeps it under 2 m, and the fall
+    // settles at g / drag.
+    EXPECT_GT(top, 1.0f);
+    EXPECT_LT(top, 2.0f);
+    EXPECT_NEAR(fx.particles()[0].velocity.y, -9.81f * 0.35f / 1.2f, 0.1f);
 }
 
 TEST_F(ParticleSimulation, FramesAfterWarmUpAllocateNothing) {
