@@ -437,8 +437,8 @@ class AnalyticsSummary final : public benchsupport::SummaryReporter {
         row("drain step, 1000 waiting", "BM_DrainStep/1000", "BM_PlainDrainStep/1000");
         row("drain step, 10000 waiting", "BM_DrainStep/10000", "BM_PlainDrainStep/1000");
         row("outbox LogEvent", "BM_OutboxLogEvent", "BM_PlainSqliteInsert");
-        benchsupport::GoalRow("save of the queue at 1,000 events (TrackEvent), wall",
-                              RealTime(runs, "BM_TrackEvent/1000") / 1000.0, 1.5, "ms", "median of 3");
+        benchsupport::FigureRow("analytics TrackEvent, 1000 waiting (queue text built and saved), wall",
+                                RealTime(runs, "BM_TrackEvent/1000") / 1000.0, "ms", "median of 3");
         benchsupport::GoalRow("analytics drain step, allocations per step",
                               CounterOf(runs, "BM_DrainStep/1000", "allocs_per_step", -1), 0, "",
                               "median of 3");

@@ -117,7 +117,7 @@ class AudioSummary final : public benchsupport::SummaryReporter {
         std::printf("%-12s %20.2f %18.2f\n", "plain loop", plain, allocs("BM_PlainLoop"));
         std::printf("ratio mixer / plain loop: %.2f; the mixer uses %.3f%% of one core in real time\n",
                     plain > 0 ? ours / plain : 0.0, ours / 10000.0 * 100.0);
-        benchsupport::FigureRow("audio mixer, 16 voices / plain mixing loop", plain > 0 ? ours / plain : 0.0,
+        benchsupport::FigureRow("audio mixer, 16 voices / plain mixing loop", ours / plain,
                                 "x", "median of 5");
         benchsupport::GoalRow("audio mixer, allocations per 10 ms block", allocs("BM_Mixer"), 0, "",
                               "median of 5");

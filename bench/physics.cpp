@@ -168,7 +168,7 @@ class StepSummary final : public benchsupport::SummaryReporter {
                     CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"),
                     CounterOf(runs, "BM_BareBulletStep/1", "allocs_per_step"));
         const double ours = CpuTime(runs, "BM_OurPhysicsStep/1"), bare = CpuTime(runs, "BM_BareBulletStep/1");
-        benchsupport::GoalRow("physics step + 8 probes / bare Bullet", bare > 0 ? ours / bare : 0.0, 1.3, "x",
+        benchsupport::GoalRow("physics step + 8 probes / bare Bullet", ours / bare, 1.3, "x",
                               "median of 5");
         benchsupport::GoalRow("physics step, allocations per step",
                               CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"), 0, "",

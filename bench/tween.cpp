@@ -95,7 +95,7 @@ class TweenSummary final : public benchsupport::SummaryReporter {
         std::printf("ratio engine / tweeny: %.2f (below 1: ours is faster)\n",
                     theirs > 0 ? ours / theirs : 0.0);
         benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns", "median of 5");
-        benchsupport::GoalRow("tween update / tweeny in the same run", theirs > 0 ? ours / theirs : 0.0, 0.25,
+        benchsupport::GoalRow("tween update / tweeny in the same run", ours / theirs, 0.25,
                               "x", "median of 5");
         benchsupport::GoalRow("tween update, allocations per frame", allocs("BM_EngineTween"), 0, "",
                               "median of 5");

@@ -1,6 +1,7 @@
 #include "bench/support/GoalTable.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,10 +58,12 @@ void Row(std::string_view figure, const std::string& measured, const std::string
 
 void GoalRow(std::string_view figure, double measured, double goal, std::string_view unit,
              std::string_view note) {
+    if (std::isnan(measured)) return;
     Row(figure, Value(measured, unit), "<= " + Value(goal, unit), measured <= goal ? "met" : "MISSED", note);
 }
 
 void FigureRow(std::string_view figure, double measured, std::string_view unit, std::string_view note) {
+    if (std::isnan(measured)) return;
     Row(figure, Value(measured, unit), "-", "", note);
 }
 

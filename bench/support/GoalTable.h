@@ -13,7 +13,8 @@ namespace benchsupport {
 
 /// Prints `figure`, the `measured` value and its `goal` (both in `unit`, e.g. "x" or "ns") as one
 /// row of the goal table, marked met when measured <= goal. `note` says how it was measured
-/// (e.g. "median of 5"); may be empty.
+/// (e.g. "median of 5"); may be empty. A NaN `measured` (its benchmark did not run, e.g. a
+/// filtered run) leaves the row out rather than judging a figure nobody measured.
 void GoalRow(std::string_view figure, double measured, double goal, std::string_view unit,
              std::string_view note = {});
 

@@ -1,6 +1,12 @@
 #include "bench/support/SummaryReporter.h"
 
+#include <limits>
+
 namespace benchsupport {
+
+namespace {
+constexpr double kNotRun = std::numeric_limits<double>::quiet_NaN();
+}
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
@@ -24,18 +30,18 @@ std::string SummaryReporter::Key(const Run& run) {
 
 double SummaryReporter::CpuTime(const Runs& runs, const std::string& key) {
     const auto it = runs.find(key);
-    return it == runs.end() ? 0.0 : it->second.GetAdjustedCPUTime();
+    return it == runs.end() ? kNotRun : it->second.GetAdjustedCPUTime();
 }
 
 double SummaryReporter::RealTime(const Runs& runs, const std::string& key) {
     const auto it = runs.find(key);
-    return it == runs.end() ? 0.0 : it->second.GetAdjustedRealTime();
+    return it == runs.end() ? kNotRun : it->second.GetAdjustedRealTime();
 }
 
 double SummaryReporter::CounterOf(const Runs& runs, const std::string& key, const std::string& counter,
                                   double absent) {
     const auto it = runs.find(key);
-    if (it == runs.end()) return 0.0;
+    if (it == runs.end()) return kNotRun;
     const auto c = it->second.counters.find(counter);
     return c == it->second.counters.end() ? absent : c->second.value;
 }

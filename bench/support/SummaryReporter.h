@@ -30,11 +30,12 @@ protected:
     /// Prints the bench's summary to stdout; called once, after the table.
     virtual void Summarize(const Runs& runs) = 0;
 
-    /// Adjusted CPU time per iteration of `key`, in its benchmark's time unit; 0 when it did not run.
+    /// Adjusted CPU time per iteration of `key`, in its benchmark's time unit; NaN when it did
+    /// not run (a filtered run), which the goal table leaves out.
     static double CpuTime(const Runs& runs, const std::string& key);
-    /// Adjusted wall time per iteration of `key`, in its benchmark's time unit; 0 when it did not run.
+    /// Adjusted wall time per iteration of `key`, in its benchmark's time unit; NaN when it did not run.
     static double RealTime(const Runs& runs, const std::string& key);
-    /// User counter `counter` of `key`: 0 when the benchmark did not run, `absent` when it ran
+    /// User counter `counter` of `key`: NaN when the benchmark did not run, `absent` when it ran
     /// without that counter.
     static double CounterOf(const Runs& runs, const std::string& key, const std::string& counter,
                             double absent = 0);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/FloatConversion.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/WalCheckpointer.h"
 
 #include <sqlite3.h>
 
@@ -79,6 +80,7 @@ struct detail::StoreConnection {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* clear = nullptr;
+    bool wal = false; // the file keeps a write-ahead log
 
     ~StoreConnection() {
         for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove, clear})
@@ -207,6 +209,7 @@ OpenStatus OpenConnection(const std::string& path, bool inMemory, std::unique_pt
         reason = c->Message();
         return Classify(rc);
     }
+    c->wal = !inMemory && mode == "wal";
     if (!inMemory && mode != "wal")
         Log::Warning("Store \"" + path + "\": write-ahead journal unavailable, using \"" + mode + "\"");
     if (!hasTable && (rc = sqlite3_exec(c->db, CreateTableSql, nullptr, nullptr, nullptr)) != SQLITE_OK) {
@@ -277,6 +280,11 @@ KeyValueStore::KeyValueStore(std::string path, std::unique_ptr<Connection> conne
 
 KeyValueStore::~KeyValueStore() {
     if (PlayerPrefs::BoundStore() == this) PlayerPrefs::Bind(nullptr);
+    if (_checkpointer) {
+        detail::WalCheckpointer::Unhook(_db->db);
+        _checkpointer.reset();
+    }
+    // Closing the store's connection, the file's last, copies what is left of the log.
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
@@ -312,7 +320,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
             const int rc = store->LoadRows(reason);
             if (rc != SQLITE_OK) status = Classify(rc);
         }
-        if (status == OpenStatus::Ready) return store;
+        if (status == OpenStatus::Ready) {
+            store->StartCheckpoints();
+            return store;
+        }
         store.reset(); // closes the file before it is moved
         c.reset();
         if (status == OpenStatus::Failed || attempt == 1) {
@@ -329,6 +340,19 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
                      "\" and started a fresh store");
     }
     return nullptr;
+}
+
+// Without a worker the connection keeps checkpointing by itself, on the saving thread.
+void KeyValueStore::StartCheckpoints() {
+    if (!_db->wal) return;
+    std::string reason;
+    _checkpointer = detail::WalCheckpointer::Start(_path, reason);
+    if (!_checkpointer) {
+        Log::Warning("Store \"" + _path + "\": no background checkpoints (" + reason +
+                     "); saves checkpoint the log themselves");
+        return;
+    }
+    _checkpointer->Hook(_db->db);
 }
 
 // Rows whose value does not fit their kind (written by some other tool) are moved to the

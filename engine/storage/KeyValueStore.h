@@ -19,6 +19,7 @@ namespace engine {
 
 namespace detail {
 struct StoreConnection; // the SQLite handle and its prepared statements; defined with the store
+class WalCheckpointer;  // copies the write-ahead log into the file off the saving thread
 } // namespace detail
 
 static_assert(sizeof(int) == 4, "stored ints are 32-bit");
@@ -65,7 +66,9 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Writes the changes since the last successful save in one transaction. On failure the
+    /// Writes the changes since the last successful save in one transaction. A file store's
+    /// save only appends to its write-ahead log: a worker thread copies the log into the file
+    /// (a checkpoint) once it has grown, so a save never waits for one. On failure the
     /// reason is returned, nothing is written, and the changes stay pending so the next Save
     /// retries them. The first failure after a success is logged as an error, repeats of it
     /// only as information, so a full disk does not flood the console.
@@ -121,10 +124,13 @@ private:
     /// The entry for `key` (created if absent), marked present and listed as changed.
     Entry& Touch(Map::iterator found, std::string_view key);
     StorageResult FailSave(const char* step);
+    /// Hands the file's checkpoints to a worker thread.
+    void StartCheckpoints();
     void KeepUnreadableAside();
 
     std::string _path;
     std::unique_ptr<Connection> _db;
+    std::unique_ptr<detail::WalCheckpointer> _checkpointer; // file stores in WAL mode
     Map _entries;
     std::vector<Map::value_type*> _dirty; // element pointers survive rehashing
     std::size_t _count = 0;               // present entries

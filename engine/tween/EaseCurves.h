@@ -31,7 +31,7 @@ inline float OutBounce(float t) {
 }
 
 /// The curves, inlined into the tween update; EaseValue is the public form.
-inline float EaseCurve(Ease ease, float t) {
+[[gnu::always_inline]] inline float EaseCurve(Ease ease, float t) {
     // The closed forms miss the endpoints by an ulp for some curves; a tween must land exactly.
     if (t == 0.0f) return 0.0f;
     if (t == 1.0f) return 1.0f;

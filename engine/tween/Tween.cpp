@@ -11,6 +11,7 @@
 
 namespace engine {
 
+using detail::TweenCold;
 using detail::TweenCore;
 using detail::TweenKind;
 
@@ -34,10 +35,30 @@ Tween Tween::Float(std::function<float()> getter, std::function<void(float)> set
         s->Log(2, "Float needs a getter and a setter");
         return {};
     }
-    Tween t = s->Make(TweenKind::Float, duration);
-    s->Cold(t._index).end.v[0] = to;
-    s->Cold(t._index).getFloat = std::move(getter);
-    s->Core(t._index).setFloat = std::move(setter);
+    return s->MakeFloat(std::move(getter), {}, std::move(setter), to, duration);
+}
+
+Tween Tween::FloatTo(std::function<float()> getter, detail::FloatSink setter, float to, float duration) {
+    TweenSystem* s = SystemFor("Float");
+    if (!s) return {};
+    if (!getter) {
+        s->Log(2, "Float needs a getter and a setter");
+        return {};
+    }
+    return s->MakeFloat(std::move(getter), setter, {}, to, duration);
+}
+
+Tween TweenSystem::MakeFloat(std::function<float()> getter, detail::FloatSink sink,
+                             std::function<void(float)> setter, float to, float duration) {
+    Tween t = Make(TweenKind::Float, duration);
+    TweenCold& k = Cold(t._index);
+    k.end.v[0] = to;
+    k.getFloat = std::move(getter);
+    if (setter) {
+        k.setFloat = std::move(setter);
+        sink = detail::FloatSink::Through(&k.setFloat);
+    }
+    Sink(t._index) = sink;
     return t;
 }
 
@@ -109,11 +130,11 @@ Tween TweenSystem::NewTransformTween(const char* what, TweenKind kind, Transform
 Tween TweenSystem::MakeTransform(TweenKind kind, Transform& transform, detail::TweenValue end,
                                  float duration) {
     Tween t = Make(kind, duration);
-    TweenCore& c = Core(t._index);
-    Cold(t._index).end = end;
-    c.transform = &transform;
-    c.target = transform.gameObject().handle();
-    c.hasTarget = true;
+    TweenCold& k = Cold(t._index);
+    k.end = end;
+    k.transform = &transform;
+    k.target = transform.gameObject().handle();
+    Core(t._index).hasTarget = true;
     return t;
 }
 
@@ -217,7 +238,7 @@ Tween Tween::SetDelay(float seconds) const {
         TweenSystem::Current()->Log(1, "SetDelay ignored: the tween has started or belongs to a sequence");
         return *this;
     }
-    c->delay = seconds > 0 ? seconds : 0;
+    TweenSystem::Current()->Cold(_index).delay = seconds > 0 ? seconds : 0;
     return *this;
 }
 
@@ -240,7 +261,7 @@ Tween Tween::SetRelative(bool relative) const {
         TweenSystem::Current()->Log(1, "SetRelative ignored: the tween has started");
         return *this;
     }
-    c->relative = relative;
+    TweenSystem::Current()->Cold(_index).relative = relative;
     return *this;
 }
 
@@ -256,11 +277,12 @@ Tween Tween::SetUpdate(bool ignoreTimeScale) const {
 Tween Tween::SetTarget(ObjectHandle target) const {
     if (TweenCore* c = TweenSystem::ConfigurableNow(*this, "SetTarget")) {
         // A transform tween stays tied to its own object: that is what keeps its pointer safe.
-        if (c->transform) {
+        detail::TweenCold& k = TweenSystem::Current()->Cold(_index);
+        if (k.transform) {
             TweenSystem::Current()->Log(1, "SetTarget ignored: a transform tween is tied to its object");
             return *this;
         }
-        c->target = target;
+        k.target = target;
         c->hasTarget = target.index != 0;
     }
     return *this;
@@ -322,13 +344,14 @@ void TweenSystem::SetFrom(Tween t, detail::TweenValue from, int channels) {
         Log(1, "From ignored: the value does not fit this kind of tween");
         return;
     }
-    if (c->target.index != 0 && !ObjectRegistry::Resolve(c->target)) return;
+    const ObjectHandle& target = Cold(t._index).target;
+    if (target.index != 0 && !ObjectRegistry::Resolve(target)) return;
     if (c->kind == TweenKind::RotationQuaternion || c->kind == TweenKind::LocalRotationQuaternion) {
         const Quaternion q = Quaternion::Euler(from.v[0], from.v[1], from.v[2]);
         from = {{q.x, q.y, q.z, q.w}};
     }
     c->start = from;
-    c->hasFrom = true;
+    Cold(t._index).hasFrom = true;
     const uint32_t i = t._index;
     ++_depth;
     try {

@@ -25,6 +25,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/FloatSink.h"
 
 #include "engine/core/Handle.h"
 
@@ -86,6 +87,13 @@ public:
     /// frame, to `to` over `duration` seconds. Both functions are held until the tween ends.
     static Tween Float(std::function<float()> getter, std::function<void(float)> setter, float to,
                        float duration);
+    /// The same with a setter small enough to be kept inline (a lambda capturing a pointer or a
+    /// reference or two, a function pointer): each frame calls it directly.
+    template <class Getter, detail::InlineFloatSetter Setter>
+    static Tween Float(Getter&& getter, const Setter& setter, float to, float duration) {
+        return FloatTo(std::function<float()>(std::forward<Getter>(getter)), detail::FloatSink::Of(setter), to,
+                       duration);
+    }
     static Tween Vector(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to,
                         float duration);
     /// All four channels of a colour.
@@ -187,6 +195,7 @@ public:
 protected:
     friend class TweenSystem;
     constexpr Tween(uint32_t index, uint32_t id) : _index(index), _id(id) {}
+    static Tween FloatTo(std::function<float()> getter, detail::FloatSink setter, float to, float duration);
 
     uint32_t _index = 0;
     uint32_t _id = 0; ///< 0: no tween

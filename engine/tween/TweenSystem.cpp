@@ -149,7 +149,7 @@ void TweenSystem::Step(float dt, float unscaledDt) {
                     const bool back = f.loopType == LoopType::Yoyo && (f.completedLoops & 1) != 0;
                     const float ease =
                         detail::EaseCurve(f.ease, (back ? f.duration - pos : pos) / f.duration);
-                    f.setFloat(f.start.v[0] + f.change.v[0] * ease);
+                    Sink(e.index)(f.start.v[0] + f.change.v[0] * ease);
                     continue;
                 }
             }
@@ -232,6 +232,15 @@ Tween TweenSystem::Make(TweenKind kind, float duration) {
     k.parent = UINT32_MAX;
     k.rotateMode = RotateMode::Fast;
     k.axis = 0;
+    k.target = {};
+    k.transform = nullptr;
+    k.delay = 0;
+    k.elapsedDelay = 0;
+    k.relative = false;
+    k.hasFrom = false;
+    k.playedOnce = false;
+    k.applied = false;
+    Sink(i) = {};
     c.id = NextId();
     c.kind = kind;
     c.duration = duration > 0 ? duration : 0; // also NaN
@@ -259,7 +268,8 @@ void TweenSystem::ReleasePending() {
         const uint32_t i = _pending[k];
         TweenCold& cold = Cold(i);
         cold.getFloat = nullptr;
-        Core(i).setFloat = nullptr;
+        cold.setFloat = nullptr;
+        Sink(i) = {};
         cold.getVector = nullptr;
         cold.setVector = nullptr;
         cold.getColor = nullptr;
@@ -270,7 +280,7 @@ void TweenSystem::ReleasePending() {
         cold.onKill = nullptr;
         cold.items.clear();
         Core(i).id = 0;
-        Core(i).transform = nullptr;
+        cold.transform = nullptr;
         _free.push_back(i);
     }
     _pending.clear();
@@ -328,7 +338,7 @@ int TweenSystem::KillAll(const ObjectHandle* target, bool complete) {
         const ActiveEntry e = _active[k];
         const TweenCore& c = Core(e.index);
         if (c.id != e.id || c.killed || c.sequenced) continue;
-        if (target && !(c.target == *target)) continue;
+        if (target && !(Cold(e.index).target == *target)) continue;
         Kill(e.index, complete);
         ++count;
     }
@@ -363,7 +373,7 @@ void TweenSystem::Advance(uint32_t i, float dt) {
         // The common case: a started tween moving within its current loop.
         const float pos = c.position + dt;
         if (pos < c.duration && dt > 0) {
-            if (c.hasTarget && !ObjectRegistry::Resolve(c.target)) {
+            if (c.hasTarget && !ObjectRegistry::Resolve(Cold(i).target)) {
                 TargetLost(i);
                 return;
             }
@@ -371,7 +381,7 @@ void TweenSystem::Advance(uint32_t i, float dt) {
             if (c.kind == TweenKind::Float) {
                 const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
                 const float e = detail::EaseCurve(c.ease, (back ? c.duration - pos : pos) / c.duration);
-                c.setFloat(c.start.v[0] + c.change.v[0] * e);
+                Sink(i)(c.start.v[0] + c.change.v[0] * e);
             } else {
                 ApplyValue(i);
             }
@@ -380,10 +390,11 @@ void TweenSystem::Advance(uint32_t i, float dt) {
         }
     }
     if (!c.delayComplete) {
-        c.elapsedDelay += dt;
-        if (c.elapsedDelay < c.delay) return;
-        dt = c.elapsedDelay - c.delay; // the rest of the frame goes to the tween
-        c.elapsedDelay = c.delay;
+        TweenCold& k = Cold(i);
+        k.elapsedDelay += dt;
+        if (k.elapsedDelay < k.delay) return;
+        dt = k.elapsedDelay - k.delay; // the rest of the frame goes to the tween
+        k.elapsedDelay = k.delay;
         c.delayComplete = true;
     } else if (dt == 0 && c.startupDone) {
         return;
@@ -396,13 +407,13 @@ void TweenSystem::Advance(uint32_t i, float dt) {
 bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
     TweenCore& c = Core(i);
     if (c.killed) return true;
-    if (c.hasTarget && !ObjectRegistry::Resolve(c.target)) {
+    if (c.hasTarget && !ObjectRegistry::Resolve(Cold(i).target)) {
         TargetLost(i);
         return true;
     }
     if (!c.startupDone && Startup(i)) return true;
-    if (mode == Mode::Update && !c.playedOnce) {
-        c.playedOnce = true;
+    if (mode == Mode::Update && !Cold(i).playedOnce) {
+        Cold(i).playedOnce = true;
         if (Fire(i, Cold(i).onStart)) return true;
     }
 
@@ -440,7 +451,7 @@ bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
         }
     }
 
-    c.running = !c.complete && !c.sequenced && c.playedOnce && c.kind != TweenKind::Sequence;
+    c.running = !c.complete && !c.sequenced && Cold(i).playedOnce && c.kind != TweenKind::Sequence;
     if (c.kind == TweenKind::Sequence) {
         if (ApplySequence(i, prevPos, prevLoops, mode)) return true;
     } else {
@@ -456,56 +467,56 @@ bool TweenSystem::Startup(uint32_t i) {
     TweenCold& k = Cold(i);
     c.startupDone = true;
     if (c.loops < 0 && c.duration <= 0) c.loops = 1; // an endless loop of nothing would never end
-    Transform* tr = c.transform;
+    Transform* tr = k.transform;
     auto finish = [&](int channels) {
         for (int j = 0; j < channels; ++j) {
-            if (c.relative) k.end.v[j] += c.start.v[j];
+            if (k.relative) k.end.v[j] += c.start.v[j];
             c.change.v[j] = k.end.v[j] - c.start.v[j];
         }
     };
     switch (c.kind) {
     case TweenKind::Float:
-        if (!c.hasFrom) c.start.v[0] = k.getFloat();
+        if (!k.hasFrom) c.start.v[0] = k.getFloat();
         finish(1);
         break;
     case TweenKind::Vector:
-        if (!c.hasFrom) c.start = FromVector(k.getVector());
+        if (!k.hasFrom) c.start = FromVector(k.getVector());
         finish(3);
         break;
     case TweenKind::Color:
-        if (!c.hasFrom) {
+        if (!k.hasFrom) {
             const engine::Color col = k.getColor();
             c.start = {{col.r, col.g, col.b, col.a}};
         }
         finish(4);
         break;
     case TweenKind::Fade:
-        if (!c.hasFrom) c.start.v[0] = k.getColor().a;
+        if (!k.hasFrom) c.start.v[0] = k.getColor().a;
         finish(1);
         break;
     case TweenKind::Position:
-        if (!c.hasFrom) c.start = FromVector(tr->position());
+        if (!k.hasFrom) c.start = FromVector(tr->position());
         finish(3);
         break;
     case TweenKind::LocalPosition:
-        if (!c.hasFrom) c.start = FromVector(tr->localPosition());
+        if (!k.hasFrom) c.start = FromVector(tr->localPosition());
         finish(3);
         break;
     case TweenKind::LocalAxis: {
         const Vector3 p = tr->localPosition();
-        if (!c.hasFrom) c.start.v[0] = k.axis == 0 ? p.x : (k.axis == 1 ? p.y : p.z);
+        if (!k.hasFrom) c.start.v[0] = k.axis == 0 ? p.x : (k.axis == 1 ? p.y : p.z);
         finish(1);
         break;
     }
     case TweenKind::LocalScale:
-        if (!c.hasFrom) c.start = FromVector(tr->localScale());
+        if (!k.hasFrom) c.start = FromVector(tr->localScale());
         finish(3);
         break;
     case TweenKind::Rotation:
     case TweenKind::LocalRotation:
-        if (!c.hasFrom)
+        if (!k.hasFrom)
             c.start = FromVector(c.kind == TweenKind::Rotation ? tr->eulerAngles() : tr->localEulerAngles());
-        if (c.relative || k.rotateMode == RotateMode::FastBeyond360) {
+        if (k.relative || k.rotateMode == RotateMode::FastBeyond360) {
             finish(3);
         } else {
             for (int j = 0; j < 3; ++j) {
@@ -516,10 +527,10 @@ bool TweenSystem::Startup(uint32_t i) {
         break;
     case TweenKind::RotationQuaternion:
     case TweenKind::LocalRotationQuaternion:
-        if (!c.hasFrom)
+        if (!k.hasFrom)
             c.start = FromQuaternion(c.kind == TweenKind::RotationQuaternion ? tr->rotation()
                                                                              : tr->localRotation());
-        if (c.relative) k.end = FromQuaternion(ToQuaternion(c.start) * ToQuaternion(k.end));
+        if (k.relative) k.end = FromQuaternion(ToQuaternion(c.start) * ToQuaternion(k.end));
         break;
     case TweenKind::PunchPosition:
         c.start = FromVector(tr->localPosition());
@@ -541,10 +552,10 @@ bool TweenSystem::Startup(uint32_t i) {
 void TweenSystem::WriteValue(uint32_t i, const TweenValue& v) {
     TweenCore& c = Core(i);
     TweenCold& k = Cold(i);
-    Transform* tr = c.transform;
+    Transform* tr = k.transform;
     switch (c.kind) {
     case TweenKind::Float:
-        c.setFloat(v.v[0]);
+        Sink(i)(v.v[0]);
         break;
     case TweenKind::Vector:
         k.setVector(ToVector(v));
@@ -615,7 +626,7 @@ void TweenSystem::ApplyValue(uint32_t i) {
     case TweenKind::PunchRotation: {
         const bool atStart = c.duration <= 0 || t <= 0 || t >= c.duration;
         if (atStart && c.kind == TweenKind::PunchRotation) {
-            c.transform->SetLocalRotation(ToQuaternion(c.change));
+            Cold(i).transform->SetLocalRotation(ToQuaternion(c.change));
             return;
         }
         const Vector3 offset = atStart ? Vector3::zero() : PunchOffset(c, Cold(i), t);
@@ -656,13 +667,13 @@ bool TweenSystem::ApplySequence(uint32_t i, float prevPos, int prevLoops, Mode m
     const float newPos = eased(c.position);
     const bool useInverse = yoyo && !c.complete && (c.completedLoops & 1) != 0;
     // What sits at 0 runs once as the sequence starts, not again on the next frame.
-    bool fresh = !c.applied;
-    c.applied = true;
+    bool fresh = !Cold(i).applied;
+    Cold(i).applied = true;
     float from = eased(prevPos);
     float to = 0;
     if (steps < 0) {
         // Rewound by an enclosing sequence: undo everything after the new position.
-        if (newPos <= 0) c.applied = false;
+        if (newPos <= 0) Cold(i).applied = false;
         return ApplyCycle(i, dur, newPos, Mode::Goto, false);
     }
     if (steps > 0) {
@@ -761,9 +772,10 @@ void TweenSystem::Insert(Sequence s, float at, Tween t) {
     tc->sequenced = true;
     _compact = true;
     Cold(t._index).parent = s._index;
-    at = std::max(0.0f, at) + tc->delay; // its delay becomes a gap on the timeline
-    tc->delay = 0;
-    tc->elapsedDelay = 0;
+    TweenCold& tk = Cold(t._index);
+    at = std::max(0.0f, at) + tk.delay; // its delay becomes a gap on the timeline
+    tk.delay = 0;
+    tk.elapsedDelay = 0;
     tc->delayComplete = true;
     Cold(s._index).lastInsertTime = at;
     const float end = at + tc->duration * static_cast<float>(tc->loops);

@@ -10,6 +10,7 @@
 /// Game code goes through Tween and Sequence; the system is reached directly only to step it
 /// by hand (benchmarks) or to count tweens (tests).
 #include "engine/core/WorldSystem.h"
+#include "engine/tween/FloatSink.h"
 #include "engine/tween/Sequence.h"
 
 #include <memory>
@@ -47,10 +48,10 @@ struct TweenValue {
     float v[4] = {0, 0, 0, 0};
 };
 
-/// The state of one tween. The first cache line holds what a frame's update of a running
-/// tween reads; a float tween's setter follows it.
+/// What a frame's update of a running tween reads, one cache line a tween, so updating many
+/// tweens streams as little memory as it can; the rest of a tween's state is in TweenCold and
+/// a float tween's setter in its FloatSink.
 struct alignas(64) TweenCore {
-    // --- read every frame ------------------------------------------------------------------
     uint32_t id = 0; ///< 0: free slot
     TweenKind kind = TweenKind::Interval;
     Ease ease = Ease::OutQuad;
@@ -69,17 +70,8 @@ struct alignas(64) TweenCore {
     int completedLoops = 0;
     int loops = 1; ///< -1: forever
     TweenValue start, change;
-    // --- read on the way ----------------------------------------------------------------------
-    std::function<void(float)> setFloat;
-    ObjectHandle target;
-    Transform* transform = nullptr; ///< valid while `target` resolves
-    float delay = 0;
-    float elapsedDelay = 0;
-    bool relative = false;
-    bool hasFrom = false;
-    bool playedOnce = false;
-    bool applied = false; ///< sequences: has played from its start
 };
+static_assert(sizeof(TweenCore) == 64, "a running tween's update reads one cache line");
 
 /// One entry of a sequence's timeline: a tween (id != 0) or a callback.
 struct SequenceItem {
@@ -89,9 +81,17 @@ struct SequenceItem {
     std::function<void()> callback;
 };
 
-/// The parts of a tween made once and read rarely.
+/// The parts of a tween read when it starts, ends or changes state, not while it runs.
 struct TweenCold {
-    TweenValue end; ///< as given; made absolute when the tween starts
+    ObjectHandle target;
+    Transform* transform = nullptr; ///< valid while `target` resolves
+    float delay = 0;
+    float elapsedDelay = 0;
+    bool relative = false;
+    bool hasFrom = false;
+    bool playedOnce = false;
+    bool applied = false; ///< sequences: has played from its start
+    TweenValue end;       ///< as given; made absolute when the tween starts
     int vibrato = 10;
     float elasticity = 1;
     float lastInsertTime = 0;     ///< sequences: where Join inserts
@@ -99,6 +99,7 @@ struct TweenCold {
     RotateMode rotateMode = RotateMode::Fast;
     uint8_t axis = 0;
     std::function<float()> getFloat;
+    std::function<void(float)> setFloat; ///< a setter too large for the sink, which calls it
     std::function<Vector3()> getVector;
     std::function<void(Vector3)> setVector;
     std::function<engine::Color()> getColor;
@@ -106,10 +107,6 @@ struct TweenCold {
     std::function<void()> onStart, onUpdate, onComplete, onKill;
     std::vector<SequenceItem> items;
 };
-
-#if defined(__GLIBCXX__) // std::function is 32 bytes there
-static_assert(sizeof(TweenCore) == 128, "a tween's state is meant to fill two cache lines");
-#endif
 
 } // namespace detail
 
@@ -144,6 +141,7 @@ private:
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         detail::TweenCore core[kChunkSize];
+        detail::FloatSink sink[kChunkSize];
         detail::TweenCold cold[kChunkSize];
     };
     struct ActiveEntry {
@@ -157,6 +155,7 @@ private:
 
     detail::TweenCore& Core(uint32_t i) { return _chunks[i >> kChunkBits]->core[i & (kChunkSize - 1)]; }
     detail::TweenCold& Cold(uint32_t i) { return _chunks[i >> kChunkBits]->cold[i & (kChunkSize - 1)]; }
+    detail::FloatSink& Sink(uint32_t i) { return _chunks[i >> kChunkBits]->sink[i & (kChunkSize - 1)]; }
     const detail::TweenCore& Core(uint32_t i) const {
         return _chunks[i >> kChunkBits]->core[i & (kChunkSize - 1)];
     }
@@ -173,6 +172,8 @@ private:
 
     // life
     Tween Make(detail::TweenKind kind, float duration);
+    Tween MakeFloat(std::function<float()> getter, detail::FloatSink sink,
+                    std::function<void(float)> setter, float to, float duration);
     static Tween NewTransformTween(const char* what, detail::TweenKind kind, Transform& transform,
                                    detail::TweenValue end, float duration);
     static Tween NewPunch(const char* what, detail::TweenKind kind, Transform& transform, Vector3 punch,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <random>
 #include <regex>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using engine::KeyValueStore;
@@ -427,6 +429,30 @@ int WaitForKill(pid_t child) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+}
+
+TEST_F(StoreFile, LargeSavesAreCopiedIntoTheFileInTheBackgroundAndTheLogGoesOnClose) {
+    auto store = KeyValueStore::Open(path);
+    ASSERT_TRUE(store);
+    const size_t size = 400 * 1024; // about 100 pages, all of them changed, a save
+    for (int i = 0; i < 12; ++i) {
+        store->SetString("queue", std::string(size, static_cast<char>('a' + i)));
+        ASSERT_TRUE(Saved(*store));
+    }
+    // Past the mark the log is copied into the file while the store stays open and idle.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::file_size(path) < size && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(std::filesystem::file_size(path), size) << "the log was never checkpointed";
+
+    store->SetInt("after", 1);
+    ASSERT_TRUE(Saved(*store));
+    store = Reopen(store);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("queue"), std::string(size, 'a' + 11));
+    EXPECT_EQ(store->GetInt("after"), 1);
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "closing copies the rest of the log";
 }
 
 TEST_F(StoreFile, ACommittedSaveSurvivesTheProcessBeingKilled) {

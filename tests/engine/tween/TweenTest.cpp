@@ -226,6 +226,55 @@ TEST_F(TweenTiming, FastBeyond360TurnsTheWholeWay) {
     EXPECT_NEAR(Quaternion::Angle(full.localRotation(), Quaternion::identity()), 180.0f, 1e-2f);
 }
 
+float g_freeTarget = 0;
+void SetFreeTarget(float v) {
+    g_freeTarget = v;
+}
+
+TEST_F(TweenTiming, EverySetterFormWritesTheSameValues) {
+    // Small setters are kept inline, larger ones in a std::function; both must behave alike,
+    // also in a slot a tween of the other form used before.
+    float inlined = 0, wide = 0, wrapped = 0;
+    g_freeTarget = 0;
+    float* to[3] = {&wide, &wide, &wide};
+    auto small = [&inlined](float v) { inlined = v; };
+    auto large = [a = to[0], b = to[1], c = to[2]](float v) { *a = *b = *c = v; };
+    static_assert(detail::InlineFloatSetter<decltype(small)>);
+    static_assert(!detail::InlineFloatSetter<decltype(large)>);
+    std::function<void(float)> function = [&wrapped](float v) { wrapped = v; };
+    auto zero = [] { return 0.0f; };
+
+    Tween::Float(zero, small, 1.0f, 1.0f);
+    Tween::Float(zero, large, 1.0f, 1.0f);
+    Tween::Float(zero, function, 1.0f, 1.0f);
+    Tween::Float(zero, &SetFreeTarget, 1.0f, 1.0f);
+    Frames(4);
+    for (float v : {inlined, wide, wrapped, g_freeTarget})
+        EXPECT_FLOAT_EQ(v, 0.75f) << "half way on out-quad";
+    Frames(4);
+    for (float v : {inlined, wide, wrapped, g_freeTarget})
+        EXPECT_EQ(v, 1.0f);
+
+    // Each form after the other in the same slot writes only its own target.
+    float first = 0, second = 0;
+    Tween old = Tween::Float(zero, [&first, p = &first, q = &first](float v) { *p = *q = first = v; }, 1, 1);
+    old.Kill();
+    Frame();
+    Tween fresh = Tween::Float(zero, [&second](float v) { second = v; }, 1.0f, 1.0f);
+    ASSERT_EQ(fresh.index(), old.index()) << "the slot was expected to be reused";
+    Frames(4);
+    EXPECT_EQ(first, 0.0f);
+    EXPECT_FLOAT_EQ(second, 0.75f);
+    fresh.Kill();
+    Frame();
+    Tween third = Tween::Float(zero, function, 1.0f, 1.0f);
+    ASSERT_EQ(third.index(), old.index());
+    wrapped = 0;
+    Frames(4);
+    EXPECT_FLOAT_EQ(second, 0.75f) << "the killed tween's setter is not called again";
+    EXPECT_FLOAT_EQ(wrapped, 0.75f);
+}
+
 TEST_F(TweenTiming, VectorTweenThroughGetterAndSetter) {
     Vector3 v{1, 1, 1};
     Tween::Vector([&] { return v; }, [&](Vector3 x) { v = x; }, {3, -1, 1}, 1.0f).SetEase(Ease::Linear);
