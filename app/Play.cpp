@@ -5,6 +5,7 @@
 
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/PlatformEvents.h"
+#include "engine/app/ShadowGround.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/app/UiOverlay.h"
 #include "engine/audio/AudioSystem.h"
@@ -92,6 +93,7 @@ int RunPlay(const Options& o, Session& session) {
     engine::World world(clock);
     world.AddSystem<engine::StoreAutosave>();
     world.AddSystem<engine::PhysicsWorld>();
+    engine::InstallPhysicsShadowGround();
     world.AddSystem<engine::TweenSystem>();
     auto& ui = world.AddSystem<engine::UiSystem>();
     auto& audio = world.AddSystem<engine::AudioSystem>();

@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache git
   # engine libraries
   libsdl2-dev libepoxy-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libssl-dev libcli11-dev libstb-dev fonts-dejavu-core
+  libcurl4-openssl-dev libssl-dev libcli11-dev libstb-dev zlib1g-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libcpp-httplib-dev
   xvfb xauth xfonts-base libgl1-mesa-dri libegl-mesa0 mesa-utils glslang-tools

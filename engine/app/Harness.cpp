@@ -1,5 +1,6 @@
 #include "engine/app/Harness.h"
 
+#include "engine/app/ShadowGround.h"
 #include "engine/app/StoreAutosave.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -29,6 +30,7 @@ Harness::Harness(HarnessOptions options) : _options(std::move(options)) {
     _world = std::make_unique<World>(_clock);
     _world->AddSystem<StoreAutosave>();
     _world->AddSystem<PhysicsWorld>();
+    InstallPhysicsShadowGround();
     _world->AddSystem<TweenSystem>(); // before any other system may create tweens in its hooks
     _world->AddSystem<AudioSystem>(); // the null device, advancing with the simulated clock
 }

@@ -1,11 +1,14 @@
 // Renderer components: registration with the render system and their small behaviours.
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -101,6 +104,18 @@ float BlobShadow::GroundHeightUnder(Vector3 from) const {
     if (Probe())
         if (std::optional<float> h = Probe()(from)) return *h;
     return groundHeight;
+}
+
+BlobShadow::Footprint BlobShadow::FootprintAt(Vector3 position) const {
+    Footprint f;
+    const float ground = GroundHeightUnder(position);
+    const float above = std::max(position.y - bottomOffset - ground, 0.0f);
+    const float rise = Mathf::Clamp01(above / std::max(fadeHeight, 1e-3f));
+    // A light high above casts a wide faint penumbra; touching down it gathers tight and dark.
+    f.radius = radius * (1.0f + 0.6f * rise);
+    f.strength = (1.0f - rise) * (1.0f - rise);
+    f.centre = {position.x, ground + 0.03f, position.z};
+    return f;
 }
 
 } // namespace engine

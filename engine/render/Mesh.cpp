@@ -35,6 +35,11 @@ Mesh& Mesh::operator=(const Mesh& other) {
 }
 
 void Mesh::MarkChanged() {
+    MarkVerticesChanged();
+    RecalculateOutlineNormals();
+}
+
+void Mesh::MarkVerticesChanged() {
     if (vertices.empty()) {
         _bounds = {};
     } else {
@@ -45,7 +50,6 @@ void Mesh::MarkChanged() {
         }
         _bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
-    RecalculateOutlineNormals();
     ++_version;
 }
 

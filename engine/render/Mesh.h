@@ -47,6 +47,9 @@ public:
 
     /// Recomputes `bounds()` and the outline normals and bumps the version: call after editing.
     void MarkChanged();
+    /// Recomputes `bounds()` and bumps the version, leaving the outline normals as written: for
+    /// meshes rewritten every few frames and drawn without an outline (allocates nothing).
+    void MarkVerticesChanged();
     /// Per-vertex normals from the triangles (flat where vertices are not shared).
     void RecalculateNormals();
     /// Sets every vertex colour.

@@ -1,6 +1,7 @@
 #include "engine/render/Primitives.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/render/MeshWriting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +13,8 @@ namespace {
 
 using Surface = std::function<Vector3(float u, float v)>;
 
-// Adds a triangle wound so that Cross(b - a, c - a) points along `outward`.
-void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c, Vector3 outward) {
-    const Vector3 n = Vector3::Cross(m.vertices[b].position - m.vertices[a].position,
-                                     m.vertices[c].position - m.vertices[a].position);
-    if (Vector3::Dot(n, outward) < 0) std::swap(b, c);
-    m.indices.insert(m.indices.end(), {a, b, c});
-}
-
-uint32_t AddVertex(Mesh& m, Vector3 p, Vector3 n, Vector2 uv, Color c = Color::white()) {
-    Vertex v;
-    v.position = p;
-    v.normal = n;
-    v.uv = uv;
-    v.color = c;
-    m.vertices.push_back(v);
-    return static_cast<uint32_t>(m.vertices.size() - 1);
-}
+using MeshWriting::AddTriangle;
+using MeshWriting::AddVertex;
 
 // Flat quad a b c d (in order round its edge) facing `normal`.
 void AddQuad(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal) {
@@ -256,18 +242,16 @@ std::shared_ptr<Mesh> Quad(Vector2 size) {
     return Finish(m);
 }
 
-namespace {
-// The body's surface point for a direction from its centre: a little squat, wider at the bottom.
-Vector3 BodyPoint(Vector3 d, float radius) {
+// A little squat, wider at the bottom.
+Vector3 CreatureBodyPoint(Vector3 d, float radius) {
     const float widen = 1.0f + 0.07f * (1.0f - d.y) * 0.5f;
     return Vector3(d.x * widen, d.y * 0.93f, d.z * widen) * radius + Vector3(0, radius * 0.93f, 0);
 }
-} // namespace
 
 std::shared_ptr<Mesh> CreatureBody(float radius) {
     auto m = std::make_shared<Mesh>("CreatureBody");
     AddGrid(
-        *m, 32, 20, [&](float u, float v) { return BodyPoint(SphereDir(u, v), radius); },
+        *m, 32, 20, [&](float u, float v) { return CreatureBodyPoint(SphereDir(u, v), radius); },
         [&](float, float) { return Vector3(0, radius * 0.93f, 0); }, Color::white());
     return Finish(m);
 }

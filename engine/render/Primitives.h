@@ -29,6 +29,8 @@ std::shared_ptr<Mesh> Quad(Vector2 size = {1, 1});
 /// Soft, slightly pear-shaped creature body of the given radius, resting on y = 0
 /// (centre at y = radius), facing +Z.
 std::shared_ptr<Mesh> CreatureBody(float radius = 0.5f);
+/// The surface point of a CreatureBody of `radius` along the unit `direction` from its centre.
+Vector3 CreatureBodyPoint(Vector3 direction, float radius);
 /// The creature's two eyes (white with dark pupils and a highlight, as vertex colours) placed
 /// on the front of a CreatureBody of the same radius.
 std::shared_ptr<Mesh> CreatureEyes(float radius = 0.5f);

@@ -16,12 +16,12 @@
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/Frame.h"
+#include "engine/render/detail/PngFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <stb/stb_image_write.h>
 
 namespace engine {
 
@@ -535,20 +535,17 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         }
         case Renderer::Kind::BlobShadow: {
             const auto& bs = static_cast<const BlobShadow&>(*r);
-            const Vector3 pos = tr.position();
-            const float ground = bs.GroundHeightUnder(pos);
-            const float above = std::max(pos.y - ground, 0.0f);
-            const float fade = 1.0f - Mathf::Clamp01(above / std::max(bs.fadeHeight, 1e-3f));
-            if (fade <= 0.0f) continue;
-            const float radius = bs.radius * (0.6f + 0.4f * fade);
-            const Vector3 centre{pos.x, ground + 0.03f, pos.z};
+            const BlobShadow::Footprint foot = bs.FootprintAt(tr.position());
+            if (foot.strength <= 0.0f) continue;
+            const float radius = foot.radius;
+            const Vector3 centre = foot.centre;
             if (!frustum.Visible(cp.view.MultiplyPoint3x4(centre), radius)) {
                 ++rs._stats.culledRenderers;
                 continue;
             }
             r->_visible = true;
             Color col = g.shade;
-            col.a *= bs.opacity * fade;
+            col.a *= bs.opacity * foot.strength;
             DrawPass p;
             p.program = Program::BlobShadow;
             p.blend = true;
@@ -788,8 +785,8 @@ RenderResult RenderSystem::CaptureFrame(const std::string& path) {
     // Screenshots are opaque whatever alpha the blending left behind.
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4))
-        return {false, "cannot write \"" + path + "\""};
+    if (const std::string why = detail::WritePngFile(path, w, h, rgba.data()); !why.empty())
+        return {false, "cannot write \"" + path + "\": " + why};
     Log::Info("Screenshot written to " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
     return {true, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/TextLabel.h"
 #include "game/characters/Block.h"
 #include "game/characters/Bumper.h"
@@ -48,6 +49,11 @@ void RegisterCharacterComponentTypes() {
             .Field("duration", &engine::ParticleSystem::duration)
             .Field("loop", &engine::ParticleSystem::loop)
             .Field("startLifetime", &engine::ParticleSystem::startLifetime);
+        ComponentRegistry::Register<engine::BlobShadow>("BlobShadow")
+            .Field("radius", &engine::BlobShadow::radius)
+            .Field("opacity", &engine::BlobShadow::opacity)
+            .Field("fadeHeight", &engine::BlobShadow::fadeHeight)
+            .Field("bottomOffset", &engine::BlobShadow::bottomOffset);
         ComponentRegistry::Register<engine::TextLabel>("TextLabel")
             .Field("text", &engine::TextLabel::text)
             .Field("size", &engine::TextLabel::size)

@@ -13,6 +13,7 @@
 #include "engine/render/TextLabel.h"
 #include "game/audio/SoundManager.h"
 #include "game/characters/Bumper.h"
+#include "game/characters/KwimboFace.h"
 #include "game/characters/Trampoline.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameDirector.h"
@@ -417,6 +418,7 @@ void KwimboController::OnCollisionEnter(const engine::Collision& collision) {
     if (go->tag == "Bumper") {
         // The punch may scale a model below the collider, so the collider keeps its shape.
         if (Interactive::Bumper* b = go->GetComponentInChildren<Interactive::Bumper>()) b->OnHit();
+        if (KwimboFace* face = gameObject().GetComponentInChildren<KwimboFace>()) face->MakeDizzy();
         SoundManager::BumperHit(transform().position());
         return;
     }

@@ -1,5 +1,7 @@
 #include "game/characters/PrimitiveBody.h"
 
+#include "game/characters/KwimboFace.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
@@ -81,7 +83,8 @@ void PrimitiveBody::Awake() {
         if (hasCollider) AddMeshCollider(go, *mesh, false);
     } else if (shape == "Creature") {
         mesh = engine::Primitives::CreatureBody(radius);
-        mesh->Append(*engine::Primitives::CreatureEyes(radius));
+        // The face draws white over any skin and changes with mood: a renderer of its own.
+        if (visible) go.AddComponent<Kwimbo::KwimboFace>().radius = radius;
         hasCollider = false;
     } else if (shape == "Flag") {
         mesh = engine::Primitives::FlagCloth({size.x, size.y});

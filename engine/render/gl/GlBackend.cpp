@@ -4,6 +4,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/detail/Frame.h"
 #include "engine/render/detail/GpuRelease.h"
+#include "engine/render/detail/Mipmaps.h"
 #include "engine/render/gl/GlShaders.h"
 
 #include <algorithm>
@@ -447,7 +448,20 @@ private:
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          tex.pixels().data());
             const GLint filter = tex.filterLinear ? GL_LINEAR : GL_NEAREST;
-            glGenerateMipmap(GL_TEXTURE_2D);
+            // Nearest filtering reads level 0 only; linear minifies from the whole chain.
+            GLint levels = 0;
+            if (tex.filterLinear) {
+                const uint8_t* level = tex.pixels().data();
+                int w = tex.width(), h = tex.height();
+                for (int i = 1; w > 1 || h > 1; ++i) {
+                    std::vector<uint8_t>& next = _mipScratch[i % 2];
+                    HalveRgba8(level, w, h, next, w, h);
+                    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+                    level = next.data();
+                    levels = i;
+                }
+            }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                             tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -533,6 +547,7 @@ private:
     std::vector<GpuMesh> _meshes;
     std::vector<uint32_t> _freeMeshes;
     std::vector<GLuint> _textures;
+    std::array<std::vector<uint8_t>, 2> _mipScratch; ///< the level being made and the one it halves
     std::vector<uint32_t> _freeTextures;
     GLuint _dynamicVao = 0, _emptyVao = 0, _dynamicVbo = 0, _dynamicIbo = 0, _white = 0;
     size_t _dynamicVboSize = 0, _dynamicIboSize = 0;
