@@ -32,10 +32,10 @@ struct Place {
     float height;  ///< of the podium block, metres
     float variant; ///< colour variant of the shared podium material
 };
-/// Rank 1 first.
+/// Rank 1 first; close enough that four fit the view of an upright notched phone.
 constexpr Place kPlaces[kMaxRankingPodiums] = {
-    {{0.0f, 0, 0.0f}, 1.3f, 0.0f},     {{-1.55f, 0, 0.35f}, 0.95f, 0.25f}, {{1.55f, 0, 0.35f}, 0.7f, 0.5f},
-    {{2.95f, 0, 0.9f}, 0.45f, 0.75f},  {{-2.95f, 0, 0.9f}, 0.3f, 1.0f},   {{4.2f, 0, 1.6f}, 0.2f, 0.6f},
+    {{0.0f, 0, 0.0f}, 1.3f, 0.0f},     {{-1.2f, 0, 0.35f}, 0.95f, 0.25f}, {{1.25f, 0, 0.35f}, 0.7f, 0.5f},
+    {{2.5f, 0, 1.1f}, 0.45f, 0.75f},   {{-2.45f, 0, 1.1f}, 0.3f, 1.0f},   {{3.6f, 0, 1.9f}, 0.2f, 0.6f},
 };
 constexpr float kPodiumRadius = 0.62f;
 constexpr float kCreatureRadius = 0.45f;

@@ -78,6 +78,7 @@ void PanelGame::Show(float delay) {
     _cursorEnabled = false;
 
     const bool tutorialDone = PlayerManager::instance && PlayerManager::instance->tutorialCompleted;
+    _tutorialLevel = !tutorialDone;
     if (tutorialDone) {
         const int round = GameDirector::instance ? GameDirector::instance->CurrentRound() : 0;
         const int rounds =
@@ -244,8 +245,7 @@ void PanelGame::GoalReached(int kwimboId) {
     _cursorEnabled = false;
     SetCursorVisible(false);
     // The tutorial has no others to wait for.
-    const bool tutorial = PlayerManager::instance && !PlayerManager::instance->tutorialCompleted;
-    waitingText.SetActive(!tutorial);
+    waitingText.SetActive(!_tutorialLevel);
     SetActive(rankingLayout, true);
 }
 

@@ -146,6 +146,9 @@ private:
     std::vector<GameScore> _ranking;
     std::vector<engine::Tween> _rowPops; ///< parallel to rankItems
     bool _subscribed = false;
+    /// The level shown is the tutorial's (decided when the HUD is shown: the tutorial's own
+    /// end marks the profile's tutorial done before the HUD hears of the arrival).
+    bool _tutorialLevel = false;
 };
 
 } // namespace Pobbin::Game::UI

@@ -164,6 +164,16 @@ TEST_P(EndgameScreenshot, ThePodiumSetWithTheRankingPanel) {
                       .matching,
                   2000);
         EXPECT_GT(Count(f, [](const uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 110; }).matching, 300);
+        // Every podium's creature stands wholly in view, the narrow notched phone too.
+        const engine::Camera& camera = *engine::Camera::main();
+        for (const auto& podium : game.Ranking().podiums) {
+            const engine::Vector3 at = podium->renderer->transform().position();
+            for (float side : {-0.5f, 0.5f}) {
+                const engine::Vector3 edge = camera.WorldToScreenPoint(at + camera.transform().right() * side);
+                EXPECT_GT(edge.x, 0.0f) << "rank " << podium->kwimboRank();
+                EXPECT_LT(edge.x, static_cast<float>(f.w)) << "rank " << podium->kwimboRank();
+            }
+        }
         // The final standings' rows, each icon in its player's colour.
         EXPECT_EQ(ExpectIconsInSkinColours(f, game.Hud().panelRanking->rankItems, game.Ranking().standings()),
                   static_cast<int>(game.Ranking().podiums.size()));

@@ -22,6 +22,13 @@ TEST(ProceduralClip, PosesAtKnownTimes) {
     EXPECT_NEAR(spin.Evaluate(0.5f).eulerAngles.y, 90.0f, 1e-3f);
     EXPECT_NEAR(spin.Evaluate(5.0f).eulerAngles.y, 360.0f, 1e-3f); // one-shot holds the end
 
+    // The cheer hops and turns once in the air, facing the same way as it lands.
+    const ProceduralClip cheer{ClipShape::SpinHop, 1.0f, false, 0.9f};
+    EXPECT_NEAR(cheer.Evaluate(0.6f).position.y, 0.9f, 1e-5f);
+    EXPECT_NEAR(cheer.Evaluate(0.6f).eulerAngles.y, 180.0f, 1e-3f);
+    EXPECT_NEAR(cheer.Evaluate(0.1f).eulerAngles.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(cheer.Evaluate(1.0f).eulerAngles.y, 360.0f, 1e-3f);
+
     const ProceduralClip squash{ClipShape::Squash, 0.4f, false, 0.3f};
     EXPECT_LT(squash.Evaluate(0.1f).scale.y, 0.9f);
     EXPECT_NEAR(squash.Evaluate(0.4f).scale.y, 1.0f, 1e-5f); // back at rest at the end

@@ -96,6 +96,23 @@ TEST_F(GoalCelebrationTest, AnArrivalThrowsConfettiCheersAndPopsItsRowUntilTheNe
     ExpectCalm(players);
 }
 
+TEST_F(GoalCelebrationTest, TheTutorialsArrivalIsCelebratedWithoutWaitingForOthers) {
+    PlayerManager::instance->tutorialCompleted = false;
+    game.Director().StartGame();
+    ASSERT_TRUE(h.StepUntil([&] { return game.Director().GameState() == State::Tutorial; }, 6.0f));
+    // The arrival ends the tutorial game (and marks the tutorial done) before the HUD hears of it.
+    EventsManager::CastPlayerReachGoal(0);
+    EXPECT_TRUE(PlayerManager::instance->tutorialCompleted);
+    EXPECT_FALSE(game.Hud().waitingText.activeSelf()) << "there are no others";
+    h.Step();
+    EXPECT_EQ(Confetti(), 2 * GoalCelebration::kPlayer.confettiPerPost);
+    EXPECT_EQ(AnimatorOf(0).currentStateName(), "Cheer");
+    // The first real game starts calm.
+    ASSERT_TRUE(h.StepUntil([&] { return game.Director().GameState() == State::CountDown; }, 5.0f));
+    h.StepFrames(2);
+    ExpectCalm(static_cast<int>(game.Director().GetCurrentScore().size()));
+}
+
 TEST_F(GoalCelebrationTest, TheLastArrivalsConfettiIsGoneFromThePodiums) {
     game.PlayToRanking({1, 2, 3, 0});
     ASSERT_FALSE(HasFatalFailure());
