@@ -11,6 +11,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/characters/KwimboFace.h"
 #include "game/core/ConfigAssets.h"
 #include "game/presentation/Podium.h"
 #include "game/presentation/PodiumColor.h"
@@ -81,9 +82,9 @@ Podium& MakePodium(engine::World& world, engine::Transform& parent, const char* 
     animator.SetController(engine::CreatureClips::Podium());
     podium.animator = &animator;
     engine::GameObject& body = Child(world, "Body", creature.transform());
-    auto mesh = engine::Primitives::CreatureBody(kCreatureRadius);
-    mesh->Append(*engine::Primitives::CreatureEyes(kCreatureRadius));
-    podium.renderer = &Mesh(body, mesh, looks.playerSkin);
+    podium.renderer = &Mesh(body, engine::Primitives::CreatureBody(kCreatureRadius), looks.playerSkin);
+    // The face draws white over any skin and takes a mood (a grin for the winner, say).
+    body.AddComponent<Kwimbo::KwimboFace>().radius = kCreatureRadius;
     podium.playerMaterial = looks.playerSkin;
     podium.playerPodiumMaterial = looks.playerPodiumSkin;
 
