@@ -11,6 +11,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/characters/KwimboFace.h"
 #include "game/core/ConfigAssets.h"
 #include "game/presentation/Podium.h"
 #include "game/presentation/PodiumColor.h"
@@ -81,9 +82,11 @@ Podium& MakePodium(engine::World& world, engine::Transform& parent, const char* 
     animator.SetController(engine::CreatureClips::Podium());
     podium.animator = &animator;
     engine::GameObject& body = Child(world, "Body", creature.transform());
-    auto mesh = engine::Primitives::CreatureBody(kCreatureRadius);
-    mesh->Append(*engine::Primitives::CreatureEyes(kCreatureRadius));
-    podium.renderer = &Mesh(body, mesh, looks.playerSkin);
+    podium.renderer = &Mesh(body, engine::Primitives::CreatureBody(kCreatureRadius), looks.playerSkin);
+    // The face the creature has on the level, drawn by a renderer of its own.
+    auto& face = body.AddComponent<Kwimbo::KwimboFace>();
+    face.radius = kCreatureRadius;
+    podium.face = &face;
     podium.playerMaterial = looks.playerSkin;
     podium.playerPodiumMaterial = looks.playerPodiumSkin;
 
