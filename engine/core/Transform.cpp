@@ -8,6 +8,7 @@ namespace engine {
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    ++_changes;
     for (Transform* c : _children)
         c->MarkChanged();
 }

@@ -5,6 +5,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
 
     /// Set whenever this transform or an ancestor moves; readers clear it.
     bool hasChanged = true;
+    /// Counts the moves of this transform and its ancestors (wrapping): a reader that noted it
+    /// knows the world pose is as it was while it reads the same.
+    uint32_t changeCount() const { return _changes; }
 
 private:
     friend class GameObject;
@@ -87,6 +91,7 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
+    uint32_t _changes = 0;
 };
 
 } // namespace engine

@@ -58,6 +58,8 @@ struct Body {
     Vector3 syncedLocalPosition; ///< and its local pose then, to tell own moves from a parent's
     Quaternion syncedLocalRotation;
     const Transform* syncedParent = nullptr;
+    uint32_t syncedChanges = 0;   ///< the transform's change count then
+    bool atSimulatedPose = false; ///< the transform holds the body's pose, not a blend of it
     btTransform previousPose = btTransform::getIdentity(); ///< body pose before the last step
     btTransform target = btTransform::getIdentity();
     bool hasTarget = false;   ///< a MovePosition/MoveRotation waits for the next step
@@ -79,6 +81,14 @@ inline void Remember(Body& b, const Transform& t) {
     b.syncedLocalPosition = t.localPosition();
     b.syncedLocalRotation = t.localRotation();
     b.syncedParent = t.parent();
+    b.syncedChanges = t.changeCount();
+    b.atSimulatedPose = false;
+}
+
+/// Whether nothing moved the transform, nor an ancestor, since Remember: its world pose is
+/// still the synced one, with no need to compute it.
+inline bool UntouchedSinceSync(const Body& b, const Transform& t) {
+    return t.changeCount() == b.syncedChanges && t.parent() == b.syncedParent;
 }
 
 /// The body pose for an object at (position, rotation): the shape's centre is the body origin.

@@ -604,7 +604,7 @@ void PhysicsWorld::SyncTransforms(bool restoreInterpolated, float moveSeconds) {
             continue;
         }
         Transform& t = go.transform();
-        if (!t.hasChanged) continue;
+        if (!t.hasChanged || UntouchedSinceSync(b, t)) continue;
         if (!(t.lossyScale() == b.scale)) {
             Rebuild(c); // the shape is rebuilt at the new scale
             continue;
@@ -642,8 +642,13 @@ void PhysicsWorld::SyncTransforms(bool restoreInterpolated, float moveSeconds) {
     for (Body* b : w.bodies) {
         if (b->motion != Motion::Dynamic || !b->interpolates()) continue;
         Transform& t = b->collider->transform();
-        if (t.position() != b->syncedPosition || t.rotation() != b->syncedRotation) continue;
+        if (UntouchedSinceSync(*b, t)) {
+            if (b->atSimulatedPose) continue; // already where the simulation left it
+        } else if (t.position() != b->syncedPosition || t.rotation() != b->syncedRotation) {
+            continue; // moved by game code
+        }
         WriteBack(*b, b->body->getWorldTransform());
+        b->atSimulatedPose = true;
     }
 }
 
@@ -700,6 +705,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Body* b : w.bodies) {
         if (b->motion == Motion::Dynamic) {
             WriteBack(*b, b->body->getWorldTransform());
+            b->atSimulatedPose = true;
         } else if (b->writeTarget) {
             b->writeTarget = false;
             WriteBack(*b, b->body->getWorldTransform());

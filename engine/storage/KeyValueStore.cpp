@@ -205,6 +205,10 @@ OpenStatus OpenConnection(const std::string& path, bool inMemory, std::unique_pt
     std::string mode;
     rc = QueryText(c->db, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK) rc = QueryText(c->db, "PRAGMA synchronous=NORMAL", nullptr);
+    // The table's kind check stays in the file for every other writer; this connection only
+    // writes the three kinds' own names, and checking them builds a temporary table (heap
+    // memory) on every write of every save.
+    if (rc == SQLITE_OK) rc = QueryText(c->db, "PRAGMA ignore_check_constraints=ON", nullptr);
     if (rc != SQLITE_OK) {
         reason = c->Message();
         return Classify(rc);
