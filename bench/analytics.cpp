@@ -448,12 +448,7 @@ class AnalyticsSummary final : public benchsupport::SummaryReporter {
 int main(int argc, char** argv) {
     // Commits cost system calls on a shared machine: repeat and compare medians. Flags given on
     // the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=3";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, aggregates});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
     AnalyticsSummary reporter;
-    return benchsupport::RunWithReporter(argc, argv, reporter);
+    return benchsupport::RunWithReporter(argc, argv, reporter,
+                                         {"--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"});
 }

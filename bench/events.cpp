@@ -70,7 +70,7 @@ class RaiseSummary final : public benchsupport::SummaryReporter {
             if (n[0] != '0' && plain > 0)
                 benchsupport::GoalRow("event raise / std::function loop, " + std::string(n) +
                                           " subscriber(s)",
-                                      hub / plain, 2.0, "x", "median of 5");
+                                      hub / plain, 2.0, "x", "median of 5, interleaved");
         }
     }
 };
@@ -78,6 +78,8 @@ class RaiseSummary final : public benchsupport::SummaryReporter {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of ours and of the plain library interleaved, so on a loaded machine both see
+    // the same load.
     RaiseSummary reporter;
-    return benchsupport::RunWithReporter(argc, argv, reporter);
+    return benchsupport::RunWithReporter(argc, argv, reporter, {"--benchmark_enable_random_interleaving=true"});
 }

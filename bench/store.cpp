@@ -216,13 +216,8 @@ private:
 int main(int argc, char** argv) {
     // Saves cost tens of microseconds of system calls on a shared machine: repeat, interleave
     // and compare medians. Flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=7";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
     SaveSummary reporter;
-    return benchsupport::RunWithReporter(argc, argv, reporter);
+    return benchsupport::RunWithReporter(argc, argv, reporter,
+                                         {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
+                                          "--benchmark_report_aggregates_only=true"});
 }

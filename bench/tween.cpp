@@ -94,17 +94,19 @@ class TweenSummary final : public benchsupport::SummaryReporter {
         std::printf("%-10s %16.2f %18.2f\n", "tweeny", theirs, allocs("BM_Tweeny"));
         std::printf("ratio engine / tweeny: %.2f (below 1: ours is faster)\n",
                     theirs > 0 ? ours / theirs : 0.0);
-        benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns", "median of 5");
+        benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns", "median of 5, interleaved");
         benchsupport::GoalRow("tween update / tweeny in the same run", ours / theirs, 0.25,
-                              "x", "median of 5");
+                              "x", "median of 5, interleaved");
         benchsupport::GoalRow("tween update, allocations per frame", allocs("BM_EngineTween"), 0, "",
-                              "median of 5");
+                              "median of 5, interleaved");
     }
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of ours and of the plain library interleaved, so on a loaded machine both see
+    // the same load.
     TweenSummary reporter;
-    return benchsupport::RunWithReporter(argc, argv, reporter);
+    return benchsupport::RunWithReporter(argc, argv, reporter, {"--benchmark_enable_random_interleaving=true"});
 }

@@ -16,8 +16,8 @@ done
 echo
 echo "== every figure against its goal (medians of repeated runs where the bench repeats; the machine may be loaded)"
 awk -F'|' '
-    BEGIN { printf "%-14s | %-58s | %12s | %12s | %-6s | %s\n", "bench", "figure", "measured", "goal", "", "how" }
-    { printf "%-14s | %-58s | %12s | %12s | %-6s | %s\n", $1, $2, $3, $4, $5, $6; rows++; if ($5 == "MISSED") missed++ }
+    BEGIN { printf "%-16s | %-58s | %12s | %12s | %-6s | %s\n", "bench", "figure", "measured", "goal", "", "how" }
+    { printf "%-16s | %-58s | %12s | %12s | %-6s | %s\n", $1, $2, $3, $4, $5, $6; rows++; if ($5 == "MISSED") missed++ }
     END { printf "%d figures, %d with a goal missed\n", rows, missed }
 ' "$KWIMBO_BENCH_RESULTS"
 if [ -n "$failed" ]; then

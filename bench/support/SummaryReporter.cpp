@@ -1,6 +1,9 @@
 #include "bench/support/SummaryReporter.h"
 
+#include <cstddef>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -46,7 +49,14 @@ double SummaryReporter::CounterOf(const Runs& runs, const std::string& key, cons
     return c == it->second.counters.end() ? absent : c->second.value;
 }
 
-int RunWithReporter(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+int RunWithReporter(int argc, char** argv, benchmark::BenchmarkReporter& reporter,
+                    std::initializer_list<const char*> defaults) {
+    std::vector<std::string> own(defaults.begin(), defaults.end());
+    std::vector<char*> args(argv, argv + argc);
+    for (size_t i = 0; i < own.size(); ++i)
+        args.insert(args.begin() + 1 + static_cast<std::ptrdiff_t>(i), own[i].data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks(&reporter);

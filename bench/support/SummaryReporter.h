@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ private:
 };
 
 /// The benches' main: parses the benchmark flags (1 on an unknown one), runs the selected
-/// benchmarks through `reporter`, returns 0.
-int RunWithReporter(int argc, char** argv, benchmark::BenchmarkReporter& reporter);
+/// benchmarks through `reporter`, returns 0. `defaults` are flags of the bench's own
+/// ("--benchmark_repetitions=7"); flags given on the command line come later and win.
+int RunWithReporter(int argc, char** argv, benchmark::BenchmarkReporter& reporter,
+                    std::initializer_list<const char*> defaults = {});
 
 } // namespace benchsupport

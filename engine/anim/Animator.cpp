@@ -178,7 +178,10 @@ void Animator::Step(float dt) {
 }
 
 void Animator::ApplyPose() {
-    const ClipPose pose = _controller->states[static_cast<size_t>(_state)].clip.Evaluate(_stateTime);
+    ClipPose pose = _controller->states[static_cast<size_t>(_state)].clip.Evaluate(_stateTime);
+    pose.position += _overlay.position;
+    pose.scale = Vector3::Scale(pose.scale, _overlay.scale);
+    pose.eulerAngles += _overlay.eulerAngles;
     Transform& t = transform();
     // The rest pose is whatever the node holds without our offset: a channel that game code
     // set since our last write (a heading, a respawn) becomes the new rest.

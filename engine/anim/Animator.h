@@ -63,6 +63,11 @@ public:
     std::string_view currentStateName() const;
     /// Seconds of clip time played in the current state (speed-scaled).
     float stateTime() const { return _stateTime; }
+    /// A pose laid over the clip's from the next frame on (position added, scale multiplied,
+    /// rotation applied after), for game code that bends the model (squash and stretch, a
+    /// wobble) without a state of its own. The rest pose stays as it was.
+    void SetOverlay(const ClipPose& overlay) { _overlay = overlay; }
+    const ClipPose& overlay() const { return _overlay; }
     /// Advances the state machine by `dt` seconds and applies the pose (Update calls it).
     void Step(float dt);
 
@@ -83,6 +88,7 @@ private:
     Vector3 _writtenScale;
     Quaternion _writtenRotation;
     bool _posed = false; ///< the transform carries an offset we wrote
+    ClipPose _overlay;
     Parameter* Find(std::string_view name);
     const Parameter* Find(std::string_view name) const;
     Parameter& Slot(std::string_view name, AnimatorParameterType type);

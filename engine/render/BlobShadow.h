@@ -21,14 +21,20 @@ public:
     /// Metres from the object's origin down to its underside (a sphere's radius): the shadow
     /// is at its smallest and darkest when the underside touches the ground.
     float bottomOffset = 0.0f;
+    /// Length along the object's own X over the width along its Z (3 for a wall three times as
+    /// long as it is deep); the shadow turns with the object about the vertical.
+    float stretch = 1.0f;
 
     /// Where and how the shadow lies for an object at `position`.
     struct Footprint {
         Vector3 centre;     ///< on the ground, world units
-        float radius = 0;   ///< metres
+        float radius = 0;   ///< metres, across the narrow side
+        Vector3 halfLength; ///< on the ground from the centre to the far end, along the object's X
+        Vector3 halfWidth;  ///< on the ground from the centre to the side, along its Z
         float strength = 0; ///< 0..1, times `opacity` and the shade colour's alpha; 0 is not drawn
     };
-    Footprint FootprintAt(Vector3 position) const;
+    /// For an object at `position` whose own X axis points along `right`.
+    Footprint FootprintAt(Vector3 position, Vector3 right = Vector3::right()) const;
 
     /// Height of the ground under a point, or nothing; one probe for the whole run (null to remove).
     using GroundProbe = std::function<std::optional<float>(Vector3 from)>;

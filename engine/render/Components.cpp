@@ -106,7 +106,7 @@ float BlobShadow::GroundHeightUnder(Vector3 from) const {
     return groundHeight;
 }
 
-BlobShadow::Footprint BlobShadow::FootprintAt(Vector3 position) const {
+BlobShadow::Footprint BlobShadow::FootprintAt(Vector3 position, Vector3 right) const {
     Footprint f;
     const float ground = GroundHeightUnder(position);
     const float above = std::max(position.y - bottomOffset - ground, 0.0f);
@@ -115,6 +115,10 @@ BlobShadow::Footprint BlobShadow::FootprintAt(Vector3 position) const {
     f.radius = radius * (1.0f + 0.6f * rise);
     f.strength = (1.0f - rise) * (1.0f - rise);
     f.centre = {position.x, ground + 0.03f, position.z};
+    Vector3 along{right.x, 0, right.z};
+    along = along.sqrMagnitude() > 1e-8f ? along.normalized() : Vector3::right();
+    f.halfLength = along * (f.radius * std::max(stretch, 1e-3f));
+    f.halfWidth = Vector3(-along.z, 0, along.x) * f.radius;
     return f;
 }
 

@@ -535,11 +535,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         }
         case Renderer::Kind::BlobShadow: {
             const auto& bs = static_cast<const BlobShadow&>(*r);
-            const BlobShadow::Footprint foot = bs.FootprintAt(tr.position());
+            const BlobShadow::Footprint foot = bs.FootprintAt(tr.position(), tr.right());
             if (foot.strength <= 0.0f) continue;
-            const float radius = foot.radius;
-            const Vector3 centre = foot.centre;
-            if (!frustum.Visible(cp.view.MultiplyPoint3x4(centre), radius)) {
+            const Vector3 centre = foot.centre, l = foot.halfLength, w = foot.halfWidth;
+            if (!frustum.Visible(cp.view.MultiplyPoint3x4(centre), std::max(l.magnitude(), foot.radius))) {
                 ++rs._stats.culledRenderers;
                 continue;
             }
@@ -552,9 +551,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             p.depthWrite = false;
             p.cull = false;
             p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
-            PushQuad(f, centre + Vector3(-radius, 0, -radius), centre + Vector3(radius, 0, -radius),
-                     centre + Vector3(radius, 0, radius), centre + Vector3(-radius, 0, radius), {0, 0},
-                     {1, 1}, col, Vector3::up());
+            PushQuad(f, centre - l - w, centre + l - w, centre + l + w, centre - l + w, {0, 0}, {1, 1}, col,
+                     Vector3::up());
             p.indexCount = 6;
             p.model = Matrix4x4::TRS(centre, Quaternion::identity(), Vector3::one());
             // Shadows lie on the ground: draw them before other transparent things.

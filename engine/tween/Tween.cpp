@@ -135,6 +135,7 @@ Tween TweenSystem::MakeTransform(TweenKind kind, Transform& transform, detail::T
     k.transform = &transform;
     k.target = transform.gameObject().handle();
     Core(t._index).hasTarget = true;
+    detail::RefreshShortPath(Core(t._index));
     return t;
 }
 
@@ -234,7 +235,7 @@ Tween Tween::SetEase(Ease ease) const {
 Tween Tween::SetDelay(float seconds) const {
     TweenCore* c = TweenSystem::ConfigurableNow(*this, "SetDelay");
     if (!c) return *this;
-    if (c->delayComplete || c->startupDone) {
+    if (TweenSystem::Current()->Cold(_index).delayComplete || c->startupDone) {
         TweenSystem::Current()->Log(1, "SetDelay ignored: the tween has started or belongs to a sequence");
         return *this;
     }
@@ -284,6 +285,7 @@ Tween Tween::SetTarget(ObjectHandle target) const {
         }
         k.target = target;
         c->hasTarget = target.index != 0;
+        detail::RefreshShortPath(*c);
     }
     return *this;
 }
@@ -374,6 +376,7 @@ Tween Tween::OnUpdate(std::function<void()> callback) const {
     if (TweenSystem* s = TweenSystem::Current())
         if (TweenCore* c = s->Configurable(*this, "OnUpdate")) {
             c->hasOnUpdate = static_cast<bool>(callback);
+            detail::RefreshShortPath(*c);
             s->Cold(_index).onUpdate = std::move(callback);
         }
     return *this;

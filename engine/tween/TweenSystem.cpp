@@ -136,23 +136,21 @@ void TweenSystem::Step(float dt, float unscaledDt) {
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
     for (size_t k = 0; k < n; ++k) {
         const ActiveEntry e = _active[k];
-        const TweenCore& c = Core(e.index);
-        if (c.id != e.id || c.killed || c.sequenced) continue;
+        TweenCore& c = Core(e.index);
         const float d = c.updateType == UpdateType::Unscaled ? unscaledDt : dt;
         try {
             // Most tweens, most frames: a float moving within its loop, nothing else to run.
-            if (c.running && c.kind == TweenKind::Float && !c.hasTarget && !c.hasOnUpdate && d > 0) {
-                TweenCore& f = Core(e.index);
-                const float pos = f.position + d;
-                if (pos < f.duration) {
-                    f.position = pos;
-                    const bool back = f.loopType == LoopType::Yoyo && (f.completedLoops & 1) != 0;
-                    const float ease =
-                        detail::EaseCurve(f.ease, (back ? f.duration - pos : pos) / f.duration);
-                    Sink(e.index)(f.start.v[0] + f.change.v[0] * ease);
+            if (c.id == e.id && c.shortPath && d > 0) {
+                const float pos = c.position + d;
+                if (pos < c.duration) {
+                    c.position = pos;
+                    const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
+                    const float ease = detail::EaseCurve(c.ease, (back ? c.duration - pos : pos) / c.duration);
+                    Sink(e.index)(c.start.v[0] + c.change.v[0] * ease);
                     continue;
                 }
             }
+            if (c.id != e.id || c.killed || c.sequenced) continue;
             Advance(e.index, d);
         } catch (const std::exception& ex) {
             Fail(e.index, ex.what());
@@ -236,6 +234,7 @@ Tween TweenSystem::Make(TweenKind kind, float duration) {
     k.transform = nullptr;
     k.delay = 0;
     k.elapsedDelay = 0;
+    k.delayComplete = false;
     k.relative = false;
     k.hasFrom = false;
     k.playedOnce = false;
@@ -254,6 +253,7 @@ void TweenSystem::MarkKilled(uint32_t i) {
     if (c.killed) return;
     c.killed = true;
     c.running = false;
+    c.shortPath = false;
     _pending.push_back(i);
     _compact = true;
     if (c.kind != TweenKind::Sequence) return;
@@ -389,13 +389,12 @@ void TweenSystem::Advance(uint32_t i, float dt) {
             return;
         }
     }
-    if (!c.delayComplete) {
-        TweenCold& k = Cold(i);
+    if (TweenCold& k = Cold(i); !k.delayComplete) {
         k.elapsedDelay += dt;
         if (k.elapsedDelay < k.delay) return;
         dt = k.elapsedDelay - k.delay; // the rest of the frame goes to the tween
         k.elapsedDelay = k.delay;
-        c.delayComplete = true;
+        k.delayComplete = true;
     } else if (dt == 0 && c.startupDone) {
         return;
     }
@@ -452,6 +451,7 @@ bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
     }
 
     c.running = !c.complete && !c.sequenced && Cold(i).playedOnce && c.kind != TweenKind::Sequence;
+    detail::RefreshShortPath(c);
     if (c.kind == TweenKind::Sequence) {
         if (ApplySequence(i, prevPos, prevLoops, mode)) return true;
     } else {
@@ -776,7 +776,7 @@ void TweenSystem::Insert(Sequence s, float at, Tween t) {
     at = std::max(0.0f, at) + tk.delay; // its delay becomes a gap on the timeline
     tk.delay = 0;
     tk.elapsedDelay = 0;
-    tc->delayComplete = true;
+    tk.delayComplete = true;
     Cold(s._index).lastInsertTime = at;
     const float end = at + tc->duration * static_cast<float>(tc->loops);
     if (end > sc->duration) sc->duration = end;

@@ -63,8 +63,10 @@ struct alignas(64) TweenCore {
     bool hasTarget = false;
     bool hasOnUpdate = false;
     bool complete = false;
-    bool delayComplete = false;
     bool startupDone = false;
+    /// Running float tween with no target and no OnUpdate: a frame's update only moves it and
+    /// writes its value. Kept by RefreshShortPath whenever one of those changes.
+    bool shortPath = false;
     float position = 0; ///< within the current loop
     float duration = 0;
     int completedLoops = 0;
@@ -72,6 +74,10 @@ struct alignas(64) TweenCore {
     TweenValue start, change;
 };
 static_assert(sizeof(TweenCore) == 64, "a running tween's update reads one cache line");
+
+inline void RefreshShortPath(TweenCore& c) {
+    c.shortPath = c.running && c.kind == TweenKind::Float && !c.hasTarget && !c.hasOnUpdate;
+}
 
 /// One entry of a sequence's timeline: a tween (id != 0) or a callback.
 struct SequenceItem {
@@ -87,6 +93,7 @@ struct TweenCold {
     Transform* transform = nullptr; ///< valid while `target` resolves
     float delay = 0;
     float elapsedDelay = 0;
+    bool delayComplete = false;
     bool relative = false;
     bool hasFrom = false;
     bool playedOnce = false;

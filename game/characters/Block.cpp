@@ -3,11 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/PointerEventData.h"
+#include "game/characters/MoverShadow.h"
 #include "game/core/EventsManager.h"
 
 namespace Pobbin::Game::Interactive {
 
 void Block::Start() {
+    if (cube) AddMoverShadow(*cube);
     if (cube && !changesPosList.empty() && changesPosList[0])
         cube->transform().SetPosition(changesPosList[0]->transform().position());
 }

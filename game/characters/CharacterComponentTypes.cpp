@@ -6,6 +6,7 @@
 #include "engine/render/TextLabel.h"
 #include "game/characters/Block.h"
 #include "game/characters/Bumper.h"
+#include "game/characters/KwimboBounce.h"
 #include "game/characters/PrimitiveBody.h"
 #include "game/characters/Trampoline.h"
 #include "game/characters/Wall.h"
@@ -49,6 +50,7 @@ void RegisterCharacterComponentTypes() {
             .Field("duration", &engine::ParticleSystem::duration)
             .Field("loop", &engine::ParticleSystem::loop)
             .Field("startLifetime", &engine::ParticleSystem::startLifetime);
+        ComponentRegistry::Register<Kwimbo::KwimboBounce>("KwimboBounce");
         ComponentRegistry::Register<engine::BlobShadow>("BlobShadow")
             .Field("radius", &engine::BlobShadow::radius)
             .Field("opacity", &engine::BlobShadow::opacity)

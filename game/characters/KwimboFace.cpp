@@ -83,6 +83,10 @@ void KwimboFace::Awake() {
     _renderer = &go.AddComponent<engine::MeshRenderer>(_mesh, FaceMaterial());
 }
 
+engine::MeshRenderer* KwimboFace::renderer() const {
+    return _renderer.Get();
+}
+
 void KwimboFace::SetMood(KwimboMood mood, float seconds) {
     _heldMood = mood;
     _heldFor = std::max(seconds, 0.0f);
@@ -132,8 +136,10 @@ float KwimboFace::FaceYawTarget(const engine::Camera* camera) const {
     // With the camera right behind, keep turning the way the face already leans, not flip-flop.
     if (std::fabs(yaw) > 165.0f && _faceYaw != 0.0f) yaw = std::copysign(std::fabs(yaw), _faceYaw);
     // A round body has no front but its face: turned most of the way to the player while
-    // waiting, half-way (a three-quarter view, eyes on the aim) while aiming or under way.
-    const float share = _mood == KwimboMood::Focused || _mood == KwimboMood::Airborne || _moving ? 0.5f : 0.85f;
+    // waiting, a three-quarter view with the eyes on the aim while aiming, half-way under way.
+    const float share = _mood == KwimboMood::Focused                     ? 0.7f
+                        : _mood == KwimboMood::Airborne || _moving ? 0.55f
+                                                                         : 0.85f;
     return yaw * share;
 }
 

@@ -61,7 +61,7 @@ public:
     engine::Vector3 EyeWorld(int eye) const;
     engine::Vector3 PupilWorld(int eye) const;
     /// The renderer drawing the face (null before Awake).
-    engine::MeshRenderer* renderer() const { return _renderer.Get(); }
+    engine::MeshRenderer* renderer() const;
 
     void Awake() override;
     void LateUpdate() override;

@@ -2,10 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/characters/MoverShadow.h"
 
 namespace Pobbin::Game::Interactive {
 
 void Wall::Start() {
+    if (platform) AddMoverShadow(*platform);
     if (platform && !changesPosList.empty() && changesPosList[0])
         platform->transform().SetPosition(changesPosList[0]->transform().position());
     ChangePos();

@@ -412,6 +412,29 @@ TEST_F(TweenTargets, ADestroyedTargetKillsItsTweensBeforeTheyTouchIt) {
     EXPECT_EQ(tweens().ActiveCount(), 0);
 }
 
+TEST_F(TweenTargets, ATargetOrOnUpdateGivenToARunningFloatTweenTakesEffect) {
+    // A running float tween takes the update's short path; what is added later must end it.
+    Probe p;
+    Tween t = Tween::Float(p.Get(), p.Set(), 1.0f, 1.0f);
+    Frames(2);
+    int updates = 0;
+    t.OnUpdate([&] { ++updates; });
+    Frames(2);
+    EXPECT_EQ(updates, 2);
+    t.OnUpdate(nullptr);
+    Frame();
+    EXPECT_EQ(updates, 2);
+
+    GameObject& go = world.CreateObject("Target");
+    t.SetTarget(go);
+    world.Destroy(go);
+    Frame(); // destroyed at the end of this frame
+    const int writes = p.writes;
+    Frame();
+    EXPECT_FALSE(t.IsActive()) << "a running tween whose new target is gone is killed";
+    EXPECT_EQ(p.writes, writes);
+}
+
 TEST_F(TweenTargets, SafeModeOffReportsTheKillAndSafeModeOnStaysQuiet) {
     for (bool safe : {false, true}) {
         Tween::Init({.recycleTweens = false, .safeMode = safe, .logBehaviour = LogBehaviour::Default});

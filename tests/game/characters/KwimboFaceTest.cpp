@@ -1,12 +1,16 @@
-// The creature's face and shadow on the simulated clock: pupils on the aim, seeded blinks,
-// moods (dizzy after a bumper, an "O" in the air, the grin at the goal, a mood set from
-// outside), and the blob shadow that follows the creature down to the ground.
+// The creature's look on the simulated clock: pupils on the aim, seeded blinks, moods (dizzy
+// after a bumper, an "O" in the air, the grin at the goal, a mood set from outside), squash
+// and stretch, and the blob shadows under creatures and moving walls.
 #include "CharacterWorld.h"
 
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Renderer.h"
+#include "engine/anim/Animator.h"
 #include "game/characters/Bumper.h"
+#include "game/characters/KwimboBounce.h"
 #include "game/characters/KwimboFace.h"
+#include "game/characters/PrimitiveBody.h"
+#include "game/characters/Wall.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +198,57 @@ TEST_F(FaceTest, TheShadowFollowsTheFallAndGathersAsTheCreatureLands) {
         EXPECT_TRUE(landed);
         EXPECT_NEAR(lastRadius, shadow->radius, 0.05f);
         EXPECT_GT(lastStrength, 0.9f);
+    }
+}
+
+TEST_F(FaceTest, TheBodySquashesOnLandingStretchesAtLaunchAndSettles) {
+    MakeBox(w, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+    KwimboController& c = w.Spawn();
+    auto* bounce = c.gameObject().GetComponent<Pobbin::Game::Kwimbo::KwimboBounce>();
+    ASSERT_NE(bounce, nullptr);
+    engine::Transform& model = c.fullModel->transform();
+    w.Place(c, {0, 3.5f, 0});
+    float lowest = 1.0f;
+    w.h.StepUntil(
+        [&] {
+            lowest = std::min(lowest, model.localScale().y);
+            return false;
+        },
+        1.5f);
+    EXPECT_LT(lowest, 0.88f) << "a visible squash when it lands";
+    ASSERT_TRUE(w.WaitForRest(c, 5.0f));
+    w.h.StepSeconds(1.0f);
+    EXPECT_NEAR(model.localScale().y, 1.0f, 0.05f) << "only the idle bob once settled";
+    // The underside stays on the ground while squashed: the model sinks by what it loses.
+    EXPECT_NEAR(c.animator->overlay().position.y, -0.5f * (1.0f - c.animator->overlay().scale.y), 1e-4f);
+
+    w.Throw(c, 0, 0.4f);
+    float stretch = 0.0f;
+    w.h.StepUntil(
+        [&] {
+            stretch = std::min(stretch, bounce->squash());
+            return false;
+        },
+        0.2f);
+    EXPECT_LT(stretch, -0.1f) << "a stretch at launch";
+}
+
+TEST_F(FaceTest, MovingWallsCarryAShadowTheirShapeOnTheGroundBelow) {
+    w.LoadLevel("SweeperLane");
+    w.h.StepFrames(2);
+    std::vector<Pobbin::Game::Interactive::Wall*> walls;
+    w.scene->GetComponentsInChildren(walls);
+    ASSERT_FALSE(walls.empty());
+    for (auto* wall : walls) {
+        engine::GameObject& platform = *wall->platform;
+        const auto* shadow = platform.GetComponent<engine::BlobShadow>();
+        ASSERT_NE(shadow, nullptr) << platform.name;
+        const Vector3 size = platform.GetComponent<Pobbin::Game::PrimitiveBody>()->size;
+        const Vector3 p = platform.transform().position();
+        const auto f = shadow->FootprintAt(p, platform.transform().right());
+        EXPECT_NEAR(f.centre.y, p.y - size.y * 0.5f, 0.06f) << "under the wall, not on top of it";
+        EXPECT_GT(f.strength, 0.9f) << "standing on the ground";
+        EXPECT_NEAR(f.halfLength.magnitude() / f.halfWidth.magnitude(), size.x / size.z, 1e-3f);
     }
 }
 
