@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/Screen.h"
@@ -30,6 +31,8 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 
 /// Below this a HUD element is not drawn at all.
 constexpr float kVisibleAlpha = 0.02f;
+/// An element covering this share of the screen is a backdrop.
+constexpr float kBackdropShare = 0.9f;
 
 } // namespace
 
@@ -43,7 +46,7 @@ void NameLabelLayout::Refresh() {
         expired = expired || !e.label;
     if (state == _stateSeen && !expired) return;
     _stateSeen = state;
-    auto add = [&](engine::TextLabel* label, bool isPlayer) {
+    auto add = [&](engine::TextLabel* label, bool isPlayer, bool isName) {
         if (!label) return;
         for (const Entry& e : _entries)
             if (e.label.Get() == label) return;
@@ -51,14 +54,22 @@ void NameLabelLayout::Refresh() {
         e.label = label;
         e.home = label->transform().localPosition();
         e.isPlayer = isPlayer;
+        e.isName = isName;
         _entries.push_back(e);
     };
     std::erase_if(_entries, [](const Entry& e) { return !e.label; });
     if (!director) return;
-    if (Kwimbo::PlayerController* player = director->player.Get()) add(player->nameTextMesh.Get(), true);
+    if (Kwimbo::PlayerController* player = director->player.Get()) add(player->nameTextMesh.Get(), true, true);
     if (AIManager* ai = director->aiManager.Get())
         for (Kwimbo::KwimboAIController* c : ai->AiControllers())
-            add(c->nameTextMesh.Get(), false);
+            add(c->nameTextMesh.Get(), false, true);
+    // Every other label of the level now built (the names are in already).
+    if (const engine::GameObject* scene = director->gameScene.Get()) {
+        _found.clear();
+        world().FindObjectsOfType(_found);
+        for (engine::TextLabel* label : _found)
+            if (label->transform().IsChildOf(scene->transform())) add(label, false, false);
+    }
 }
 
 void NameLabelLayout::Measure(Entry& e, const engine::Camera& camera) const {
@@ -86,12 +97,17 @@ void NameLabelLayout::GatherHud() {
     _hudRects.clear();
     const engine::Canvas* canvas = hud.Get();
     if (!canvas || !canvas->gameObject().activeInHierarchy()) return;
+    const float screen = static_cast<float>(engine::Screen::width()) * static_cast<float>(engine::Screen::height());
     for (const engine::UiNode& node : canvas->nodes()) {
         if (!node.graphic || !node.rect) continue;
         if (node.graphic->color().a * node.alpha < kVisibleAlpha) continue;
         if (const auto* text = dynamic_cast<const engine::Text*>(node.graphic); text && text->text().empty())
             continue;
-        _hudRects.push_back(node.rect->screenRect());
+        const engine::Rect r = node.rect->screenRect();
+        // A backdrop over the whole screen (a dim behind a message) shades the world, labels
+        // included, like any other part of it: it is no panel to keep clear of.
+        if (r.width * r.height >= kBackdropShare * screen) continue;
+        _hudRects.push_back(r);
     }
 }
 
@@ -120,6 +136,11 @@ void NameLabelLayout::LateUpdate() {
     _placed.clear();
     for (int i : _order) {
         Entry& e = _entries[i];
+        if (!e.isName) {
+            // The level's own labels stay where the level put them; they only keep off the HUD.
+            e.shown = !CoversHud(e.rect);
+            continue;
+        }
         engine::Rect r = e.rect;
         const float home = r.y;
         bool clear = false;
@@ -150,6 +171,7 @@ void NameLabelLayout::LateUpdate() {
         e.alpha = engine::Mathf::MoveTowards(e.alpha, e.shown ? 1.0f : 0.0f, fadeStep);
         label->color.a = e.alpha;
         label->outlineColor.a = e.alpha;
+        if (!e.isName) continue;
         engine::Transform& t = label->transform();
         const engine::Transform* parent = t.parent();
         const engine::Vector3 anchor = parent ? parent->TransformPoint(e.home) : e.home;

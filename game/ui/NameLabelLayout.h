@@ -1,12 +1,13 @@
 #pragma once
 /// Keeps the creatures' name labels readable and out of the way, after each frame's updates:
 /// - a label whose box on screen would cover an element of the HUD's canvas fades out (the HUD
-///   is always above the world's labels);
+///   is always above the world's labels); a backdrop over the whole screen does not count;
 /// - when creatures crowd, the nearer label keeps its place and a farther one steps up above
 ///   it; one that would have to climb too far fades out instead;
 /// - the player's own label fades out while the player aims, so it never covers the aim.
-/// Labels fade in and out over `fadeSeconds` of real time. The labels are the `nameTextMesh`
+/// Labels fade in and out over `fadeSeconds` of real time. The names are the `nameTextMesh`
 /// of the director's player and opponents; their authored place above the creature is kept.
+/// The level's own labels (its name on a sign) are kept clear of the HUD too, but stay put.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Rect.h"
@@ -46,6 +47,7 @@ public:
         float alpha = 1;        ///< shown share, fading towards `shown`
         bool shown = true;
         bool isPlayer = false;
+        bool isName = true; ///< a creature's name, which steps aside; else a label of the level
     };
     const std::vector<Entry>& entries() const { return _entries; }
 
@@ -58,6 +60,7 @@ private:
 
     std::vector<Entry> _entries;
     std::vector<int> _order;
+    std::vector<engine::TextLabel*> _found;
     std::vector<engine::Rect> _placed;
     std::vector<engine::Rect> _hudRects;
     int _stateSeen = -1;

@@ -2,6 +2,7 @@
 // test program is counted.
 #include "engine/app/Harness.h"
 #include "engine/core/Core.h"
+#include "engine/render/CreatureFace.h"
 #include "engine/render/Render.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -68,6 +69,31 @@ TEST(FrameAllocationTest, ABusyFrameAllocatesNothingAfterWarmUp) {
     EXPECT_GT(rs.stats().drawCalls, 30);
     RenderSettings::Reset();
     Shader::ResetGlobals();
+}
+
+TEST(FrameAllocationTest, EveryCreatureFaceFitsTheReservedMeshAndRebuildsWithoutAllocating) {
+    Mesh face;
+    face.vertices.reserve(kCreatureFaceMaxVertices);
+    face.indices.reserve(kCreatureFaceMaxIndices);
+    const unsigned long long before = testsupport::AllocationCount();
+    size_t mostVertices = 0, mostIndices = 0;
+    for (FaceEyes eyes : {FaceEyes::Open, FaceEyes::Happy, FaceEyes::Spiral})
+        for (FaceMouth mouth : {FaceMouth::Smile, FaceMouth::Flat, FaceMouth::O, FaceMouth::Wavy, FaceMouth::Grin})
+            for (float open : {1.0f, 0.5f, 0.1f}) {
+                CreatureFacePose pose;
+                pose.eyes = eyes;
+                pose.mouth = mouth;
+                pose.eyeOpen = open;
+                pose.gaze = Vector3(0.6f, -0.3f, -0.5f).normalized();
+                pose.spin = 123.0f;
+                BuildCreatureFace(face, 0.5f, pose);
+                ASSERT_FALSE(face.indices.empty());
+                mostVertices = std::max(mostVertices, face.vertices.size());
+                mostIndices = std::max(mostIndices, face.indices.size());
+            }
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
+    EXPECT_LE(mostVertices, kCreatureFaceMaxVertices);
+    EXPECT_LE(mostIndices, kCreatureFaceMaxIndices);
 }
 
 } // namespace

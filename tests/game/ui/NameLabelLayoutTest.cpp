@@ -1,5 +1,6 @@
 // The creatures' name labels in the booted game: crowded creatures' labels step aside and never
-// overlap, a label under a HUD panel fades out, and the player's own label makes way for the aim.
+// overlap, a label under a HUD panel fades out (the level's sign too), and the player's own
+// label makes way for the aim.
 #include "tests/game/opponents/RaceScene.h"
 
 #include "engine/camera/CameraBrain.h"
@@ -14,6 +15,7 @@
 #include "game/ui/MenuDirector.h"
 #include "game/ui/NameLabelLayout.h"
 #include "game/ui/PanelGame.h"
+#include "game/ui/UiBuilder.h"
 
 namespace {
 
@@ -134,6 +136,38 @@ TEST_F(NameLabels, ALabelUnderAHudPanelFadesOutAndComesBackWhenClear) {
     h.StepSeconds(0.3f);
     EXPECT_TRUE(Of(player).shown);
     EXPECT_FLOAT_EQ(Alpha(player), 1.0f);
+
+    // A dim over the whole screen shades labels with the rest of the world; it hides none.
+    auto* canvas = UI::MenuDirector::instance->gameObject().GetComponent<engine::RectTransform>();
+    UI::UiBuilder b{h.world(), {}};
+    b.Sprite(b.Stretch(*canvas, "Dim"), nullptr, {0, 0, 0, 0.3f});
+    h.StepSeconds(0.3f);
+    EXPECT_TRUE(Of(player).shown);
+    EXPECT_FLOAT_EQ(Alpha(player), 1.0f);
+}
+
+TEST_F(NameLabels, TheLevelsOwnLabelKeepsOffTheHudButStaysPut) {
+    const Entry* sign = nullptr;
+    for (const Entry& e : layout->entries())
+        if (!e.isName) sign = &e;
+    ASSERT_NE(sign, nullptr) << "the level shows its name on a sign";
+    engine::TextLabel& label = *sign->label.Get();
+    const Vector3 at = label.transform().position();
+    const engine::Rect bar = UI::MenuDirector::instance->panelGame->topContainer->screenRect();
+    camera->transform().SetPosition(at + Vector3(0, 1, -10));
+    bool under = false;
+    for (float drop = 0; drop < 30 && !under; drop += 0.25f) {
+        camera->transform().LookAt(at + Vector3(0, -drop, 0));
+        const Vector3 s = camera->WorldToScreenPoint(at);
+        under = bar.Contains({s.x, s.y});
+    }
+    ASSERT_TRUE(under);
+    h.StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(label.color.a, 0.0f);
+    camera->transform().LookAt(at);
+    h.StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(label.color.a, 1.0f);
+    EXPECT_EQ(label.transform().position(), at) << "a sign does not step aside";
 }
 
 TEST_F(NameLabels, ThePlayersLabelMakesWayForTheAimAndReturnsAfterIt) {
