@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -59,6 +60,19 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--script", o.script, "Replay recorded pointer input from this file (at most 4 MB)")
         ->check(ScriptFile);
     app.add_flag("--frame-stats", o.frameStats, "Log frames per second and frame-time percentiles");
+    std::string windowSize;
+    app.add_option("--window-size", windowSize,
+                   "Window size in pixels, WIDTHxHEIGHT (default: the device's shape fitted into 900 pixels high)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, extra = 0;
+                if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 || h < 16 ||
+                    w > 8192 || h > 8192)
+                    return "expected WIDTHxHEIGHT, each 16 to 8192 pixels, e.g. 720x1280";
+                return {};
+            },
+            "WIDTHxHEIGHT"));
     app.add_flag("--verbose", o.verbose,
                  "Echo the whole log on the terminal (by default only warnings, errors and a summary)");
     app.add_option(
@@ -88,6 +102,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "kwimbo: %s\nRun 'kwimbo --help' for the options.\n", e.what());
         return 2;
     }
+    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);
     o.sim = sim->parsed();
     if (!o.analyticsEndpoint.empty() && o.analyticsEndpoint.rfind("http://", 0) != 0 &&
         o.analyticsEndpoint.rfind("https://", 0) != 0) {

@@ -20,6 +20,7 @@ struct Options {
     float at = 3.0f;
     std::string script;      ///< recorded pointer input to replay
     bool frameStats = false; ///< log frames per second and frame-time percentiles
+    int windowWidth = 0, windowHeight = 0; ///< window size in pixels; 0: the profile's shape fitted to the desktop
     bool verbose = false;    ///< echo the whole log on the terminal, not only warnings and errors
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none
     std::string analyticsEndpoint; ///< upload product-analytics events here over HTTP

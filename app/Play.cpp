@@ -50,7 +50,10 @@ engine::WindowDesc WindowFor(const Options& o) {
     d.width = profile.width;
     d.height = profile.height;
     d.hidden = !o.screenshot.empty();
-    if (!d.hidden) {
+    if (!d.hidden && o.windowWidth > 0) {
+        d.width = o.windowWidth;
+        d.height = o.windowHeight;
+    } else if (!d.hidden) {
         const float fit = std::min(1.0f, 900.0f / static_cast<float>(profile.height));
         d.width = static_cast<int>(static_cast<float>(profile.width) * fit);
         d.height = static_cast<int>(static_cast<float>(profile.height) * fit);

@@ -2,9 +2,14 @@
 // same way in the same run: from spawning the process to the moment it reports, on its console,
 // that a frame has been presented. For the game two moments: the first frame (the splash) and
 // the first frame at which the main menu's play button takes presses. No screenshot is taken:
-// the timed runs draw to a window as a player's would (SDL's offscreen driver without a display).
+// the timed runs draw to a window as a player's would.
 //
-//   bench_boot                      # both, with ratios and the menu's time beyond its own waits
+// Then frame times as a player sees them: the game in a 720x1280 window with two rasteriser
+// threads (LP_NUM_THREADS=2), from a data folder past the tutorial, pressing Play and throwing
+// the creature through the first race by a pointer script; its frame-time log gives the p99 of
+// each 5-second window and every frame over 100 ms.
+//
+//   bench_boot                      # all, with ratios and the menu's time beyond its own waits
 //   bench_boot --bare-window        # (internal) the bare window the bench spawns
 #include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
@@ -13,11 +18,13 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,6 +45,8 @@ constexpr int kWindowWidth = 506, kWindowHeight = 900;
 /// a second before the load, a second with the full bar, the menu podium's 1.5 s rise and the
 /// button's 0.4 s pop-in.
 constexpr double kSpecifiedWaits = 1.0 + 1.0 + 1.5 + 0.4;
+/// How long the race run lasts, seconds from its start (the menu shows after about 4.5 s).
+constexpr double kRaceSeconds = 45.0;
 
 int BareWindow() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
@@ -63,13 +72,13 @@ int BareWindow() {
     return 0;
 }
 
-/// Spawns `argv` with its stdout and stderr on one pipe and returns the seconds from the spawn
-/// to the first line containing each of `marks`, in order (-1 for a mark not seen within
-/// `timeout` seconds). The process is stopped once every mark has been seen.
-std::vector<double> TimeMarks(const std::vector<std::string>& argv, const std::vector<std::string>& marks,
-                              double timeout) {
+/// Spawns `argv` with its stdout and stderr on one pipe and hands each line of output to
+/// `onLine` with the seconds since the spawn, until it returns false, the output ends or
+/// `timeout` seconds pass; then stops the process. False if it could not be started.
+bool ReadLines(const std::vector<std::string>& argv, const std::function<bool(double, const std::string&)>& onLine,
+               double timeout) {
     int fds[2];
-    if (pipe(fds) != 0) return std::vector<double>(marks.size(), -1);
+    if (pipe(fds) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -83,15 +92,13 @@ std::vector<double> TimeMarks(const std::vector<std::string>& argv, const std::v
     const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::vector<double> seen(marks.size(), -1);
     if (spawned != 0) {
         close(fds[0]);
-        return seen;
+        return false;
     }
     std::string buffer;
-    size_t next = 0;
     char chunk[4096];
-    while (next < marks.size()) {
+    for (bool more = true; more;) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (elapsed > timeout) break;
         pollfd p{fds[0], POLLIN, 0};
@@ -100,12 +107,31 @@ std::vector<double> TimeMarks(const std::vector<std::string>& argv, const std::v
         if (n <= 0) break;
         const double at = std::chrono::duration<double>(Clock::now() - start).count();
         buffer.append(chunk, static_cast<size_t>(n));
-        while (next < marks.size() && buffer.find(marks[next]) != std::string::npos) seen[next++] = at;
+        for (size_t end; more && (end = buffer.find('\n')) != std::string::npos;) {
+            more = onLine(at, buffer.substr(0, end));
+            buffer.erase(0, end + 1);
+        }
     }
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     close(fds[0]);
+    return true;
+}
+
+/// The seconds from the spawn to the first line containing each of `marks`, in order (-1 for a
+/// mark not seen within `timeout` seconds). The process is stopped once every mark has been seen.
+std::vector<double> TimeMarks(const std::vector<std::string>& argv, const std::vector<std::string>& marks,
+                              double timeout) {
+    std::vector<double> seen(marks.size(), -1);
+    size_t next = 0;
+    ReadLines(
+        argv,
+        [&](double at, const std::string& line) {
+            if (line.find(marks[next]) != std::string::npos) seen[next++] = at;
+            return next < marks.size();
+        },
+        timeout);
     return seen;
 }
 
@@ -146,21 +172,140 @@ void BM_GameBoot(benchmark::State& state) {
     state.counters["menu_s"] = runs ? menu / runs : 0;
 }
 
+/// Runs `argv` to its end; true when it exits with 0.
+bool RunQuietly(const std::vector<std::string>& argv) {
+    bool ok = ReadLines(argv, [](double, const std::string&) { return true; }, 120);
+    return ok;
+}
+
+/// A pointer script for the "desktop" profile (720x1280): Play on the menu, then a pull back
+/// and release on the player's creature every 3.5 s.
+std::string RaceScript() {
+    std::string s = "5.0 press 360 256\n5.1 release 360 256\n";
+    char line[64];
+    for (double t = 13.0; t < kRaceSeconds; t += 3.5) {
+        std::snprintf(line, sizeof line, "%.2f press 360 430\n", t);
+        s += line;
+        for (int k = 1; k <= 6; ++k) {
+            std::snprintf(line, sizeof line, "%.2f drag %d %d\n", t + 0.05 * k, 360 + 4 * k, 430 - 30 * k);
+            s += line;
+        }
+        std::snprintf(line, sizeof line, "%.2f release 384 250\n", t + 0.4);
+        s += line;
+    }
+    return s;
+}
+
+/// Reads a number that follows `key` in `line` (0 when absent).
+double NumberAfter(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key);
+    return at == std::string::npos ? 0 : std::atof(line.c_str() + at + key.size());
+}
+
+void BM_WindowedRaceFrames(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    for (auto _ : state) {
+        char dir[] = "/tmp/kwimbo-bench-race-XXXXXX";
+        if (!mkdtemp(dir)) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        const std::string base = std::string(dir) + "/base", data = std::string(dir) + "/data",
+                          script = std::string(dir) + "/race.txt";
+        // Past the tutorial, as a returning player: one simulated game.
+        if (!RunQuietly({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "8", "--data-dir", base})) {
+            state.SkipWithError("the simulated game that makes the data folder did not run");
+            fs::remove_all(dir);
+            return;
+        }
+        fs::copy(base, data, fs::copy_options::recursive);
+        fs::remove(data + "/.lock");
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        if (!f) {
+            state.SkipWithError("cannot write the pointer script");
+            fs::remove_all(dir);
+            return;
+        }
+        std::fputs(RaceScript().c_str(), f);
+        std::fclose(f);
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        const std::string savedThreads = threads ? threads : "";
+        setenv("LP_NUM_THREADS", "2", 1);
+        bool menu = false;
+        int windowsAfterMenu = 0, longFrames = 0;
+        std::vector<double> p99s, p50s;
+        double longest = 0;
+        ReadLines(
+            {KWIMBO_BINARY, "--data-dir", data, "--device", "desktop", "--window-size", "720x1280", "--seed", "8",
+             "--script", script, "--frame-stats", "--verbose"},
+            [&](double, const std::string& line) {
+                if (line.find("Main menu ready") != std::string::npos) menu = true;
+                if (!menu) return true;
+                if (line.find("Long frame:") != std::string::npos) {
+                    ++longFrames;
+                    longest = std::max(longest, NumberAfter(line, "Long frame: "));
+                }
+                // The first window after the menu shows began before it: left out.
+                if (line.find("Frame time:") != std::string::npos && windowsAfterMenu++ > 0) {
+                    p99s.push_back(NumberAfter(line, " p99 "));
+                    p50s.push_back(NumberAfter(line, " p50 "));
+                    longest = std::max(longest, NumberAfter(line, " max "));
+                }
+                return true;
+            },
+            kRaceSeconds);
+        if (threads)
+            setenv("LP_NUM_THREADS", savedThreads.c_str(), 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        fs::remove_all(dir);
+        if (p99s.empty()) {
+            state.SkipWithError("the game logged no frame times after the menu");
+            return;
+        }
+        std::sort(p50s.begin(), p50s.end());
+        state.SetIterationTime(*std::max_element(p99s.begin(), p99s.end()) / 1000.0);
+        state.counters["p99_ms"] = *std::max_element(p99s.begin(), p99s.end());
+        state.counters["p50_ms"] = p50s[p50s.size() / 2];
+        state.counters["max_ms"] = longest;
+        state.counters["frames_over_100ms"] = longFrames;
+        state.counters["windows"] = static_cast<double>(p99s.size());
+    }
+}
+
 BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_GameBoot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_WindowedRaceFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class BootSummary final : public benchsupport::SummaryReporter {
     void Summarize(const Runs& runs) override {
+        BootRows(runs);
+        RaceRows(runs);
+    }
+    // Benchmarks left out by a filter read as NaN: "!(x > 0)" skips their rows.
+    static void BootRows(const Runs& runs) {
         const double bare = RealTime(runs, "BM_BareWindowFirstFrame") / 1000.0;
         const double splash = RealTime(runs, "BM_GameBoot") / 1000.0;
         const double menu = CounterOf(runs, "BM_GameBoot", "menu_s");
-        if (bare <= 0 || splash <= 0) return;
+        if (!(bare > 0) || !(splash > 0)) return;
         std::printf("\nbare window, first frame     %8.1f ms\n", bare * 1000);
         std::printf("game, first (splash) frame   %8.1f ms   %6.2f x bare\n", splash * 1000, splash / bare);
         std::printf("game, first interactive menu %8.1f ms   %6.2f x bare\n", menu * 1000, menu / bare);
         std::printf("  of which specified waits   %8.1f ms; the rest %8.1f ms = %6.2f x bare\n",
                     kSpecifiedWaits * 1000, (menu - kSpecifiedWaits) * 1000, (menu - kSpecifiedWaits) / bare);
         benchsupport::GoalRow("boot to first frame / bare SDL window", splash / bare, 3.0, "x", "mean of 4 boots");
+    }
+    static void RaceRows(const Runs& runs) {
+        const double p99 = CounterOf(runs, "BM_WindowedRaceFrames", "p99_ms");
+        if (!(p99 > 0)) return;
+        const double longest = CounterOf(runs, "BM_WindowedRaceFrames", "max_ms");
+        std::printf("race, 720x1280 window, 2 raster threads: p50 %.1f ms, p99 %.1f ms, longest %.1f ms, %g frames "
+                    "over 100 ms after the menu\n",
+                    CounterOf(runs, "BM_WindowedRaceFrames", "p50_ms"), p99, longest,
+                    CounterOf(runs, "BM_WindowedRaceFrames", "frames_over_100ms"));
+        benchsupport::GoalRow("race frame p99, 720x1280 window, LP_NUM_THREADS=2", p99, 16.6, "ms",
+                              "worst 5-s window after the menu");
+        benchsupport::GoalRow("longest frame after the menu shows", longest, 100.0, "ms", "same run");
     }
 };
 
@@ -171,7 +316,9 @@ int main(int argc, char** argv) {
     g_self = std::filesystem::canonical("/proc/self/exe").string();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         // The game opens a real window: without a display, run again inside a virtual one.
-        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), g_self.data()};
+        // A screen that holds the 720x1280 window of the race.
+        std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                const_cast<char*>("-screen 0 800x1400x24"), g_self.data()};
         for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
         args.push_back(nullptr);
         execvp("xvfb-run", args.data());

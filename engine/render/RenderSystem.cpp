@@ -741,8 +741,16 @@ void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {
 
 // Frame times are measured start to start of the render system's frames, on the real clock.
 void RenderSystem::LogFrameTimes(double now) {
-    if (_lastFrameStart >= 0 && _frameSampleCount < kFrameSamples)
-        _frameTimes[_frameSampleCount++] = static_cast<float>((now - _lastFrameStart) * 1000.0);
+    if (_lastFrameStart >= 0) {
+        const float ms = static_cast<float>((now - _lastFrameStart) * 1000.0);
+        if (_frameSampleCount < kFrameSamples) _frameTimes[_frameSampleCount++] = ms;
+        // A frame a player would see as a hitch, named on its own so it can be found.
+        if (ms > kLongFrameMs) {
+            char line[96];
+            std::snprintf(line, sizeof line, "Long frame: %.1f ms (frame %d)", ms, _frames);
+            Log::Info(line);
+        }
+    }
     _lastFrameStart = now;
     if (_frameLogStart < 0) _frameLogStart = now;
     if (now - _frameLogStart < _frameLogInterval || _frameSampleCount == 0) return;

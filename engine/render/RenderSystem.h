@@ -85,7 +85,8 @@ public:
     /// what the GPU offers). Smoother edges at the cost of fill rate.
     void SetMultisample(int samples) { _samples = samples; }
     int multisample() const { return _samples; }
-    /// Logs "Frame time: …" (fps and frame-time percentiles) every `intervalSeconds`.
+    /// Logs "Frame time: …" (fps and frame-time percentiles) every `intervalSeconds`, and
+    /// "Long frame: …" for each frame that took longer than 100 ms.
     void SetFrameTimeLog(bool enabled, float intervalSeconds = 5.0f);
 
     const RenderStats& stats() const { return _stats; }
@@ -121,6 +122,7 @@ private:
     float _frameLogInterval = 5.0f;
     double _frameLogStart = -1, _lastFrameStart = -1;
     static constexpr int kFrameSamples = 1024;
+    static constexpr float kLongFrameMs = 100.0f;
     std::array<float, kFrameSamples> _frameTimes{};
     std::array<float, kFrameSamples> _sortScratch{};
     int _frameSampleCount = 0;

@@ -36,6 +36,10 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
         {KWIMBO_BINARY, "sim", "--data-dir", ""},
         {KWIMBO_BINARY, "--script", "/dev/zero"},
         {KWIMBO_BINARY, "--script", "/tmp"},
+        {KWIMBO_BINARY, "--window-size", "720"},
+        {KWIMBO_BINARY, "--window-size", "720x1280x3"},
+        {KWIMBO_BINARY, "--window-size", "0x1280"},
+        {KWIMBO_BINARY, "--window-size", "720x99999"},
     };
     for (const auto& argv : cases) {
         auto r = RunProcess(argv);

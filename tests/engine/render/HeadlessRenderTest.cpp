@@ -169,6 +169,30 @@ TEST_F(HeadlessScene, SpriteLineTextAndShadowEachDrawOnceAndEmptyOnesNotAtAll) {
     EXPECT_EQ(rs().stats().drawCalls, 2);
 }
 
+TEST_F(HeadlessScene, ADottedLineDrawsOneDotEverySpacingFromItsStart) {
+    // A bent line 2 m + 1 m long: dots walk on round the bend at the same spacing.
+    auto& line = h.world().CreateObject("Path").AddComponent<LineRenderer>();
+    const Vector3 pts[] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}};
+    line.SetPositions(pts);
+    const struct {
+        float spacing, start;
+        int triangles;
+    } cases[] = {
+        {0.0f, 0.0f, 4},    // solid: a ribbon of two quads
+        {0.5f, 0.0f, 14},   // dots at 0, 0.5, ... 3.0: seven quads
+        {0.5f, 0.25f, 12},  // 0.25 ... 2.75: six
+        {1.0f, 2.5f, 2},    // only the dot at 2.5, past the bend
+        {0.5f, 3.5f, 0},    // the start beyond the end: none (and no draw)
+    };
+    for (const auto& c : cases) {
+        line.dotSpacing = c.spacing;
+        line.dotStart = c.start;
+        h.Step();
+        EXPECT_EQ(rs().stats().triangles, c.triangles) << c.spacing << " from " << c.start;
+        EXPECT_EQ(rs().stats().drawCalls, c.triangles ? 1 : 0);
+    }
+}
+
 TEST_F(HeadlessScene, GroundProbeDecidesWhereTheShadowFalls) {
     GameObject& go = h.world().CreateObject("Creature");
     go.transform().SetPosition({0, 3.5f, 0});
