@@ -154,4 +154,12 @@ enum class StartState { Clear, Overlapping, Inside, Unknown };
 StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar radius, btVector3& normal,
                    btVector3& point);
 
+/// What a sphere sweep from `origin` along unit `direction` does with object `o` before any
+/// narrow-phase work: Skip a collider it starts inside (the caster's own) or already touches
+/// while moving along or away from it; Touch one it reaches into and moves into (a hit at
+/// distance 0, with `facing` = normal · direction, most head-on lowest); Sweep the rest.
+enum class SweepStart { Sweep, Skip, Touch };
+SweepStart SweepStartOf(const btCollisionObject& o, const btVector3& origin, btScalar radius,
+                        const btVector3& direction, btVector3& normal, btVector3& point, btScalar& facing);
+
 } // namespace engine::physics_detail

@@ -409,12 +409,11 @@ struct ScratchSweep final : btCollisionWorld::ClosestConvexResultCallback {
         if (((static_cast<uint32_t>(layerMask) >> (so.layer & 31)) & 1u) == 0) return false;
         if (so.trigger && !hitTriggers) return false;
         btVector3 n, p;
-        switch (StartOf(*o, origin, radius, n, p)) {
-        case StartState::Inside:
+        btScalar facing = 0;
+        switch (SweepStartOf(*o, origin, radius, direction, n, p, facing)) {
+        case SweepStart::Skip:
             return false;
-        case StartState::Overlapping: {
-            const btScalar facing = n.dot(direction);
-            if (facing > btScalar(-0.1)) return false;
+        case SweepStart::Touch: {
             auto* self = const_cast<ScratchSweep*>(this); // the filter records what it meets
             if (!self->touched || facing < self->bestFacing) {
                 self->touched = true;
@@ -423,9 +422,10 @@ struct ScratchSweep final : btCollisionWorld::ClosestConvexResultCallback {
             }
             return false;
         }
-        default:
-            return true;
+        case SweepStart::Sweep:
+            break;
         }
+        return true;
     }
 };
 

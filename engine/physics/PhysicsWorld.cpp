@@ -119,6 +119,21 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     return StartState::Overlapping;
 }
 
+SweepStart SweepStartOf(const btCollisionObject& o, const btVector3& origin, btScalar radius,
+                        const btVector3& direction, btVector3& normal, btVector3& point, btScalar& facing) {
+    switch (StartOf(o, origin, radius, normal, point)) {
+    case StartState::Inside:
+        return SweepStart::Skip;
+    case StartState::Overlapping:
+        // Already reaching into it: a hit at distance 0 if the sweep moves into it, none if it
+        // moves along or away (a wall beside a ground probe).
+        facing = normal.dot(direction);
+        return facing > btScalar(-0.1) ? SweepStart::Skip : SweepStart::Touch;
+    default:
+        return SweepStart::Sweep;
+    }
+}
+
 // --- the Bullet world ------------------------------------------------------------------------
 
 /// Broad-phase pair filter: the layer matrix, and no pairs that could never report anything.
@@ -943,14 +958,11 @@ struct SweepFilter {
         const Body* b = Body::Of(o);
         if (!QueryAccepts(b, layerMask, hitTriggers)) return false;
         btVector3 n, p;
-        switch (StartOf(*o, origin, radius, n, p)) {
-        case StartState::Inside:
+        btScalar facing = 0;
+        switch (SweepStartOf(*o, origin, radius, direction, n, p, facing)) {
+        case SweepStart::Skip:
             return false;
-        case StartState::Overlapping: {
-            // Already reaching into it: a hit at distance 0 if the sweep moves into it, none if
-            // it moves along or away (a wall beside a ground probe).
-            const btScalar facing = n.dot(direction);
-            if (facing > btScalar(-0.1)) return false;
+        case SweepStart::Touch:
             if (touchCount < touchCapacity) {
                 touches[touchCount++] = MakeHit(*b, p, n, 0.0f);
                 if (touchCapacity == 1) bestFacing = facing;
@@ -959,10 +971,10 @@ struct SweepFilter {
                 bestFacing = facing;
             }
             return false;
+        case SweepStart::Sweep:
+            break;
         }
-        default:
-            return true;
-        }
+        return true;
     }
 };
 

@@ -24,7 +24,11 @@ TEST(ConfigAssetsTest, TheShippedAssetsReadWithEveryField) {
     GameplayParams p;
     ASSERT_TRUE(LoadGameplayParams("GameplayParams", p));
     EXPECT_EQ(p.aiConfigurations.size(), 3u);
-    EXPECT_EQ(p.aiConfigurations[0].aiName, "Pobbin.Game.AI.KwimboBasicAI");
+    EXPECT_EQ(p.aiConfigurations[0].aiName, "Pobbin.Game.AI.KwimboPlannerAI");
+    EXPECT_EQ(p.aiConfigurations[2].difficulty, "hard");
+    ASSERT_EQ(p.aiDifficulties.size(), 3u);
+    EXPECT_EQ(p.aiDifficulties[2].name, "hard");
+    EXPECT_GT(p.aiDifficulties[2].candidates, p.aiDifficulties[0].candidates);
     EXPECT_GE(p.maxRoundsPerGame, 4);
     EXPECT_EQ(p.endRoundPoints.size(), 4u);
     EXPECT_GT(p.playersIcons.size(), p.aiConfigurations.size());

@@ -13,6 +13,7 @@
 #include "game/core/EventsManager.h"
 #include "game/opponents/KwimboAIController.h"
 #include "game/opponents/KwimboBasicAI.h"
+#include "game/opponents/KwimboPlannerAI.h"
 
 #include <map>
 #include <set>
@@ -166,11 +167,13 @@ TEST_F(Opponents, KeepTheirIdsWhileTheirSpawnPointsChange) {
     EXPECT_EQ(opponents[0]->transform().position(), spawns[1]->transform().position());
     EXPECT_EQ(opponents[0]->KwimboID(), 1);
     EXPECT_EQ(opponents[2]->KwimboID(), 3);
-    // Every placement starts a fresh policy and says so.
-    EXPECT_NE(opponents[0]->ai, nullptr);
-    EXPECT_NE(dynamic_cast<AI::KwimboBasicAI*>(opponents[0]->ai.get()), nullptr);
-    EXPECT_EQ(opponents[0]->AIName(), "") << "the basic policy's own name is empty";
-    EXPECT_TRUE(h.log().Contains("Starting AI: Pobbin.Game.AI.KwimboBasicAI"));
+    // Every placement starts a fresh policy of the configuration and says so.
+    const AI::IKwimboAI* before = opponents[0]->ai.get();
+    ai->LocateAIs(spawns);
+    EXPECT_NE(opponents[0]->ai.get(), before);
+    EXPECT_NE(dynamic_cast<AI::KwimboPlannerAI*>(opponents[0]->ai.get()), nullptr);
+    EXPECT_EQ(opponents[0]->AIName(), "Planner easy");
+    EXPECT_TRUE(h.log().Contains("Starting AI: Pobbin.Game.AI.KwimboPlannerAI"));
 }
 
 TEST_F(Opponents, AreAskedEveryFrameOnlyWhileTheyMayShoot) {

@@ -150,6 +150,10 @@ TEST_F(CreatureInView, AlongARecordedThrow) {
     } cases[] = {{"MeadowBend", {5, 1}}, {"SunnySteps", {-10, 1}}, {"CanyonClimb", {15, 1}},
                  {"BounceTerraces", {25, 0.9f}}, {"SummitRush", {25, 0.9f}}};
     const auto& levels = GameInfoManager::instance->levelProgression.levels;
+    // The opponents stand still: the throw is about the level's walls and ramps, and an opponent
+    // rolling past right beside the creature is not one of them.
+    for (KwimboAIConfiguration& opponent : GameInfoManager::instance->gameplayParams.aiConfigurations)
+        opponent.aiName = "None";
     for (const auto& c : cases) {
         int index = -1;
         for (size_t i = 0; i < levels.size(); ++i)
