@@ -249,9 +249,9 @@ void Mouth(FaceWriter& w, float radius, const CreatureFacePose& pose) {
     case FaceMouth::O: {
         const auto oval = [&](float t) {
             const float a = 2 * Mathf::PI * t;
-            return at + Vector3(std::cos(a) * 0.055f, std::sin(a) * 0.075f - 0.03f, 0);
+            return at + Vector3(std::cos(a) * 0.07f, std::sin(a) * 0.095f - 0.04f, 0);
         };
-        w.Fan(body, at + Vector3(0, -0.03f, 0), oval, 16, kMouth);
+        w.Fan(body, at + Vector3(0, -0.04f, 0), oval, 16, kMouth);
         w.Band(Along(inner, oval), 16, line * 0.6f, kInk);
         break;
     }
@@ -268,14 +268,14 @@ void Mouth(FaceWriter& w, float radius, const CreatureFacePose& pose) {
         // A half-moon: straight along the top, round below, with the tongue at its bottom.
         const auto moon = [&](float t) {
             const float a = Mathf::PI * t;
-            return at + Vector3(-std::cos(a) * 0.2f, -std::sin(a) * 0.14f + 0.02f, 0);
+            return at + Vector3(-std::cos(a) * 0.21f, -std::sin(a) * 0.2f + 0.03f, 0);
         };
-        w.Fan(body, at + Vector3(0, -0.02f, 0), moon, 16, kMouth);
+        w.Fan(body, at + Vector3(0, -0.04f, 0), moon, 16, kMouth);
         const auto tongue = [&](float t) {
             const float a = Mathf::PI * t;
-            return at + Vector3(-std::cos(a) * 0.09f, -std::sin(a) * 0.06f - 0.07f, 0);
+            return at + Vector3(-std::cos(a) * 0.1f, -std::sin(a) * 0.07f - 0.1f, 0);
         };
-        w.Fan(inner, at + Vector3(0, -0.09f, 0), tongue, 10, kTongue);
+        w.Fan(inner, at + Vector3(0, -0.12f, 0), tongue, 10, kTongue);
         w.Band(Along(inner, moon), 16, line * 0.6f, kInk);
         break;
     }
