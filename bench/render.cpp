@@ -104,7 +104,7 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-double g_frameRatio = 0;
+double g_frameRatio = 0, g_levelMs = 0, g_allThreadsCpuMs = 0;
 
 /// Alternating blocks of clear-only and level frames; the iteration time is the level frame's.
 void BM_LevelFrameVsClearOnly(benchmark::State& state) {
@@ -151,10 +151,12 @@ void BM_LevelFrameVsClearOnly(benchmark::State& state) {
         state.SetIterationTime(Median(level) * kRounds * kFramesPerBlock);
     }
     g_frameRatio = Median(ratio);
-    state.counters["level_ms"] = Median(level) * 1000.0;
+    g_levelMs = Median(level) * 1000.0;
+    g_allThreadsCpuMs = Median(allCpu) * 1000.0;
+    state.counters["level_ms"] = g_levelMs;
     state.counters["clear_only_ms"] = Median(bare) * 1000.0;
     state.counters["ratio"] = g_frameRatio;
-    state.counters["cpu_all_threads_ms"] = Median(allCpu) * 1000.0;
+    state.counters["cpu_all_threads_ms"] = g_allThreadsCpuMs;
     state.counters["cpu_main_thread_ms"] = Median(mainCpu) * 1000.0;
     state.counters["raster_threads"] = RasteriserThreads();
     state.counters["draw_calls"] = rs.stats().drawCalls;
@@ -199,6 +201,9 @@ int main(int argc, char** argv) {
                       kRounds, RasteriserThreads());
         benchsupport::GoalRow("level frame 1080x1920, 8 creatures / clear-only frame", g_frameRatio, 4.0, "x",
                               how);
+        benchsupport::FigureRow("level frame 1080x1920, wall", g_levelMs, "ms", "median of the same blocks");
+        benchsupport::FigureRow("level frame 1080x1920, CPU of every thread", g_allThreadsCpuMs, "ms",
+                                "main thread and rasteriser, median of the same blocks");
     }
     benchmark::Shutdown();
     return 0;

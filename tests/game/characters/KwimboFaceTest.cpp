@@ -129,12 +129,19 @@ TEST_F(FaceTest, ABumperMakesTheFaceDizzyAndItRecovers) {
     ASSERT_TRUE(w.h.StepUntil([&] { return face.mood() == KwimboMood::Dizzy; }, 3.0f));
     EXPECT_EQ(face.pose().eyes, engine::FaceEyes::Spiral);
     const float spin = face.pose().spin;
-    w.h.StepFrames(3);
+    float wobble = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        w.h.Step();
+        wobble = std::max(wobble, std::fabs(c.animator->overlay().eulerAngles.z));
+    }
     EXPECT_NE(face.pose().spin, spin) << "the spirals turn";
+    EXPECT_GT(wobble, 3.0f) << "the body wobbles while dizzy";
     ASSERT_TRUE(w.WaitForRest(c, 15.0f));
     w.h.StepSeconds(face.dizzySeconds);
     EXPECT_EQ(face.mood(), KwimboMood::Calm);
     EXPECT_EQ(face.pose().eyes, engine::FaceEyes::Open);
+    w.h.StepFrames(2);
+    EXPECT_EQ(c.animator->overlay().eulerAngles.z, 0.0f) << "and stands still again";
 }
 
 TEST_F(FaceTest, AnOInTheAirAGrinAtTheGoalAndAMoodSetFromOutside) {
