@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
+#include "game/characters/KwimboFace.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameInfoManager.h"
 #include "game/presentation/SkinMaterials.h"
@@ -102,6 +103,10 @@ void Podium::Started(bool withRank) {
     _timeToChange = engine::Random::Range(3.0f, 5.0f);
     _animationTimer = 0;
     _canBehave = true;
+    // The winner grins for as long as the podium stands; the others look on calmly.
+    if (Kwimbo::KwimboFace* f = face.Get())
+        f->SetMood(withRank && _kwimboRank == 1 ? Kwimbo::KwimboMood::Happy : Kwimbo::KwimboMood::Calm,
+                   withRank && _kwimboRank == 1 ? 1e6f : 0.0f);
 }
 
 void Podium::ShowPodium(float position, float duration, float delay) {

@@ -25,6 +25,10 @@ class Transform;
 
 namespace Pobbin::Game {
 
+namespace Kwimbo {
+class KwimboFace;
+}
+
 class Podium : public engine::Component {
 public:
     /// The player's name; its size is 60 for the human player and 40 for the others.
@@ -38,6 +42,8 @@ public:
     engine::Ref<engine::Animator> animator;
     /// The creature's renderer; its shared material shows the player's skin.
     engine::Ref<engine::Renderer> renderer;
+    /// The creature's face, as on the level; the winner grins on its podium. May be empty.
+    engine::Ref<Kwimbo::KwimboFace> face;
     /// The human player's in-game skin, and the one shown for it on the podium instead.
     std::shared_ptr<engine::Material> playerMaterial;
     std::shared_ptr<engine::Material> playerPodiumMaterial;

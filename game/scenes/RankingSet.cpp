@@ -83,8 +83,10 @@ Podium& MakePodium(engine::World& world, engine::Transform& parent, const char* 
     podium.animator = &animator;
     engine::GameObject& body = Child(world, "Body", creature.transform());
     podium.renderer = &Mesh(body, engine::Primitives::CreatureBody(kCreatureRadius), looks.playerSkin);
-    // The face draws white over any skin and takes a mood (a grin for the winner, say).
-    body.AddComponent<Kwimbo::KwimboFace>().radius = kCreatureRadius;
+    // The face the creature has on the level, drawn by a renderer of its own.
+    auto& face = body.AddComponent<Kwimbo::KwimboFace>();
+    face.radius = kCreatureRadius;
+    podium.face = &face;
     podium.playerMaterial = looks.playerSkin;
     podium.playerPodiumMaterial = looks.playerPodiumSkin;
 

@@ -1,12 +1,13 @@
 // Each player's look in the game as the binary builds it: one skin colour per player on its
 // creature, on its icon in the HUD's live ranking, on its icon in the final ranking panel and on
-// its podium, and no two players alike.
+// its podium, and no two players alike; on the podiums the creatures keep their faces.
 #include "GameSession.h"
 
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/characters/KwimboFace.h"
 #include "game/characters/KwimboSkin.h"
 #include "game/characters/PlayerController.h"
 #include "game/opponents/AIManager.h"
@@ -100,6 +101,9 @@ TEST(PlayerLooks, EveryPlayerHasOneColourOnItsCreatureItsRankingRowsAndItsPodium
         SCOPED_TRACE("podium " + std::to_string(i + 1));
         ExpectSameColour(MaterialColour(set.podiums[i]->renderer.Get()), colours.at(set.podiums[i]->kwimboId()),
                          "podium creature");
+        // The same face as on the level; the winner grins.
+        ASSERT_NE(set.podiums[i]->face.Get(), nullptr);
+        EXPECT_EQ(set.podiums[i]->face->mood(), i == 0 ? Kwimbo::KwimboMood::Happy : Kwimbo::KwimboMood::Calm);
     }
 }
 
