@@ -38,6 +38,44 @@ void Add(LevelBalance& b, const SimRound& round) {
     if (!anyone) ++b.roundsNobodyAtGoal;
 }
 
+void AddPlay(PlayBalance& b, const SimEntry& e) {
+    ++b.rounds;
+    b.throws += e.throws;
+    if (e.reachedGoal) ++b.finished;
+}
+
+/// The opponents' rows by play, in order of first appearance, each with its levels in order.
+std::vector<PlayRows> Plays(const std::vector<SimGame>& games) {
+    std::vector<PlayRows> plays;
+    std::vector<std::map<int, PlayBalance>> byLevel;
+    for (const SimGame& game : games)
+        for (const SimRound& round : game.rounds) {
+            std::vector<const SimEntry*> opponents;
+            for (const SimEntry& e : round.results)
+                if (e.id > 0) opponents.push_back(&e);
+            // Configuration order (ids), so the kinds appear as the game lists them.
+            std::sort(opponents.begin(), opponents.end(), [](const SimEntry* a, const SimEntry* b) { return a->id < b->id; });
+            for (const SimEntry* e : opponents) {
+                const std::string play = e->play.empty() ? "unknown" : e->play;
+                size_t k = 0;
+                while (k < plays.size() && plays[k].play != play) ++k;
+                if (k == plays.size()) {
+                    plays.push_back({play, {}, {}});
+                    plays.back().total.levelName = "All levels";
+                    byLevel.emplace_back();
+                }
+                PlayBalance& level = byLevel[k][round.level];
+                level.level = round.level;
+                level.levelName = round.levelName;
+                AddPlay(level, *e);
+                AddPlay(plays[k].total, *e);
+            }
+        }
+    for (size_t k = 0; k < plays.size(); ++k)
+        for (auto& [level, b] : byLevel[k]) plays[k].levels.push_back(b);
+    return plays;
+}
+
 std::string Fixed(double v, int decimals) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
@@ -114,6 +152,7 @@ BalanceReport BuildBalanceReport(const std::vector<SimGame>& games, std::vector<
     }
     for (auto& [level, b] : byLevel)
         r.levels.push_back(std::move(b));
+    r.plays = Plays(games);
     return r;
 }
 
@@ -148,6 +187,36 @@ void WriteBalanceMarkdown(const BalanceReport& r, std::ostream& out) {
     for (const LevelBalance& b : r.levels)
         row(b, false);
     row(r.total, true);
+    if (!r.plays.empty()) {
+        out << "\n## Opponents by play\n\n";
+        out << "Finish rate and throws per round of each kind of opponent, over all levels and level by level.\n\n";
+        out << "| Level |";
+        for (const PlayRows& p : r.plays) out << " " << p.play << " finish | " << p.play << " throws |";
+        out << "\n|---|";
+        for (size_t k = 0; k < r.plays.size(); ++k) out << "---:|---:|";
+        out << "\n";
+        // Every level any play has, in level order; a play that did not meet a level shows "–".
+        std::map<int, std::string> levels;
+        for (const PlayRows& p : r.plays)
+            for (const PlayBalance& b : p.levels) levels.emplace(b.level, b.levelName);
+        auto cells = [&](const PlayBalance* b) {
+            if (!b || !b->rounds) return std::string(" – | – |");
+            return " " + Percent(b->finishRate()) + " | " + Fixed(b->throwsPerRound(), 1) + " |";
+        };
+        for (const auto& [level, name] : levels) {
+            out << "| " << name << " |";
+            for (const PlayRows& p : r.plays) {
+                const PlayBalance* found = nullptr;
+                for (const PlayBalance& b : p.levels)
+                    if (b.level == level) found = &b;
+                out << cells(found);
+            }
+            out << "\n";
+        }
+        out << "| **All levels** |";
+        for (const PlayRows& p : r.plays) out << cells(&p.total);
+        out << "\n";
+    }
     out << "\nThrows are per creature and round; round time runs from the end of the intro countdown to "
            "the end of the round; bot arrival is the mean time into the round of the bot's arrivals. A "
            "throw that keeps a creature moving for the whole move limit is undone: the creature goes "
@@ -203,6 +272,28 @@ void WriteBalanceJson(const BalanceReport& r, std::ostream& out) {
     nlohmann::ordered_json total = level(r.total);
     total["meetsGoals"] = r.total.Meets(r.goals);
     doc["total"] = std::move(total);
+    auto play = [](const PlayBalance& b) {
+        nlohmann::ordered_json j;
+        if (b.level >= 0) j["level"] = b.level;
+        j["levelName"] = b.levelName;
+        j["rounds"] = b.rounds;
+        j["finished"] = b.finished;
+        j["finishRate"] = Round3(b.finishRate());
+        j["throws"] = b.throws;
+        j["throwsPerRound"] = Round3(b.throwsPerRound());
+        return j;
+    };
+    nlohmann::ordered_json plays = nlohmann::ordered_json::array();
+    for (const PlayRows& p : r.plays) {
+        nlohmann::ordered_json j;
+        j["play"] = p.play;
+        j["total"] = play(p.total);
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+        for (const PlayBalance& b : p.levels) rows.push_back(play(b));
+        j["levels"] = std::move(rows);
+        plays.push_back(std::move(j));
+    }
+    doc["plays"] = std::move(plays);
     out << doc.dump(2) << '\n';
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 /// The balance report level designers read: seeded headless games folded into one row per
 /// level (how often the bot at the player's creature and the opponents reach the goal, throws,
-/// round time, creatures stuck in motion, rounds nobody finished), written as a Markdown table,
-/// a JSON document and an SVG chart of the same figures.
+/// round time, creatures stuck in motion, rounds nobody finished) and one row per kind of
+/// opponent play (finish rate and throws, over all levels and level by level), written as
+/// Markdown tables, a JSON document and an SVG chart of the level figures.
 #include "game/scenes/SimRunner.h"
 
 #include <cstdint>
@@ -54,6 +55,25 @@ struct LevelBalance {
     bool Meets(const BalanceGoals& goals) const;
 };
 
+/// The opponents of one kind of play ("easy", "hard", "basic", ...) on one level, or on all.
+struct PlayBalance {
+    int level = -1; ///< -1 for all levels
+    std::string levelName;
+    int rounds = 0; ///< opponent rounds: one per opponent of this play and round
+    int finished = 0;
+    int throws = 0;
+
+    float finishRate() const { return rounds ? static_cast<float>(finished) / rounds : 0; }
+    float throwsPerRound() const { return rounds ? static_cast<float>(throws) / rounds : 0; }
+};
+
+/// One kind of play: its figures over all levels and level by level.
+struct PlayRows {
+    std::string play;
+    PlayBalance total;
+    std::vector<PlayBalance> levels; ///< by level index
+};
+
 struct BalanceReport {
     std::vector<uint32_t> seeds;
     int gamesPerSeed = 0;
@@ -62,6 +82,8 @@ struct BalanceReport {
     BalanceGoals goals;
     std::vector<LevelBalance> levels; ///< by level index
     LevelBalance total;
+    /// The opponents by how they play, in the order their kinds first appear (configuration order).
+    std::vector<PlayRows> plays;
 };
 
 /// Folds the rounds of `games` (the bot is character 0, the opponents the others).

@@ -11,6 +11,10 @@
 #include "game/core/GameDirector.h"
 #include "game/core/GameInfoManager.h"
 #include "game/core/PlayerManager.h"
+#include "game/opponents/AIManager.h"
+#include "game/opponents/KwimboAIController.h"
+#include "game/opponents/KwimboBasicAI.h"
+#include "game/opponents/KwimboPlannerAI.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SimBot.h"
 #include "game/scenes/SimRoundRecorder.h"
@@ -79,6 +83,19 @@ std::string LevelName(int level) {
     return info->levelProgression.levels[level].levelName;
 }
 
+/// How opponent `id` of the current game plays (see SimEntry::play); empty for the player.
+std::string PlayOf(const GameDirector& director, int id) {
+    const AIManager* manager = director.aiManager.Get();
+    if (!manager || id <= 0) return {};
+    for (const Kwimbo::KwimboAIController* c : manager->AiControllers()) {
+        if (c->KwimboID() != id) continue;
+        if (const auto* planner = dynamic_cast<const AI::KwimboPlannerAI*>(c->ai.get())) return planner->difficulty().name;
+        if (dynamic_cast<const AI::KwimboBasicAI*>(c->ai.get())) return "basic";
+        return c->ai ? c->CurrentAI() : "none";
+    }
+    return {};
+}
+
 /// The finished rounds of the director's score board, arrivals first in arrival order.
 std::vector<SimRound> Rounds(const GameDirector& director) {
     std::vector<SimRound> rounds;
@@ -87,8 +104,10 @@ std::vector<SimRound> Rounds(const GameDirector& director) {
         SimRound round;
         round.level = r < director.gameLevels().size() ? director.gameLevels()[r] : -1;
         round.levelName = LevelName(round.level);
-        for (const GameScore& s : board[r])
+        for (const GameScore& s : board[r]) {
             round.results.push_back(Entry(s));
+            round.results.back().play = PlayOf(director, s.playerData.KwimboId);
+        }
         // Points fall with the arrival rank and time grows with it; a tie keeps the id order.
         std::stable_sort(round.results.begin(), round.results.end(),
                          [](const SimEntry& a, const SimEntry& b) {

@@ -43,6 +43,9 @@ struct SimEntry {
     /// Seconds into the round of reaching the goal (real play time, unlike `time`, which the
     /// director takes from the timer it may have cut); negative when it never arrived.
     float arrival = -1;
+    /// How an opponent plays: its planner's difficulty ("easy", "normal", "hard"), "basic",
+    /// "none", or its configuration's policy name; empty for the player.
+    std::string play;
 };
 
 struct SimRound {

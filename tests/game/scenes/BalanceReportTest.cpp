@@ -136,4 +136,44 @@ TEST(BalanceReport, WritesTheSameFiguresAsMarkdownJsonAndSvg) {
     EXPECT_GT(opened, 20u);
 }
 
+TEST(BalanceReport, GivesEachKindOfOpponentPlayItsOwnRowsOverAllLevelsAndLevelByLevel) {
+    // Opponent 1 plays hard, 2 easy, 3 basic; the results come in arrival order, not id order.
+    std::vector<SimGame> games = Games();
+    const char* plays[] = {"", "hard", "easy", "basic"};
+    for (SimGame& g : games)
+        for (SimRound& round : g.rounds)
+            for (SimEntry& e : round.results) e.play = plays[e.id];
+    std::swap(games[0].rounds[0].results[1], games[0].rounds[0].results[3]);
+    const BalanceReport r = BuildBalanceReport(games, {7, 8}, 1);
+    ASSERT_EQ(r.plays.size(), 3u);
+    EXPECT_EQ(r.plays[0].play, "hard") << "in configuration order";
+    EXPECT_EQ(r.plays[1].play, "easy");
+    EXPECT_EQ(r.plays[2].play, "basic");
+    const PlayRows& hard = r.plays[0];
+    EXPECT_EQ(hard.total.rounds, 3);
+    EXPECT_EQ(hard.total.finished, 2);
+    EXPECT_EQ(hard.total.throws, 6 + 3 + 12);
+    ASSERT_EQ(hard.levels.size(), 2u);
+    EXPECT_EQ(hard.levels[0].levelName, "Easy <1>") << "levels in level order";
+    EXPECT_FLOAT_EQ(hard.levels[1].finishRate(), 0.5f);
+    EXPECT_FLOAT_EQ(hard.levels[1].throwsPerRound(), 9.0f);
+    EXPECT_FLOAT_EQ(r.plays[1].levels[1].finishRate(), 0.0f);
+    EXPECT_FLOAT_EQ(r.plays[2].total.throwsPerRound(), (8 + 4 + 7) / 3.0f);
+
+    std::ostringstream md, js;
+    WriteBalanceMarkdown(r, md);
+    WriteBalanceJson(r, js);
+    EXPECT_NE(md.str().find("| Level | hard finish | hard throws | easy finish | easy throws | basic finish | basic throws |"),
+              std::string::npos)
+        << md.str();
+    EXPECT_NE(md.str().find("| Cliffs | 50 % | 9.0 | 0 % | 10.0 | 0 % | 7.5 |"), std::string::npos) << md.str();
+    EXPECT_NE(md.str().find("| **All levels** | 67 % | 7.0 |"), std::string::npos) << md.str();
+    const auto doc = nlohmann::json::parse(js.str());
+    ASSERT_EQ(doc["plays"].size(), 3u);
+    EXPECT_EQ(doc["plays"][0]["play"], "hard");
+    EXPECT_DOUBLE_EQ(doc["plays"][0]["total"]["finishRate"].get<double>(), 0.667);
+    EXPECT_EQ(doc["plays"][0]["levels"][1]["levelName"], "Cliffs");
+    EXPECT_DOUBLE_EQ(doc["plays"][0]["levels"][1]["throwsPerRound"].get<double>(), 9.0);
+}
+
 } // namespace
