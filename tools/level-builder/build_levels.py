@@ -247,8 +247,8 @@ TUTORIAL_PALETTE = palette(0.40, 0.92, 0.55, 0.56)
 
 
 def paint_tutorial(content):
-    """Gives the hand-made tutorial its palette: floor, stripes and walls painted from it, the
-    palette asset written and named, and the sky set."""
+    """Gives the hand-made tutorial its palette (floor, stripes and walls painted from it, the
+    palette asset written and named, the sky set) and the scenery round it."""
     c = Course("Tutorial", "Tutorial", TUTORIAL_PALETTE)
     path = os.path.join(content, "Levels", "Tutorial.json")
     with open(path) as f:
@@ -258,6 +258,15 @@ def paint_tutorial(content):
         for prefix, colour in paint.items():
             if node["name"].startswith(prefix):
                 node["components"][0]["fields"]["color"] = [round(v, 3) for v in colour]
+    # The world round it, like every course's: the lake, a ring of far hills and a few trees.
+    c.course = t["children"][0]["children"]
+    c.water()
+    c.horizon(0, 8, radius=90, seed=13)
+    for x, z in [(-9, 2), (9, 8), (-9, 16), (10, 22), (-7, 28)]:
+        c.tree(x, z, island=True)
+    c.rock(8, -4)
+    t["children"] = [n for n in t["children"] if n["name"] != "Scenery"]
+    t["children"].insert(1, {"name": "Scenery", "components": [{"type": "Scenery"}], "children": c.decor})
     sky = c.p["sky"]
     t["components"] = [comp for comp in t["components"] if comp["type"] not in ("ColorsManager", "LevelSky")]
     t["components"] += [{"type": "ColorsManager", "fields": {"paletteResource": "Palettes/Tutorial"}},
