@@ -141,6 +141,18 @@ const std::vector<Body*>& BodiesOf(const PhysicsWorld& world);
 /// Per-step velocity factor max(0, 1 − drag·dt) expressed as Bullet's damping (1 − d)^dt.
 btScalar DampingFor(float drag, float dt);
 
+/// Zeroes the linear and angular factors of the axes `constraints` freezes, so the live world
+/// and the planners' scratch copies lock a body the same way.
+inline void ApplyConstraints(btRigidBody& body, RigidbodyConstraints constraints) {
+    auto axis = [constraints](RigidbodyConstraints flag) { return HasFlag(constraints, flag) ? 0.0 : 1.0; };
+    body.setLinearFactor(btVector3(axis(RigidbodyConstraints::FreezePositionX),
+                                   axis(RigidbodyConstraints::FreezePositionY),
+                                   axis(RigidbodyConstraints::FreezePositionZ)));
+    body.setAngularFactor(btVector3(axis(RigidbodyConstraints::FreezeRotationX),
+                                    axis(RigidbodyConstraints::FreezeRotationY),
+                                    axis(RigidbodyConstraints::FreezeRotationZ)));
+}
+
 /// Signed distance from local point p to the shape (negative inside) and the outward normal
 /// at the nearest surface point, both in the shape's frame. False for shapes without a cheap
 /// exact answer (meshes).

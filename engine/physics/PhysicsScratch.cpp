@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsScratch.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -100,7 +100,8 @@ struct PhysicsScratch::Impl {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
             const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
             const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-            const btCollisionObject* other = a == owner->probe.get() ? b : (b == owner->probe.get() ? a : nullptr);
+            const btCollisionObject* other =
+                a == owner->probe.get() ? b : (b == owner->probe.get() ? a : nullptr);
             if (!other) return false;
             const int index = other->getUserIndex2();
             return index >= 0 && owner->Touches(index);
@@ -290,12 +291,7 @@ void PhysicsScratch::PlaceProbe(const ScratchProbeDesc& desc, Vector3 position, 
     body.setFriction(desc.material.friction);
     body.setRestitution(desc.material.bounciness);
     const RigidbodyConstraints c = desc.constraints;
-    body.setLinearFactor(btVector3(HasFlag(c, RigidbodyConstraints::FreezePositionX) ? 0 : 1,
-                                   HasFlag(c, RigidbodyConstraints::FreezePositionY) ? 0 : 1,
-                                   HasFlag(c, RigidbodyConstraints::FreezePositionZ) ? 0 : 1));
-    body.setAngularFactor(btVector3(HasFlag(c, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
-                                    HasFlag(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
-                                    HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
+    ApplyConstraints(body, c);
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     w.dampingStep = 0.02f;
     body.setDamping(DampingFor(desc.drag, w.dampingStep), DampingFor(desc.angularDrag, w.dampingStep));
@@ -374,8 +370,8 @@ void PhysicsScratch::Step(float dt) {
     }
     std::sort(w.touching.begin(), w.touching.end());
     w.touching.erase(std::unique(w.touching.begin(), w.touching.end()), w.touching.end());
-    std::set_difference(w.touching.begin(), w.touching.end(), w.touchingBefore.begin(), w.touchingBefore.end(),
-                        std::back_inserter(w.entered));
+    std::set_difference(w.touching.begin(), w.touching.end(), w.touchingBefore.begin(),
+                        w.touchingBefore.end(), std::back_inserter(w.entered));
 }
 
 std::span<const int> PhysicsScratch::enteredColliders() const {

@@ -380,12 +380,7 @@ void BuildShape(Body& b, Collider& c, Vector3 s, bool needsConvex) {
 void ApplyRigidbodySettings(Body& b, Rigidbody& rb, const PhysicsWorld& w, float dt) {
     btRigidBody& body = *b.body;
     const RigidbodyConstraints c = rb.constraints();
-    body.setLinearFactor(btVector3(HasFlag(c, RigidbodyConstraints::FreezePositionX) ? 0 : 1,
-                                   HasFlag(c, RigidbodyConstraints::FreezePositionY) ? 0 : 1,
-                                   HasFlag(c, RigidbodyConstraints::FreezePositionZ) ? 0 : 1));
-    body.setAngularFactor(btVector3(HasFlag(c, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
-                                    HasFlag(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
-                                    HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
+    ApplyConstraints(body, c);
     body.setDamping(DampingFor(rb.drag(), dt), DampingFor(rb.angularDrag(), dt));
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(rb.useGravity() && b.motion == Motion::Dynamic ? ToBt(w.gravity()) : btVector3(0, 0, 0));
