@@ -15,6 +15,7 @@
 #include "game/presentation/GoalCelebration.h"
 #include "game/ui/RankItem.h"
 #include "tests/game/endgame/GameSession.h"
+#include "tests/support/ProfileWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -99,26 +100,8 @@ const engine::Transform* VisibleGoal(const engine::Transform& t) {
     return nullptr;
 }
 
-class EndgameScreenshot : public ::testing::TestWithParam<const char*> {
+class EndgameScreenshot : public testsupport::ProfileWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::Screen::UseProfile(GetParam()));
-        engine::WindowDesc desc;
-        desc.width = engine::Screen::width() / 3;
-        desc.height = engine::Screen::height() / 3;
-        desc.hidden = true;
-        desc.highDpi = false;
-        auto made = engine::Window::Create(desc);
-        ASSERT_TRUE(made) << made.error;
-        window = std::move(made.window);
-        window->RefreshSize();
-    }
-    void TearDown() override {
-        engine::RenderSettings::Reset();
-        engine::Shader::ResetGlobals();
-        (void)engine::Screen::UseProfile("desktop");
-    }
-
     /// Draws the current state to `name`.png (kept in the test's folder to look at) and reads it.
     Frame Shoot(engine::Harness& h, const std::string& name) {
         auto& rs = h.world().GetOrAddSystem<engine::RenderSystem>();
@@ -143,7 +126,6 @@ protected:
         overlay.reset();
     }
 
-    std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::UiOverlay> overlay;
 };
 

@@ -13,6 +13,7 @@
 #include "game/ui/NameLabelLayout.h"
 #include "game/ui/PanelGame.h"
 #include "tests/game/opponents/RaceScene.h"
+#include "tests/support/ProfileWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -63,26 +64,8 @@ int Shared(const Mask& a, const Mask& b) {
     return n;
 }
 
-class LabelScreenshot : public ::testing::TestWithParam<const char*> {
+class LabelScreenshot : public testsupport::ProfileWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::Screen::UseProfile(GetParam()));
-        engine::WindowDesc desc;
-        desc.width = engine::Screen::width() / 3;
-        desc.height = engine::Screen::height() / 3;
-        desc.hidden = true;
-        desc.highDpi = false;
-        auto made = engine::Window::Create(desc);
-        ASSERT_TRUE(made) << made.error;
-        window = std::move(made.window);
-        window->RefreshSize();
-    }
-    void TearDown() override {
-        engine::RenderSettings::Reset();
-        engine::Shader::ResetGlobals();
-        (void)engine::Screen::UseProfile("desktop");
-    }
-
     /// Each label's own pixels: the frame with only that label drawn against the frame with none.
     std::vector<Mask> LabelPixels(engine::RenderSystem& rs, const std::vector<engine::TextLabel*>& labels,
                                   const std::string& name) {
@@ -107,7 +90,6 @@ protected:
         return masks;
     }
 
-    std::unique_ptr<engine::Window> window;
 };
 
 TEST_P(LabelScreenshot, CrowdedLabelsCoverNeitherTheHudNorEachOther) {
