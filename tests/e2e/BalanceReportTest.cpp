@@ -85,9 +85,10 @@ TEST(BalanceReportRun, FoldsTheSeedsGamesIntoTheFilesAsThePlainSimPlaysThem) {
         EXPECT_GT(level["longestMotionSeconds"].get<float>(), 0.0f) << name;
         EXPECT_LE(level["longestMotionSeconds"].get<float>(), moveLimit + 0.1f) << name;
         EXPECT_GT(level["meanRoundSeconds"].get<float>(), 0.0f) << name;
-        if (level["botFinished"].get<int>() > 0)
+        if (level["botFinished"].get<int>() > 0) {
             EXPECT_LE(level["meanBotArrivalSeconds"].get<float>(), level["longestRoundSeconds"].get<float>() + 0.1f)
                 << name << ": an arrival happens within its round";
+        }
         rounds += level["rounds"].get<int>();
         botThrows += level["botThrows"].get<int>();
     }

@@ -130,7 +130,7 @@ TEST(FirstRunNotifications, AStartSchedulesTheRemindersAndTheNextStartReplacesTh
             EXPECT_GE(rows.at(id).fireMs, before + delay);
             EXPECT_LE(rows.at(id).fireMs, NowMs() + delay);
             EXPECT_EQ(rows.at(id).title, content["translations"]["en"][notis[i]["title"].get<std::string>()]);
-            if (run == 1) EXPECT_NE(id, firstIds[static_cast<int>(i)]) << "a fresh notification";
+            if (run == 1) { EXPECT_NE(id, firstIds[static_cast<int>(i)]) << "a fresh notification"; }
             firstIds[static_cast<int>(i)] = id;
         }
         EXPECT_EQ(static_cast<int>(rows.size()), automatic) << "one of each, the earlier ones cancelled";

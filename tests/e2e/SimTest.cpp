@@ -83,8 +83,9 @@ TEST(Sim, ThreeGamesRankEveryCharacterScoreByArrivalAndPayTheProfile) {
                 const int want = k < points.size() ? points[k] : 0;
                 EXPECT_EQ(arrivals[k]["points"], want) << "arrival " << k + 1;
                 EXPECT_LE(arrivals[k]["time"].get<double>(), level["timeLimit"].get<double>());
-                if (k > 0)
+                if (k > 0) {
                     EXPECT_GE(arrivals[k]["time"].get<double>(), arrivals[k - 1]["time"].get<double>());
+                }
                 seen.insert(arrivals[k]["id"].get<int>());
                 totals[arrivals[k]["id"]] += want;
             }
@@ -106,7 +107,7 @@ TEST(Sim, ThreeGamesRankEveryCharacterScoreByArrivalAndPayTheProfile) {
             if (k > 0) {
                 const int a = ranking[k - 1]["points"], b = ranking[k]["points"];
                 EXPECT_GE(a, b);
-                if (a == b) EXPECT_LE(ranking[k - 1]["time"].get<double>(), ranking[k]["time"].get<double>());
+                if (a == b) { EXPECT_LE(ranking[k - 1]["time"].get<double>(), ranking[k]["time"].get<double>()); }
             }
         }
         EXPECT_EQ(static_cast<int>(ranked.size()), characters);
