@@ -1,9 +1,18 @@
 #include "engine/render/gl/GlShaders.h"
 
+#include "engine/render/detail/ShaderFeatures.h"
+
 namespace engine::detail::glsl {
 
 const char* const kDesktopPrefix = "#version 330 core\n";
 const char* const kEsPrefix = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+std::string FeatureDefines(uint32_t features) {
+    std::string lines;
+    for (uint32_t bit = 0; bit < kFeatureCount; ++bit)
+        if (features & (1u << bit)) lines += std::string("#define ") + kFeatureDefines[bit] + "\n";
+    return lines;
+}
 
 #define KW_ATTRIBUTES                                                                                        \
     "layout(location = 0) in vec3 aPosition;\n"                                                              \
@@ -15,11 +24,18 @@ const char* const kEsPrefix = "#version 300 es\nprecision highp float;\nprecisio
 
 // A flag sways in its own plane's normal (local z): the ripple runs from the pole (uv.x = 0) to
 // the free end (uv.x = 1), growing along the way; uWave is the free end's reach in metres.
+// Without KW_WAVE the reach is 0 and the point stays where it is.
 #define KW_FLAG_WAVE                                                                                         \
-    "uniform float uWave;\nuniform float uTime;\n"                                                              \
-    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                          \
-    "    return p + vec3(0.0, 0.0, sin(uv.x * 6.0 - uTime * 5.5) * uWave * uv.x);\n"                          \
-    "}\n"
+    "#ifdef KW_WAVE\n"                                                                                       \
+    "uniform float uWave;\nuniform float uTime;\n"                                                           \
+    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                         \
+    "    return p + vec3(0.0, 0.0, sin(uv.x * 6.0 - uTime * 5.5) * uWave * uv.x);\n"                         \
+    "}\n"                                                                                                    \
+    "#else\n"                                                                                                \
+    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                         \
+    "    return p;\n"                                                                                        \
+    "}\n"                                                                                                    \
+    "#endif\n"
 
 const char* const kMeshVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 out vec3 vNormal;
@@ -38,7 +54,6 @@ void main() {
 
 const char* const kOutlineVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 uniform float uOutlineWidth;
-uniform float uOutlineClamp;
 uniform vec2 uOutlinePixels;
 uniform vec2 uViewport;
 out vec4 vColor;
@@ -50,7 +65,8 @@ void main() {
     float miter = length(aOutlineNormal);
     mat4 viewProjection = uProjection * uView;
     float width = uOutlineWidth;
-    if (uOutlineClamp > 0.5 && uOutlinePixels.y > 0.0) {
+#ifdef KW_PIXEL_WIDTH
+    if (uOutlinePixels.y > 0.0) {
         // The width as seen on screen, kept within the pixel range (scaled with the screen's
         // short side), so near shapes are not ringed in thick bands nor far ones lose it.
         float depth = max((viewProjection * world).w, 1e-4);
@@ -59,6 +75,7 @@ void main() {
         float px = clamp(width * pixelsPerMetre, uOutlinePixels.x * scale, uOutlinePixels.y * scale);
         width = px / pixelsPerMetre;
     }
+#endif
     world.xyz += n * (miter * width);
     gl_Position = viewProjection * world;
 }
@@ -99,11 +116,16 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
 void main() {
     // One triangle that covers the screen, at the far plane.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far plane's points are affine in the screen position (w is the same all over it),
+    // so the view direction, unnormalised, interpolates exactly from the corners.
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPosition;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -132,14 +154,18 @@ uniform float uGloss;
 uniform float uWave;
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef KW_WAVE
     // A waving cloth is lit by its folds: the normal of the swayed surface itself.
-    if (uWave > 0.0) {
-        vec3 folded = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        n = dot(folded, n) < 0.0 ? -folded : folded;
-    }
+    vec3 folded = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    n = dot(folded, n) < 0.0 ? -folded : folded;
+#endif
     vec3 l = -uSunDirection;
     vec3 v = normalize(uCameraPosition - vWorld);
+#ifdef KW_TEXTURE
     vec4 base = uColor * vColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor * vColor;
+#endif
     float ndl = dot(n, l);
     // Three steps (shade, half light, full light), each edge narrow but soft.
     float half_ = smoothstep(-0.06, 0.0, ndl);
@@ -155,7 +181,8 @@ void main() {
     c = mix(c, c * uTopColor.rgb + uTopColor.rgb * 0.12, top * uTopColor.a);
     // Ground tiles two shades apart, so speed and distance read; faded out where a tile
     // shrinks to a few pixels, so the distance does not shimmer.
-    if (uPattern > 0.0) {
+#ifdef KW_PATTERN
+    {
         vec2 q = vWorld.xz / uPattern;
         vec2 w = max(fwidth(q), vec2(1e-4));
         vec2 g = abs(fract(q * 0.5) - 0.5) - 0.25;
@@ -164,15 +191,22 @@ void main() {
         float fade = 1.0 - smoothstep(0.25, 0.6, max(w.x, w.y));
         c *= 1.0 - 0.06 * checker * fade * top;
     }
+#endif
     // A crisp highlight, and a rim in the bright colour on every side so shapes read against
     // the sky (not on floors, which would glow all over at a low view).
+    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
+#ifdef KW_GLOSS
     vec3 h = normalize(l + v);
     float specular = smoothstep(0.955, 0.965, dot(n, h)) * full;
-    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
     c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 * uGloss + rim * (0.16 + 0.24 * full));
+#else
+    c += uBrightColor.rgb * uBrightColor.a * (rim * (0.16 + 0.24 * full));
+#endif
+#ifdef KW_GLOW
     // Glow: a warm fill that is strongest at the silhouette.
     float edge = 1.0 - max(dot(n, v), 0.0);
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
+#endif
     fragColor = vec4(c * uBrightness, base.a);
 }
 )";
@@ -196,7 +230,11 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 void main() {
+#ifdef KW_TEXTURE
     vec4 c = uColor * vColor * texture(uTexture, vUv);
+#else
+    vec4 c = uColor * vColor;
+#endif
     fragColor = vec4(c.rgb * uBrightness, c.a);
 }
 )";
@@ -263,8 +301,7 @@ void main() {
 
 const char* const kSkyFragment = R"(
 out vec4 fragColor;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec4 uSkyBottom;
@@ -290,13 +327,16 @@ float Cloud(vec2 q, float aa) {
     return 1.0 - smoothstep(-aa, aa, d);
 }
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 dir = normalize(vDirection);
     float y = dir.y;
-    vec3 c = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(y, 0.55))
-                     : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.45));
+    // Above the horizon towards the zenith, below it towards the bottom colour: one pow with
+    // the side's exponent (a software rasteriser evaluates both arms of a branch).
+    bool above = y > 0.0;
+    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + pow(sun, 12.0) * 0.18);
+    float sun4 = sun * sun;
+    sun4 *= sun4;
+    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
     if (uClouds > 0.0 && y > 0.03) {
         vec2 q = (uCameraPosition.xz * 0.2 + dir.xz * (60.0 / y)) / 70.0 + vec2(uTime * 0.004, uTime * 0.0015);
