@@ -17,6 +17,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/detail/Frame.h"
 #include "engine/render/detail/PngFile.h"
+#include "engine/render/detail/ShaderFeatures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -257,10 +258,12 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     const auto& g = f.globals;
 
     auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
         p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
-        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
-        // shading of what nearer surfaces hide; transparent: back to front.
-        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
+        // Opaque: by queue, program and variant, texture, then front to back, so the depth test
+        // spares the shading of what nearer surfaces hide; transparent: back to front.
+        const uint64_t tex =
+            (static_cast<uint64_t>(p.features & 0x3F) << 10) | (p.texture ? p.texture->sortId() & 0x3FF : 0);
         if (!transparent) {
             const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -587,7 +590,8 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         tracker.depthWrite = 1; // clearing leaves depth writes on
         bool skyDone = cam.sky == nullptr;
         auto drawSky = [&] {
-            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky))) be.UseProgram(Program::Sky);
+            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky)))
+                be.UseProgram(Program::Sky, 0);
             if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
             if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
             if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
@@ -601,7 +605,10 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
             const DrawPass& p = frame.passes[i];
             // The sky after the opaque surfaces: it only fills what they left uncovered.
             if (!skyDone && p.blend) drawSky();
-            if (tracker.Change(tracker.program, static_cast<int>(p.program))) be.UseProgram(p.program);
+            // A variant is a program of its own to the driver.
+            if (tracker.Change(tracker.program,
+                               static_cast<int>(p.program) | static_cast<int>(p.features << 8)))
+                be.UseProgram(p.program, p.features);
             const int cull = !p.cull ? 0 : (p.cullFront ? 2 : 1);
             if (tracker.Change(tracker.cull, cull)) be.SetCull(cull);
             if (tracker.Change(tracker.blend, p.blend ? 1 : 0)) be.SetBlend(p.blend);
@@ -720,14 +727,18 @@ void RenderSystem::RenderFrame(bool present) {
                      frame.width == _impl->window->drawableWidth() &&
                      frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
+    const auto drawn = Clock::now();
     if (present && _impl->backend->hasGpu()) _impl->backend->Present();
-    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(end - start).count();
+    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count();
     _stats = stats;
     _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
     if (_frameLog) {
         _cpuAccum += stats.cpuMilliseconds;
         LogFrameTimes(startSeconds);
+        _previousRender = {stats.cpuMilliseconds - stats.presentMilliseconds, stats.presentMilliseconds};
     }
 }
 
@@ -737,6 +748,7 @@ void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {
     _frameLogStart = _lastFrameStart = -1;
     _frameSampleCount = 0;
     _cpuAccum = 0;
+    _previousRender = {};
 }
 
 // Frame times are measured start to start of the render system's frames, on the real clock.
@@ -745,9 +757,15 @@ void RenderSystem::LogFrameTimes(double now) {
         const float ms = static_cast<float>((now - _lastFrameStart) * 1000.0);
         if (_frameSampleCount < kFrameSamples) _frameTimes[_frameSampleCount++] = ms;
         // A frame a player would see as a hitch, named on its own so it can be found.
+        // The interval holds the last frame's drawing and presenting, then this frame's updates:
+        // the split says whether a hitch is the renderer's or the game's.
         if (ms > kLongFrameMs) {
-            char line[96];
-            std::snprintf(line, sizeof line, "Long frame: %.1f ms (frame %d)", ms, _frames);
+            char line[160];
+            const double rest = std::max(0.0, ms - _previousRender.drawMs - _previousRender.presentMs);
+            std::snprintf(line, sizeof line,
+                          "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
+                          "rest %.1f ms)",
+                          ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
             Log::Info(line);
         }
     }
