@@ -26,7 +26,7 @@ Sequence Sequence::Append(Tween tween) const {
 
 Sequence Sequence::Join(Tween tween) const {
     if (TweenSystem* s = TweenSystem::Current())
-        if (const TweenCore* c = s->Resolve(*this)) s->Insert(*this, s->Cold(_index).lastInsertTime, tween);
+        if (s->Resolve(*this)) s->Insert(*this, s->Cold(_index).lastInsertTime, tween);
     return *this;
 }
 

@@ -224,7 +224,7 @@ std::string AnalyticsUserData::ToString() const {
     const UtcTime last = UnpackDateTime(lastSessionDateTime);
     const auto secondsOfDay =
         std::chrono::floor<std::chrono::seconds>(last) - std::chrono::floor<std::chrono::days>(last);
-    char clock[16];
+    char clock[32]; // room for any long, though a day has fewer than 24 hours
     const long s = static_cast<long>(secondsOfDay.count());
     std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     std::string text = "[UserData] lastLoginDateTime:" + FormatDate(last) + " " + clock + "\n";

@@ -19,11 +19,6 @@ namespace Pobbin::Game {
 
 namespace {
 
-std::string Num(double v) {
-    std::string s;
-    engine::Locale::Current().AppendDouble(s, v);
-    return s;
-}
 std::string Num(float v) {
     std::string s;
     engine::Locale::Current().AppendFloat(s, v);

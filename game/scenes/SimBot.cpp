@@ -106,6 +106,9 @@ void SimBot::Update() {
     }
 
     switch (_phase) {
+    case Phase::CameraDrag:
+    case Phase::CameraRest:
+        break; // the camera gestures are played below
     case Phase::Waiting:
         if (player->CanShot()) {
             if (_awaitingOutcome) Learn(player->transform().position());

@@ -2,6 +2,7 @@
 // folder send.
 #include "tests/engine/platform/sdk/ScriptedAnalyticsServer.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,7 @@ long long Number(const json& value) {
 TEST(AnalyticsRuns, ConsecutiveSimRunsNeverReportANegativeTimeSinceLastSeen) {
     testsupport::TempDir dir;
     for (int run = 0; run < 2; ++run) {
-        const auto r = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path}, 120);
+        const auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path}, 120);
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     const auto starts = LoggedEvents(dir.path, "LAUNCH_SESSION_STARTED");
@@ -55,7 +56,7 @@ TEST(AnalyticsRuns, ASimRunWithAnEndpointUploadsItsEventsAndTheNextRunNeedsNoneA
     testing_sdk::ScriptedAnalyticsServer server;
     server.Start();
     for (int run = 0; run < 2; ++run) {
-        const auto r = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path,
+        const auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path,
                                    "--analytics-endpoint", server.Url()},
                                   120);
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -75,7 +76,7 @@ TEST(AnalyticsRuns, ASimRunWithAnEndpointUploadsItsEventsAndTheNextRunNeedsNoneA
 
 TEST(AnalyticsRuns, AnEndpointThatIsNotAnHttpAddressIsRefused) {
     testsupport::TempDir dir;
-    const auto r = RunProcess({KWIMBO_BINARY, "sim", "--data-dir", dir.path, "--analytics-endpoint", "file:///etc/passwd"}, 30);
+    const auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--data-dir", dir.path, "--analytics-endpoint", "file:///etc/passwd"}, 30);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--analytics-endpoint: file:///etc/passwd is not an http:// or https:// address"),
               std::string::npos)

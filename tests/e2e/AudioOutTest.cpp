@@ -2,6 +2,7 @@
 // same seed, and a file that cannot be written refused with its reason.
 #include "engine/audio/Wav.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(AudioOut, ASimulatedGameIsRecordedOnGameTimeTheSameForTheSameSeed) {
     std::vector<engine::WavData> takes;
     for (int run = 0; run < 2; ++run) {
         const std::string wav = dir.path + "/game" + std::to_string(run) + ".wav";
-        const auto r = RunProcess({KWIMBO_BINARY, "sim", "--seed", "7", "--json", "--data-dir",
+        const auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--seed", "7", "--json", "--data-dir",
                                    dir.path + "/data" + std::to_string(run), "--audio-out", wav},
                                   120);
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -41,7 +42,7 @@ TEST(AudioOut, ASimulatedGameIsRecordedOnGameTimeTheSameForTheSameSeed) {
 
 TEST(AudioOut, AFileThatCannotBeWrittenIsRefused) {
     testsupport::TempDir dir;
-    const auto r = RunProcess({KWIMBO_BINARY, "sim", "--data-dir", dir.path + "/data", "--audio-out",
+    const auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--data-dir", dir.path + "/data", "--audio-out",
                                dir.path + "/no/such/folder/game.wav"},
                               60);
     EXPECT_EQ(r.exitCode, 2);

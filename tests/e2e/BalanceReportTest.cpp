@@ -1,6 +1,7 @@
 // `kwimbo sim --report` run as a separate process on a tiny run: the files it writes, checked
 // against the plain sim's document for the same seed, and its answers to bad flags.
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ std::string Read(const std::string& path) {
 }
 
 json Content(const char* name) {
-    std::ifstream in(std::string(KWIMBO_SOURCE_DIR) + "/content/" + name);
+    std::ifstream in(std::string(testsupport::SourceDir()) + "/content/" + name);
     return json::parse(in);
 }
 
@@ -33,7 +34,7 @@ struct Tally {
 
 TEST(BalanceReportRun, FoldsTheSeedsGamesIntoTheFilesAsThePlainSimPlaysThem) {
     testsupport::TempDir dir;
-    const auto plain = RunProcess({KWIMBO_BINARY, "sim", "--games", "2", "--seed", "5", "--json", "--data-dir",
+    const auto plain = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "2", "--seed", "5", "--json", "--data-dir",
                                    dir.path + "/plain"},
                                   300);
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -59,7 +60,7 @@ TEST(BalanceReportRun, FoldsTheSeedsGamesIntoTheFilesAsThePlainSimPlaysThem) {
     }
 
     const std::string out = dir.path + "/report/nested";
-    const auto run = RunProcess({KWIMBO_BINARY, "sim", "--report", out, "--seed", "5", "--seeds", "1", "--games",
+    const auto run = RunProcess({testsupport::KwimboBinary(), "sim", "--report", out, "--seed", "5", "--seeds", "1", "--games",
                                  "2", "--data-dir", dir.path + "/report-data"},
                                 300);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -84,9 +85,10 @@ TEST(BalanceReportRun, FoldsTheSeedsGamesIntoTheFilesAsThePlainSimPlaysThem) {
         EXPECT_GT(level["longestMotionSeconds"].get<float>(), 0.0f) << name;
         EXPECT_LE(level["longestMotionSeconds"].get<float>(), moveLimit + 0.1f) << name;
         EXPECT_GT(level["meanRoundSeconds"].get<float>(), 0.0f) << name;
-        if (level["botFinished"].get<int>() > 0)
+        if (level["botFinished"].get<int>() > 0) {
             EXPECT_LE(level["meanBotArrivalSeconds"].get<float>(), level["longestRoundSeconds"].get<float>() + 0.1f)
                 << name << ": an arrival happens within its round";
+        }
         rounds += level["rounds"].get<int>();
         botThrows += level["botThrows"].get<int>();
     }
@@ -119,7 +121,7 @@ TEST(BalanceReportRun, BadFlagsAreRefusedWithTheReason) {
         {{"sim", "--report", dir.path + "/r", "--seeds", "0"}, 2, "--seeds"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {KWIMBO_BINARY};
+        std::vector<std::string> argv = {testsupport::KwimboBinary()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         argv.insert(argv.end(), {"--data-dir", dir.path + "/data"});
         const auto r = RunProcess(argv, 60);

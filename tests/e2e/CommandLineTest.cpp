@@ -1,5 +1,6 @@
 // The kwimbo binary's command line, run as a separate process.
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,30 @@ using testsupport::RunProcess;
 namespace {
 
 TEST(CommandLine, HelpAndVersionExitZero) {
-    auto help = RunProcess({KWIMBO_BINARY, "--help"});
+    auto help = RunProcess({testsupport::KwimboBinary(), "--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--data-dir", "--device", "--seed", "sim"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
-    auto version = RunProcess({KWIMBO_BINARY, "--version"});
+    auto version = RunProcess({testsupport::KwimboBinary(), "--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("kwimbo "), std::string::npos);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {KWIMBO_BINARY, "--no-such-flag"},      {KWIMBO_BINARY, "--seed", "banana"},
-        {KWIMBO_BINARY, "--device", "toaster"}, {KWIMBO_BINARY, "--seed"},
-        {KWIMBO_BINARY, "sim", "--games", "0"},
+        {testsupport::KwimboBinary(), "--no-such-flag"},      {testsupport::KwimboBinary(), "--seed", "banana"},
+        {testsupport::KwimboBinary(), "--device", "toaster"}, {testsupport::KwimboBinary(), "--seed"},
+        {testsupport::KwimboBinary(), "sim", "--games", "0"},
         // Every comparison with NaN is false, so a range check alone would let it through.
-        {KWIMBO_BINARY, "--screenshot", "x.png", "--at", "nan"},
-        {KWIMBO_BINARY, "--screenshot", "x.png", "--at", "-inf"},
-        {KWIMBO_BINARY, "sim", "--data-dir", ""},
-        {KWIMBO_BINARY, "--script", "/dev/zero"},
-        {KWIMBO_BINARY, "--script", "/tmp"},
-        {KWIMBO_BINARY, "--window-size", "720"},
-        {KWIMBO_BINARY, "--window-size", "720x1280x3"},
-        {KWIMBO_BINARY, "--window-size", "0x1280"},
-        {KWIMBO_BINARY, "--window-size", "720x99999"},
+        {testsupport::KwimboBinary(), "--screenshot", "x.png", "--at", "nan"},
+        {testsupport::KwimboBinary(), "--screenshot", "x.png", "--at", "-inf"},
+        {testsupport::KwimboBinary(), "sim", "--data-dir", ""},
+        {testsupport::KwimboBinary(), "--script", "/dev/zero"},
+        {testsupport::KwimboBinary(), "--script", "/tmp"},
+        {testsupport::KwimboBinary(), "--window-size", "720"},
+        {testsupport::KwimboBinary(), "--window-size", "720x1280x3"},
+        {testsupport::KwimboBinary(), "--window-size", "0x1280"},
+        {testsupport::KwimboBinary(), "--window-size", "720x99999"},
     };
     for (const auto& argv : cases) {
         auto r = RunProcess(argv);
@@ -51,7 +52,7 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
 TEST(CommandLine, WritesItsLogIntoTheDataFolder) {
     testsupport::TempDir dir;
     auto r = RunProcess(
-        {KWIMBO_BINARY, "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
+        {testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "3", "--data-dir", dir.path + "/data"}, 120);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path + "/data/kwimbo.log"));
 }
@@ -60,7 +61,7 @@ TEST(CommandLine, AScriptThatCannotBeReadIsABadValueNamingFileAndLine) {
     testsupport::TempDir dir;
     const std::string script = dir.path + "/overflow.json";
     std::ofstream(script) << "[\n{\"time\": 1e999, \"action\": \"press\", \"x\": 1, \"y\": 2}]\n";
-    auto r = RunProcess({KWIMBO_BINARY, "--data-dir", dir.path + "/data", "--script", script});
+    auto r = RunProcess({testsupport::KwimboBinary(), "--data-dir", dir.path + "/data", "--script", script});
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(script + ": line 2"), std::string::npos) << r.err;
 }
@@ -74,21 +75,21 @@ TEST(CommandLine, ASecondCopyOnTheSameDataFolderExitsTwoNamingIt) {
     std::string detail;
     ASSERT_EQ(engine::DataFolderLock::Acquire(data, held, detail), engine::DataFolderLock::Outcome::Locked);
 
-    auto second = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--data-dir", data}, 60);
+    auto second = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--data-dir", data}, 60);
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_NE(second.err.find(data), std::string::npos) << second.err;
     EXPECT_NE(second.err.find("in use by another copy"), std::string::npos) << second.err;
     EXPECT_FALSE(std::filesystem::exists(data + "/prefs.sqlite3")) << "the second copy touched nothing";
 
     held.reset(); // the first copy quits: the folder is free again
-    auto next = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "2", "--data-dir", data}, 120);
+    auto next = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "2", "--data-dir", data}, 120);
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
 TEST(CommandLine, TheDataFolderAndEveryFileInItAreTheOwnersOnly) {
     testsupport::TempDir dir;
     const std::string data = dir.path + "/new/data";
-    auto r = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "4", "--data-dir", data}, 120);
+    auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "4", "--data-dir", data}, 120);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     int files = 0;
     std::vector<std::string> paths = {dir.path + "/new", data};
@@ -109,10 +110,10 @@ namespace {
 
 TEST(CommandLine, AConfigurationErrorFailsTheRunAndIsSaidOnStderr) {
     testsupport::TempDir dir;
-    std::filesystem::copy(std::string(KWIMBO_SOURCE_DIR) + "/content", dir.path + "/content",
+    std::filesystem::copy(std::string(testsupport::SourceDir()) + "/content", dir.path + "/content",
                           std::filesystem::copy_options::recursive);
     std::ofstream(dir.path + "/content/GameplayParams.json") << R"({"maxRoundsPerGame": "four"})";
-    auto r = RunProcess({"env", "KWIMBO_CONTENT_DIR=" + dir.path + "/content", KWIMBO_BINARY, "sim", "--data-dir",
+    auto r = RunProcess({"env", "KWIMBO_CONTENT_DIR=" + dir.path + "/content", testsupport::KwimboBinary(), "sim", "--data-dir",
                          dir.path + "/data"},
                         120);
     EXPECT_EQ(r.exitCode, 1);
@@ -125,7 +126,7 @@ namespace {
 
 TEST(CommandLine, TheTerminalShowsAStartAndAnEndLineAndVerboseEchoesTheLog) {
     testsupport::TempDir dir;
-    const std::vector<std::string> run = {"env",     "SDL_VIDEODRIVER=offscreen", KWIMBO_BINARY, "--data-dir",
+    const std::vector<std::string> run = {"env",     "SDL_VIDEODRIVER=offscreen", testsupport::KwimboBinary(), "--data-dir",
                                           dir.path,  "--device",                  "phone",       "--screenshot",
                                           dir.path + "/shot.png", "--at", "2"};
     auto quiet = RunProcess(run, 120);

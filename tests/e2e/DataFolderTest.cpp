@@ -1,6 +1,7 @@
 // Everything the game writes lands in its data folder: the folder comes from the platform (here
 // the desktop's XDG_DATA_HOME), never from the working directory or the home folder directly.
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ struct Roots {
     testsupport::ProcessResult Run(std::vector<std::string> args) const {
         std::vector<std::string> argv = {
             "env",        "-C", cwd, "HOME=" + home, "XDG_DATA_HOME=" + data, "SDL_VIDEODRIVER=offscreen",
-            KWIMBO_BINARY};
+            testsupport::KwimboBinary()};
         argv.insert(argv.end(), args.begin(), args.end());
         return testsupport::RunProcess(argv, 120);
     }
@@ -61,7 +62,7 @@ TEST(DataFolder, AHeadlessAndAWindowedRunWriteOnlyUnderThePlatformsDataFolder) {
 TEST(DataFolder, WithNoPlatformFolderTheGameAsksForOneInsteadOfUsingTheWorkingDirectory) {
     Roots roots;
     auto r = testsupport::RunProcess(
-        {"env", "-C", roots.cwd, "-u", "HOME", "-u", "XDG_DATA_HOME", KWIMBO_BINARY, "sim", "--games", "1"},
+        {"env", "-C", roots.cwd, "-u", "HOME", "-u", "XDG_DATA_HOME", testsupport::KwimboBinary(), "sim", "--games", "1"},
         60);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--data-dir"), std::string::npos) << r.err;

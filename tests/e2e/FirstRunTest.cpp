@@ -3,6 +3,7 @@
 // start replaces.
 #include "engine/storage/KeyValueStore.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ using testsupport::RunProcess;
 namespace {
 
 json Sim(const std::string& dataDir, int seed) {
-    const auto run = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", std::to_string(seed), "--json",
+    const auto run = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", std::to_string(seed), "--json",
                                  "--data-dir", dataDir},
                                 300);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -83,7 +84,7 @@ std::map<int, Row> ScheduledRows(const std::string& dataDir) {
 }
 
 testsupport::ProcessResult Windowed(const std::string& dataDir, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv{KWIMBO_BINARY, "--data-dir", dataDir, "--device", "phone", "--screenshot",
+    std::vector<std::string> argv{testsupport::KwimboBinary(), "--data-dir", dataDir, "--device", "phone", "--screenshot",
                                   dataDir + "/shot.png", "--at", "2"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return RunProcess(argv, 120);
@@ -96,7 +97,7 @@ long long NowMs() {
 }
 
 TEST(FirstRunNotifications, AStartSchedulesTheRemindersAndTheNextStartReplacesThem) {
-    std::ifstream in(std::string(KWIMBO_SOURCE_DIR) + "/content/Notifications.json");
+    std::ifstream in(std::string(testsupport::SourceDir()) + "/content/Notifications.json");
     const json content = json::parse(in);
     const json& notis = content["notis"];
     ASSERT_GE(notis.size(), 2u);
@@ -129,7 +130,7 @@ TEST(FirstRunNotifications, AStartSchedulesTheRemindersAndTheNextStartReplacesTh
             EXPECT_GE(rows.at(id).fireMs, before + delay);
             EXPECT_LE(rows.at(id).fireMs, NowMs() + delay);
             EXPECT_EQ(rows.at(id).title, content["translations"]["en"][notis[i]["title"].get<std::string>()]);
-            if (run == 1) EXPECT_NE(id, firstIds[static_cast<int>(i)]) << "a fresh notification";
+            if (run == 1) { EXPECT_NE(id, firstIds[static_cast<int>(i)]) << "a fresh notification"; }
             firstIds[static_cast<int>(i)] = id;
         }
         EXPECT_EQ(static_cast<int>(rows.size()), automatic) << "one of each, the earlier ones cancelled";

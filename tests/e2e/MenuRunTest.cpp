@@ -3,6 +3,7 @@
 // as it was at launch. The screenshot run draws only its last frame, so the whole game takes
 // seconds.
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include "engine/storage/KeyValueStore.h"
 
@@ -43,7 +44,7 @@ TEST(MenuRun, PlayStartsAGameThatEndsInTheStandingsAndLeadsBackToTheSameMenu) {
     std::ofstream(script) << "5.0 press 540 360\n5.1 release 540 360\n"
                           << "300.0 press 790 260\n300.1 release 790 260\n";
     const std::string png = dir.path + "/home.png";
-    auto r = testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", data, "--device", "phone", "--seed", "3",
+    auto r = testsupport::RunProcess({testsupport::KwimboBinary(), "--data-dir", data, "--device", "phone", "--seed", "3",
                                       "--script", script, "--screenshot", png, "--at", "312"},
                                      240);
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -3,6 +3,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "tests/engine/storage/RawDb.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +23,7 @@ struct SimRun {
 SimRun Sim(const std::string& dataDir, int games = 1) {
     SimRun r;
     r.process = RunProcess(
-        {KWIMBO_BINARY, "sim", "--games", std::to_string(games), "--seed", "5", "--json", "--data-dir", dataDir},
+        {testsupport::KwimboBinary(), "sim", "--games", std::to_string(games), "--seed", "5", "--json", "--data-dir", dataDir},
         300);
     r.doc = nlohmann::json::parse(r.process.out, nullptr, false);
     return r;

@@ -2,6 +2,7 @@
 // against the content's rules and against the profile it leaves in the store.
 #include "engine/storage/KeyValueStore.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ using testsupport::RunProcess;
 namespace {
 
 json Content(const char* name) {
-    std::ifstream in(std::string(KWIMBO_SOURCE_DIR) + "/content/" + name);
+    std::ifstream in(std::string(testsupport::SourceDir()) + "/content/" + name);
     return json::parse(in);
 }
 
@@ -27,7 +28,7 @@ struct SimRun {
 
 SimRun Sim(const std::string& dataDir, int games, int seed) {
     SimRun run;
-    run.process = RunProcess({KWIMBO_BINARY, "sim", "--games", std::to_string(games), "--seed",
+    run.process = RunProcess({testsupport::KwimboBinary(), "sim", "--games", std::to_string(games), "--seed",
                               std::to_string(seed), "--json", "--data-dir", dataDir},
                              300);
     // The document is the whole of stdout; anything before it is reported, then skipped so the
@@ -82,8 +83,9 @@ TEST(Sim, ThreeGamesRankEveryCharacterScoreByArrivalAndPayTheProfile) {
                 const int want = k < points.size() ? points[k] : 0;
                 EXPECT_EQ(arrivals[k]["points"], want) << "arrival " << k + 1;
                 EXPECT_LE(arrivals[k]["time"].get<double>(), level["timeLimit"].get<double>());
-                if (k > 0)
+                if (k > 0) {
                     EXPECT_GE(arrivals[k]["time"].get<double>(), arrivals[k - 1]["time"].get<double>());
+                }
                 seen.insert(arrivals[k]["id"].get<int>());
                 totals[arrivals[k]["id"]] += want;
             }
@@ -105,7 +107,7 @@ TEST(Sim, ThreeGamesRankEveryCharacterScoreByArrivalAndPayTheProfile) {
             if (k > 0) {
                 const int a = ranking[k - 1]["points"], b = ranking[k]["points"];
                 EXPECT_GE(a, b);
-                if (a == b) EXPECT_LE(ranking[k - 1]["time"].get<double>(), ranking[k]["time"].get<double>());
+                if (a == b) { EXPECT_LE(ranking[k - 1]["time"].get<double>(), ranking[k]["time"].get<double>()); }
             }
         }
         EXPECT_EQ(static_cast<int>(ranked.size()), characters);
@@ -130,7 +132,7 @@ TEST(Sim, TheSameSeedGivesTheSameOutput) {
     ASSERT_TRUE(one.doc.is_object());
     EXPECT_TRUE(one.doc == two.doc) << "the two runs' documents differ";
     // And the text summary names the levels, the arrivals, the ranking and the coins.
-    const auto text = RunProcess({KWIMBO_BINARY, "sim", "--seed", "21", "--data-dir", a.path + "/text"}, 300);
+    const auto text = RunProcess({testsupport::KwimboBinary(), "sim", "--seed", "21", "--data-dir", a.path + "/text"}, 300);
     ASSERT_EQ(text.exitCode, 0) << text.err;
     for (const char* part : {"Game 1: levels ", "Round 1 (", "Final ranking:", "Coins paid: ", "You (id 0)"})
         EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;

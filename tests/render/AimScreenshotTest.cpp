@@ -5,6 +5,7 @@
 // dots beyond it along the throw.
 #include "tests/support/Picture.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(AimScreenshot, TheArrowIsThickColouredByTheForceAndGrowsWithThePull) {
     testsupport::TempDir dir;
     const std::string data = dir.path + "/data";
     // A profile past the tutorial, so the play button starts a normal round.
-    auto sim = testsupport::RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "8", "--data-dir", data}, 120);
+    auto sim = testsupport::RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "8", "--data-dir", data}, 120);
     ASSERT_EQ(sim.exitCode, 0) << sim.err;
     // Pulls straight down the screen from the creature, in ten steps, held at 12.8 s.
     auto shoot = [&](const std::string& name, int pull) {
@@ -57,7 +58,7 @@ TEST(AimScreenshot, TheArrowIsThickColouredByTheForceAndGrowsWithThePull) {
         const std::string folder = copy.path + "/data";
         EXPECT_EQ(std::system(("cp -r '" + data + "' '" + folder + "'").c_str()), 0);
         const std::string png = dir.path + "/" + name + ".png";
-        auto r = testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", folder, "--device", "phone", "--seed", "8",
+        auto r = testsupport::RunProcess({testsupport::KwimboBinary(), "--data-dir", folder, "--device", "phone", "--seed", "8",
                                           "--script", dir.path + "/" + name + ".script", "--screenshot", png,
                                           "--at", "12.8"},
                                          120);

@@ -2,6 +2,7 @@
 // (white eyes with dark pupils) shows, turned towards the camera.
 #include "tests/support/Picture.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(CreatureLook, ThePlayersCreatureShowsWhiteEyesWithDarkPupils) {
     const std::string script = dir.path + "/play.script", png = dir.path + "/creature.png";
     // The menu's play button, then a few seconds of the first level.
     std::ofstream(script) << "6.0 press 540 360\n6.1 release 540 360\n";
-    auto r = testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", dir.path + "/data", "--device", "phone",
+    auto r = testsupport::RunProcess({testsupport::KwimboBinary(), "--data-dir", dir.path + "/data", "--device", "phone",
                                       "--seed", "1", "--script", script, "--screenshot", png, "--at", "12"},
                                      120);
     ASSERT_EQ(r.exitCode, 0) << r.err;

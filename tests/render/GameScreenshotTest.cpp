@@ -3,6 +3,7 @@
 // (hidden windows use SDL's offscreen EGL driver) or under xvfb-run.
 #include "tests/support/Picture.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using testsupport::ReadPicture;
 testsupport::ProcessResult Shoot(const testsupport::TempDir& dir, const std::string& png) {
     const std::string script = dir.path + "/play.script";
     std::ofstream(script) << "6.0 press 540 360\n6.1 release 540 360\n";
-    return testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", dir.path + "/data", "--device", "phone",
+    return testsupport::RunProcess({testsupport::KwimboBinary(), "--data-dir", dir.path + "/data", "--device", "phone",
                                     "--seed", "1", "--script", script, "--screenshot", png, "--at", "12"},
                                    120);
 }

@@ -4,6 +4,7 @@
 // updates the stored value.
 #include "engine/platform/Md5.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using testsupport::RunProcess;
 
 namespace {
 
-const std::string kValuesFile = std::string(KWIMBO_SOURCE_DIR) + "/tests/golden/hashes.txt";
+const std::string kValuesFile = std::string(testsupport::SourceDir()) + "/tests/golden/hashes.txt";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,7 +74,7 @@ std::string Hash(const std::string& bytes) {
 
 std::string SimRace() {
     testsupport::TempDir dir;
-    auto r = RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "7", "--json", "--data-dir", dir.path},
+    auto r = RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "7", "--json", "--data-dir", dir.path},
                         300);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
@@ -84,7 +85,7 @@ std::string Screenshot() {
     const std::string script = dir.path + "/play.txt", shot = dir.path + "/shot.png";
     // Press Play on the menu; at 12 s the first game's level is on screen.
     std::ofstream(script) << "5.0 press 540 384\n5.1 release 540 384\n";
-    auto r = RunProcess({"env", "SDL_VIDEODRIVER=offscreen", KWIMBO_BINARY, "--data-dir", dir.path + "/data",
+    auto r = RunProcess({"env", "SDL_VIDEODRIVER=offscreen", testsupport::KwimboBinary(), "--data-dir", dir.path + "/data",
                          "--seed", "7", "--device", "phone", "--script", script, "--screenshot", shot, "--at", "12"},
                         300);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -68,7 +68,7 @@ TEST(LifecycleEvents, EveryMobileAndDesktopSignalMapsToPauseResumeLowMemoryOrQui
         SCOPED_TRACE(c.name);
         const auto r = pump.Push(c.type, c.windowEvent);
         EXPECT_EQ(r.pauseChanged, c.pauseChanged);
-        if (c.pauseChanged) EXPECT_EQ(r.paused, c.paused);
+        if (c.pauseChanged) { EXPECT_EQ(r.paused, c.paused); }
         EXPECT_EQ(r.lowMemory, c.lowMemory);
         EXPECT_EQ(r.quit, c.quit);
     }

@@ -5,6 +5,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Render.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -515,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33,
 // The demo program draws the sample level offscreen: the picture has the sky above, the level
 // below and many colours.
 TEST(RenderDemoTest, ScreenshotShowsSkyLevelAndManyColours) {
-    const std::string demo = (std::filesystem::path(KWIMBO_BINARY).parent_path() / "render-demo").string();
+    const std::string demo = (std::filesystem::path(testsupport::KwimboBinary()).parent_path() / "render-demo").string();
     ASSERT_TRUE(std::filesystem::exists(demo)) << "build the render-demo target first: " << demo;
     testsupport::TempDir dir;
     const std::string out = dir.path + "/demo.png";

@@ -3,6 +3,7 @@
 // countdown has gone, and the pixels the text changed must stand out from what they cover.
 #include "tests/support/Picture.h"
 #include "tests/support/Process.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(TextContrast, TheCountdownOverThePlayersCreatureStandsOutFromWhatItCovers) 
     testsupport::TempDir dir;
     const std::string data = dir.path + "/data";
     // A profile past the tutorial, so the play button starts a normal round.
-    auto sim = testsupport::RunProcess({KWIMBO_BINARY, "sim", "--games", "1", "--seed", "8", "--data-dir", data}, 120);
+    auto sim = testsupport::RunProcess({testsupport::KwimboBinary(), "sim", "--games", "1", "--seed", "8", "--data-dir", data}, 120);
     ASSERT_EQ(sim.exitCode, 0) << sim.err;
     const std::string script = dir.path + "/play.script";
     std::ofstream(script) << "6.0 press 540 360\n6.1 release 540 360\n";
@@ -57,7 +58,7 @@ TEST(TextContrast, TheCountdownOverThePlayersCreatureStandsOutFromWhatItCovers) 
         testsupport::TempDir copy;
         const std::string folder = copy.path + "/data";
         ASSERT_EQ(std::system(("cp -r '" + data + "' '" + folder + "'").c_str()), 0);
-        auto r = testsupport::RunProcess({KWIMBO_BINARY, "--data-dir", folder, "--device", "phone", "--seed", "8",
+        auto r = testsupport::RunProcess({testsupport::KwimboBinary(), "--data-dir", folder, "--device", "phone", "--seed", "8",
                                           "--script", script, "--screenshot", png, "--at", at},
                                          120);
         ASSERT_EQ(r.exitCode, 0) << r.err;

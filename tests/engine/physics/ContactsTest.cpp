@@ -96,7 +96,7 @@ TEST_F(TriggerFixture, EndingAContactWhileInsideExitsExactlyOnce) {
         c.act(*this);
         Seconds(1.0f);
         EXPECT_EQ(goalLog->Take(), c.goalSees);
-        if (ballLogRef) EXPECT_EQ(ballLogRef->Take(), c.ballSees);
+        if (ballLogRef) { EXPECT_EQ(ballLogRef->Take(), c.ballSees); }
         world.Destroy(*goal);
         if (ballRef) world.Destroy(*ballRef);
         Frames(1);

@@ -201,8 +201,9 @@ TEST_F(TweenTiming, EulerRotationTakesTheShortWayRound) {
     for (int i = 0; i < 8; ++i) {
         Frame();
         maxAngle = std::max(maxAngle, Quaternion::Angle(label.localRotation(), Quaternion::identity()));
-        if (i == 3)
+        if (i == 3) {
             EXPECT_NEAR(Quaternion::Angle(label.localRotation(), Quaternion::identity()), 0.0f, 1e-2f);
+        }
     }
     EXPECT_LE(maxAngle, 15.01f) << "went the long way round";
     EXPECT_NEAR(Quaternion::Angle(label.localRotation(), Quaternion::Euler(0, 0, -15)), 0.0f, 1e-2f);

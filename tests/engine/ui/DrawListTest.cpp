@@ -157,12 +157,12 @@ TEST_F(DrawList, AlignmentPlacesTheLinesInTheRect) {
         }
         const Rect r = rt.screenRect();
         const float slack = 60 * 0.25f; // glyph bearings and the font's line gap
-        if (c.column == 0) EXPECT_NEAR(x0, r.x, slack);
-        if (c.column == 1) EXPECT_NEAR((x0 + x1) / 2, r.center().x, slack);
-        if (c.column == 2) EXPECT_NEAR(x1, r.xMax(), slack);
-        if (c.row == 0) EXPECT_NEAR(y1, r.yMax(), slack);
-        if (c.row == 1) EXPECT_NEAR((y0 + y1) / 2, r.center().y, slack);
-        if (c.row == 2) EXPECT_NEAR(y0, r.y, slack);
+        if (c.column == 0) { EXPECT_NEAR(x0, r.x, slack); }
+        if (c.column == 1) { EXPECT_NEAR((x0 + x1) / 2, r.center().x, slack); }
+        if (c.column == 2) { EXPECT_NEAR(x1, r.xMax(), slack); }
+        if (c.row == 0) { EXPECT_NEAR(y1, r.yMax(), slack); }
+        if (c.row == 1) { EXPECT_NEAR((y0 + y1) / 2, r.center().y, slack); }
+        if (c.row == 2) { EXPECT_NEAR(y0, r.y, slack); }
         EXPECT_GE(x0, r.x - 1);
         EXPECT_LE(x1, r.xMax() + 1);
     }

@@ -1,6 +1,7 @@
 // Start-up: its order of effects, the advertising id, failures, tracker order, the user-data
 // view, the settings and the start-up task.
 #include "AnalyticsTestSupport.h"
+#include "tests/support/Paths.h"
 
 #include "game/analytics/AnalyticsDebug.h"
 #include "game/analytics/NoUserDataScriptableTracker.h"
@@ -280,7 +281,7 @@ TEST(AnalyticsModuleSettingsTest, ValidationReportsEachMissingValueInOrder) {
 TEST(AnalyticsModuleSettingsTest, TheShippedSettingsLoadWithTheModuleAndGameTrackers) {
     GameAnalyticsTracker::Register();
     const std::string saved = engine::Resources::Root();
-    engine::Resources::SetRoot(std::string(KWIMBO_SOURCE_DIR) + "/content");
+    engine::Resources::SetRoot(std::string(testsupport::SourceDir()) + "/content");
     auto settings = AnalyticsModuleSettings::Load();
     engine::Resources::SetRoot(saved);
     ASSERT_TRUE(settings);

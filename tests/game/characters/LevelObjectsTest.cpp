@@ -204,7 +204,7 @@ TEST(LevelObjects, PrimitivesBuildTheirMeshColliderAndBody) {
         }
         engine::Rigidbody* rb = go.GetComponent<engine::Rigidbody>();
         EXPECT_EQ(rb != nullptr, std::string(k.motion) != "Static");
-        if (rb) EXPECT_EQ(rb->isKinematic(), std::string(k.motion) == "Kinematic");
+        if (rb) { EXPECT_EQ(rb->isKinematic(), std::string(k.motion) == "Kinematic"); }
         w.h.world().Destroy(holder);
     }
     // The sphere's collider radius is half the size's x; a box takes the whole size.

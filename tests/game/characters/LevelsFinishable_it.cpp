@@ -131,7 +131,6 @@ TEST(LevelRecording, DISABLED_GreedyThrows) {
     for (int n = 0; n < 8; ++n) {
         Shot best{0, 0};
         float bestScore = std::numeric_limits<float>::max();
-        bool done = false;
         for (float yaw = -90; yaw <= 90; yaw += 5)
             for (float force : {0.3f, 0.45f, 0.6f, 0.75f, 0.9f, 1.0f}) {
                 std::vector<Shot> tryShots = shots;
@@ -145,10 +144,7 @@ TEST(LevelRecording, DISABLED_GreedyThrows) {
             }
         shots.push_back(best);
         std::printf("%s after %d: yaw %g force %g score %g\n", level, n + 1, best.yaw, best.force, bestScore);
-        if (bestScore < 0) {
-            done = true;
-            break;
-        }
+        if (bestScore < 0) break;
     }
     std::printf("{\"%s\", {", level);
     for (const Shot& s : shots)

@@ -338,7 +338,7 @@ TEST_F(PlayerAim, ThePathLineNeverSinksAndClimbsOverObstacles) {
     const auto climbed = player->pathPoints();
     float top = 0;
     for (int i = 0; i < PlayerController::kPathPoints; ++i) {
-        if (i > 0) EXPECT_GE(climbed[i].y, climbed[i - 1].y + 0.01f - 1e-4f) << i;
+        if (i > 0) { EXPECT_GE(climbed[i].y, climbed[i - 1].y + 0.01f - 1e-4f) << i; }
         top = std::max(top, climbed[i].y);
     }
     EXPECT_GE(top, 0.5f + 1.0f + 0.15f) << "over the block's top (y = 1.5)";

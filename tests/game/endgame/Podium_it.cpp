@@ -47,8 +47,8 @@ TEST_F(PodiumSet, PodiumsRiseLastPlaceFirstAndTheWinnerLast) {
         t += 1.0 / 60.0;
         for (int i = 0; i < Players(); ++i) {
             const Podium& p = *set.podiums[i];
-            if (t < starts[i] - 0.02) EXPECT_FLOAT_EQ(Height(p), -50.0f) << "rank " << i + 1 << " at " << t;
-            if (t > starts[i] + 0.05) EXPECT_GT(Height(p), -50.0f) << "rank " << i + 1 << " at " << t;
+            if (t < starts[i] - 0.02) { EXPECT_FLOAT_EQ(Height(p), -50.0f) << "rank " << i + 1 << " at " << t; }
+            if (t > starts[i] + 0.05) { EXPECT_GT(Height(p), -50.0f) << "rank " << i + 1 << " at " << t; }
         }
     }
     EXPECT_EQ(set.podiums[0]->playerNameSize(), Podium::kOpponentNameSize);

@@ -71,9 +71,10 @@ TEST(AIRace, EveryOpponentReachesTheGoalOrTheRoundTimesOut) {
             const GameScore& score = round[k + 1];
             const int id = static_cast<int>(k) + 1;
             EXPECT_EQ(score.playerData.KwimboId, id);
-            if (!score.reachedGoal)
+            if (!score.reachedGoal) {
                 EXPECT_FLOAT_EQ(score.time, static_cast<float>(data.timeLimit))
                     << data.levelName << ": opponent " << id << " neither arrived nor timed out";
+            }
             EXPECT_GT(watched[k]->calls, 0) << data.levelName << ": opponent " << id << " was never asked";
             EXPECT_GT(g_throws[id], 0) << data.levelName << ": opponent " << id << " never launched";
             EXPECT_EQ(g_throws[id], watched[k]->launching)

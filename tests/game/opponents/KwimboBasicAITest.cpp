@@ -138,7 +138,7 @@ TEST(PolicyByName, OnlyTheFullClassNameMakesAPolicy) {
     for (const Case& c : cases) {
         const auto ai = KwimboAIConfiguration{c.name}.InitializeAI();
         EXPECT_EQ(ai != nullptr, c.policy) << c.name;
-        if (ai) EXPECT_NE(dynamic_cast<KwimboBasicAI*>(ai.get()), nullptr);
+        if (ai) { EXPECT_NE(dynamic_cast<KwimboBasicAI*>(ai.get()), nullptr); }
     }
     // A fresh object every time: policy state never carries over.
     const KwimboAIConfiguration basic{"Pobbin.Game.AI.KwimboBasicAI"};

@@ -68,7 +68,7 @@ TEST_F(Boot, TheFirstFrameIsTheSplashAndTheBarFollowsTheLoadThenTheMenuTakesOver
             if (fullAt < 0 && b->value() >= 1.0f) fullAt = now;
             if (fullAt < 0 && (seen.empty() || b->value() != seen.back())) seen.push_back(b->value());
         }
-        if (fullAt < 0) EXPECT_FALSE(MenuLoaded()) << "at " << now;
+        if (fullAt < 0) { EXPECT_FALSE(MenuLoaded()) << "at " << now; }
         if (activatedAt < 0 && MenuLoaded()) activatedAt = now;
         if (hidingAt < 0 && BootLoaded() && Splash() && !Splash()->isShowing && Alpha(*Splash()) < 1) hidingAt = now;
         if (unloadedAt < 0 && !BootLoaded()) unloadedAt = now;

@@ -86,8 +86,8 @@ TEST_F(Hand, EachGestureLoopsThroughItsSteps) {
         for (const Sample& s : c.samples) {
             At(start, s.t);
             SCOPED_TRACE(s.t);
-            if (s.alpha >= 0) EXPECT_NEAR(hand->handAlpha(), s.alpha, 0.04f);
-            if (s.tilt >= 0) EXPECT_NEAR(Tilt(), s.tilt, 1.5f);
+            if (s.alpha >= 0) { EXPECT_NEAR(hand->handAlpha(), s.alpha, 0.04f); }
+            if (s.tilt >= 0) { EXPECT_NEAR(Tilt(), s.tilt, 1.5f); }
             if (s.where.x >= 0) Near(hand->fingerPosition(), s.where);
         }
     }

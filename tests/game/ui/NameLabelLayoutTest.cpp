@@ -98,13 +98,13 @@ TEST_F(NameLabels, CrowdedCreaturesLabelsStepAsideAndNeverOverlap) {
         EXPECT_NEAR(s.x, a.rect.center().x, 2.0f);
         EXPECT_NEAR(s.y, a.rect.center().y, 2.0f);
         for (size_t j = 0; j < i; ++j)
-            if (Of(creatures[j]).shown) EXPECT_FALSE(Overlap(a.rect, Of(creatures[j]).rect)) << i << " and " << j;
+            if (Of(creatures[j]).shown) { EXPECT_FALSE(Overlap(a.rect, Of(creatures[j]).rect)) << i << " and " << j; }
     }
     EXPECT_GE(shown, 3) << "stepping aside keeps most labels";
     EXPECT_GE(stepped, 1);
     EXPECT_FLOAT_EQ(Of(creatures[0]).lift, 0.0f) << "the nearest keeps its place";
     for (Kwimbo::KwimboController* c : creatures)
-        if (!Of(c).shown) EXPECT_FLOAT_EQ(Alpha(c), 0.0f);
+        if (!Of(c).shown) { EXPECT_FLOAT_EQ(Alpha(c), 0.0f); }
 
     // Spread out, every label is back at home and shown.
     Line({2.5f, 0, 0});

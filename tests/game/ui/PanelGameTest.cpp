@@ -66,9 +66,10 @@ TEST_F(HudTest, ATouchIsATapOnlyWhenShortAndSmallAndTheTapComesFirst) {
         EXPECT_EQ(hub.log.back(), "release");
         const auto tap = std::find(hub.log.begin(), hub.log.end(), "tap");
         EXPECT_EQ(tap != hub.log.end(), c.tap);
-        if (c.tap) EXPECT_EQ(tap + 1, hub.log.end() - 1) << "the tap just before the release";
-        if (c.by.magnitude() > d * 2)
+        if (c.tap) { EXPECT_EQ(tap + 1, hub.log.end() - 1) << "the tap just before the release"; }
+        if (c.by.magnitude() > d * 2) {
             EXPECT_NE(std::find(hub.log.begin(), hub.log.end(), "drag"), hub.log.end());
+        }
         h.StepSeconds(0.3f);
     }
 }

@@ -83,7 +83,7 @@ TEST_F(Messages, ToastAndNotificationFollowTheirTimelines) {
             SCOPED_TRACE(s.t);
             EXPECT_NEAR(box->alpha(), s.alpha, 0.05f);
             EXPECT_EQ(box->boxActive(), s.active);
-            if (s.y >= 0) EXPECT_NEAR(box->boxY(), s.y, 2.0f);
+            if (s.y >= 0) { EXPECT_NEAR(box->boxY(), s.y, 2.0f); }
         }
         At(start, 7);
     }

@@ -69,7 +69,7 @@ TEST_F(PanelTest, HideDeactivatesWhenEachKindSays) {
         p.Hide(c.obligue, c.delay);
         EXPECT_FALSE(p.isShowing);
         EXPECT_EQ(Active(p), c.deactivatesAt != 0);
-        if (c.alphaZeroAtOnce) EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+        if (c.alphaZeroAtOnce) { EXPECT_FLOAT_EQ(group->alpha(), 0.0f); }
         if (c.deactivatesAt > 0) {
             h.StepSeconds(c.deactivatesAt - 0.05f);
             EXPECT_TRUE(Active(p));
@@ -79,7 +79,7 @@ TEST_F(PanelTest, HideDeactivatesWhenEachKindSays) {
             h.StepSeconds(3.0f);
             EXPECT_TRUE(Active(p));
         }
-        if (c.close == TypeTransitions::Fade) EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+        if (c.close == TypeTransitions::Fade) { EXPECT_FLOAT_EQ(group->alpha(), 0.0f); }
     }
 }
 

@@ -58,7 +58,7 @@ TEST(LocaleTest, ReadsNumbersInTheLocalesOwnForm) {
     for (const Case& c : cases) {
         double value = -1;
         EXPECT_EQ(c.locale.TryParseDouble(c.text, value), c.ok) << c.locale.name() << " '" << c.text << "'";
-        if (c.ok) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        if (c.ok) { EXPECT_DOUBLE_EQ(value, c.value) << c.text; }
     }
     // What a locale writes it reads back exactly.
     for (double v : {4.99, 1.0 / 3.0, -1e-300, 123456789.125})
