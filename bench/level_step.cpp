@@ -5,8 +5,9 @@
 // sweeps that leave the caster out in the broad-phase filter). Reports our cost over Bullet's
 // and heap allocations per step after warm-up, counting operator new and Bullet's allocator.
 //
-// The two worlds are stepped in turn, each step timed on its own, and compared by their p50
-// and p99 step times. Our step is the hub's physics-step event (the 8 controllers) followed by the physics
+// The two worlds are stepped in turn from the same state of the creatures (the bare balls
+// are put where ours are before each pair of steps), each step timed on its own, and compared
+// by their p50 and p99 step times. Our step is the hub's physics-step event (the 8 controllers) followed by the physics
 // world's step, as a frame with one physics step runs them; the whole frame (frame work of
 // the controllers, tweens and the headless render registry included) is measured as well.
 #include "bench/support/AllocationCounter.h"
@@ -107,9 +108,18 @@ struct OurLevel {
         if (!made) std::abort();
         level = made.object;
         level->GetComponentsInChildren(bumpers);
-        // The bench measures rolling, not finishing.
-        if (engine::Transform* goal = level->transform().Find("Course/Goal"))
-            goal->gameObject().SetActive(false);
+        // The bench measures rolling, not finishing: the goal's volumes go, as the bare level
+        // leaves them out.
+        std::vector<engine::Transform*> goals;
+        for (std::vector<engine::Transform*> open{&level->transform()}; !open.empty();) {
+            engine::Transform* t = open.back();
+            open.pop_back();
+            if (t->gameObject().tag == "Goal") goals.push_back(t);
+            else open.insert(open.end(), t->children().begin(), t->children().end());
+        }
+        if (goals.empty()) std::abort(); // the level's goal is no longer found: fix the bench
+        for (engine::Transform* g : goals)
+            g->gameObject().SetActive(false);
         for (int k = 0; k < kCreatures; ++k) {
             auto c = engine::Template::Instantiate("Prefabs/KwimboAI", &scene.transform());
             if (!c) std::abort();
@@ -159,13 +169,33 @@ struct OurLevel {
 /// The same level's shapes and the same creatures as balls, directly in Bullet.
 struct BareLevel {
     benchsupport::BareLevel level{kLevel, kProbeRadius};
+    std::vector<btRigidBody*> balls;
 
     BareLevel() {
         if (!level.ok()) std::abort();
         for (int k = 0; k < kCreatures; ++k) {
             Vector3 p, v;
             Launch(k, p, v);
-            level.AddCreature({p.x, p.y, p.z}, {v.x, v.y, v.z});
+            balls.push_back(&level.AddCreature({p.x, p.y, p.z}, {v.x, v.y, v.z}));
+        }
+    }
+    /// Puts each ball where our creature of the same number is, moving as it moves, so the next
+    /// step of both worlds simulates the same moment: left alone the two runs drift apart (the
+    /// controllers' take-off boost and respawns have no counterpart here) and would be
+    /// compared on different contacts.
+    void Follow(const std::vector<KwimboController*>& creatures) {
+        for (size_t k = 0; k < balls.size(); ++k) {
+            const engine::Rigidbody* rb = creatures[k]->body.Get();
+            const Vector3 p = rb->position(), v = rb->velocity(), w = rb->angularVelocity();
+            const engine::Quaternion q = rb->rotation();
+            const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+            btRigidBody& b = *balls[k];
+            b.setWorldTransform(pose);
+            b.setInterpolationWorldTransform(pose);
+            b.setLinearVelocity({v.x, v.y, v.z});
+            b.setAngularVelocity({w.x, w.y, w.z});
+            b.setInterpolationLinearVelocity({v.x, v.y, v.z});
+            b.setInterpolationAngularVelocity({w.x, w.y, w.z});
         }
     }
     void FixedStep() {
@@ -196,12 +226,14 @@ template <class F> double TimeNs(F&& f) {
 }
 
 /// Both worlds advanced one step each iteration, in alternating order so neither always runs
-/// with the other's data in cache: step i of ours and step i of Bullet see the same moment of
-/// the run and the same load of the machine. Each step is timed on its own.
+/// with the other's data in cache: step i of ours and step i of Bullet start from the same
+/// poses and velocities of the creatures (Follow) and see the same load of the machine. Each
+/// step is timed on its own.
 void BM_InterleavedStep(benchmark::State& state) {
     OurLevel ours;
     BareLevel bare;
     for (int i = 0; i < kWarmUp; ++i) {
+        bare.Follow(ours.creatures);
         ours.FixedStep();
         bare.FixedStep();
     }
@@ -222,6 +254,7 @@ void BM_InterleavedStep(benchmark::State& state) {
             plain.ns.push_back(TimeNs([&] { bare.FixedStep(); }));
             bareAllocations += benchsupport::AllocationCount() - before;
         };
+        bare.Follow(ours.creatures); // not timed
         if (oursFirst) {
             stepOurs();
             stepBare();

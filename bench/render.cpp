@@ -14,21 +14,18 @@
 #include "tools/render-demo/DemoScene.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GlFrameCost.h"
 #include "bench/support/GoalTable.h"
 
 #include "engine/core/Clock.h"
 #include "engine/render/Render.h"
 
 #include <SDL.h>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <dirent.h>
 #include <epoxy/gl.h>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,71 +35,13 @@ constexpr int kWidth = 1080, kHeight = 1920;
 constexpr int kRounds = 15, kFramesPerBlock = 10;
 
 engine::Window& BenchWindow() {
-    static std::unique_ptr<engine::Window> window = [] {
-        engine::WindowDesc desc;
-        desc.title = "bench_render";
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.hidden = true;
-        desc.highDpi = false;
-        desc.vsync = false;
-        auto made = engine::Window::Create(desc);
-        if (!made) {
-            std::fprintf(stderr, "bench_render: %s\n", made.error.c_str());
-            std::exit(2);
-        }
-        return std::move(made.window);
-    }();
-    return *window;
+    return benchsupport::BenchWindow("bench_render", kWidth, kHeight);
 }
 
-// The plain library doing the least a frame can: clear the window and swap.
-void BareFrame(engine::Window& w) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w.drawableWidth(), w.drawableHeight());
-    glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    w.Present();
-    glFinish();
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-/// CPU seconds of every thread of this process (main thread and the rasteriser's).
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-double MainThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-/// Threads of this process that Mesa's software rasteriser started ("llvmpipe-N").
-int RasteriserThreads() {
-    int n = 0;
-    DIR* d = opendir("/proc/self/task");
-    if (!d) return 0;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && name.rfind("llvmpipe", 0) == 0) ++n;
-    }
-    closedir(d);
-    return n;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using benchsupport::BareClearFrame;
+using benchsupport::Median;
+using benchsupport::ProcessCpuSeconds;
+using benchsupport::RasteriserThreads;
 
 double g_frameRatio = 0, g_levelMs = 0, g_allThreadsCpuMs = 0;
 
@@ -124,7 +63,7 @@ void BM_LevelFrameVsClearOnly(benchmark::State& state) {
     };
     for (int i = 0; i < 10; ++i) { // warm-up: uploads, buffer growth
         levelFrame();
-        BareFrame(w);
+        BareClearFrame(w);
     }
     std::vector<double> level, bare, ratio, allCpu, mainCpu;
     unsigned long long allocs = 0;
@@ -132,18 +71,18 @@ void BM_LevelFrameVsClearOnly(benchmark::State& state) {
         for (int round = 0; round < kRounds; ++round) {
             auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kFramesPerBlock; ++i)
-                BareFrame(w);
-            const double bareSeconds = Seconds(start) / kFramesPerBlock;
+                BareClearFrame(w);
+            const double bareSeconds = benchsupport::SecondsSince(start) / kFramesPerBlock;
 
-            const double cpu0 = ProcessCpuSeconds(), main0 = MainThreadCpuSeconds();
+            const double cpu0 = ProcessCpuSeconds(), main0 = benchsupport::ThreadCpuSeconds();
             const unsigned long long before = benchsupport::AllocationCount();
             start = std::chrono::steady_clock::now();
             for (int i = 0; i < kFramesPerBlock; ++i)
                 levelFrame();
-            const double levelSeconds = Seconds(start) / kFramesPerBlock;
+            const double levelSeconds = benchsupport::SecondsSince(start) / kFramesPerBlock;
             allocs += benchsupport::AllocationCount() - before;
             allCpu.push_back((ProcessCpuSeconds() - cpu0) / kFramesPerBlock);
-            mainCpu.push_back((MainThreadCpuSeconds() - main0) / kFramesPerBlock);
+            mainCpu.push_back((benchsupport::ThreadCpuSeconds() - main0) / kFramesPerBlock);
             level.push_back(levelSeconds);
             bare.push_back(bareSeconds);
             ratio.push_back(levelSeconds / bareSeconds);

@@ -24,6 +24,7 @@ btVector3 Bt(Vector3 v) {
 
 BareLevel::BareLevel(const std::string& level, float probeRadius) : _bare(probeRadius) {
     const float sqrtCreatureFriction = std::sqrt(kCreatureFriction);
+    const float sqrtCreatureBounce = std::sqrt(kCreatureBounce);
     auto addStatic = [&](std::unique_ptr<btCollisionShape> shape, const engine::Transform& t,
                          const PrimitiveBody& p) {
         const engine::Quaternion q = t.rotation();
@@ -31,7 +32,7 @@ BareLevel::BareLevel(const std::string& level, float probeRadius) : _bare(probeR
         // to against a creature (friction averaged, restitution by maximum).
         _bare.AddStatic(std::move(shape), btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.position())),
                         (kCreatureFriction + p.friction) * 0.5f / sqrtCreatureFriction,
-                        std::max(kCreatureBounce, p.bounciness),
+                        std::max(kCreatureBounce, p.bounciness) / sqrtCreatureBounce,
                         p.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     };
     engine::SimulatedClock clock;
@@ -78,7 +79,8 @@ BareLevel::BareLevel(const std::string& level, float probeRadius) : _bare(probeR
 }
 
 btRigidBody& BareLevel::AddCreature(const btVector3& position, const btVector3& velocity) {
-    return _bare.AddBall(0.5f, position, velocity, std::sqrt(kCreatureFriction), 1.0f);
+    // The square roots: two creatures meeting combine to the creatures' own values, as ours do.
+    return _bare.AddBall(0.5f, position, velocity, std::sqrt(kCreatureFriction), std::sqrt(kCreatureBounce));
 }
 
 } // namespace benchsupport

@@ -24,8 +24,8 @@ public:
     bool ok() const { return _ok; }
     BareBulletWorld& bare() { return _bare; }
 
-    /// A creature: a ball of radius 0.5 m with the creatures' friction and full restitution
-    /// (the level's side carries the combined value).
+    /// A creature: a ball of radius 0.5 m whose friction and restitution are the square roots
+    /// of the creatures' (the level's side carries the rest of the combined value).
     btRigidBody& AddCreature(const btVector3& position, const btVector3& velocity);
 
 private:

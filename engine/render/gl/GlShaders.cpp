@@ -99,11 +99,16 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
 void main() {
     // One triangle that covers the screen, at the far plane.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far plane's points are affine in the screen position (w is the same all over it),
+    // so the view direction, unnormalised, interpolates exactly from the corners.
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPosition;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -263,8 +268,7 @@ void main() {
 
 const char* const kSkyFragment = R"(
 out vec4 fragColor;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec4 uSkyBottom;
@@ -290,13 +294,16 @@ float Cloud(vec2 q, float aa) {
     return 1.0 - smoothstep(-aa, aa, d);
 }
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 dir = normalize(vDirection);
     float y = dir.y;
-    vec3 c = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(y, 0.55))
-                     : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.45));
+    // Above the horizon towards the zenith, below it towards the bottom colour: one pow with
+    // the side's exponent (a software rasteriser evaluates both arms of a branch).
+    bool above = y > 0.0;
+    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
     float sun = max(dot(dir, -uSunDirection), 0.0);
-    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + pow(sun, 12.0) * 0.18);
+    float sun4 = sun * sun;
+    sun4 *= sun4;
+    c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
     if (uClouds > 0.0 && y > 0.03) {
         vec2 q = (uCameraPosition.xz * 0.2 + dir.xz * (60.0 / y)) / 70.0 + vec2(uTime * 0.004, uTime * 0.0015);
