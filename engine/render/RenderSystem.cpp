@@ -17,6 +17,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/detail/Frame.h"
 #include "engine/render/detail/PngFile.h"
+#include "engine/render/detail/ShaderFeatures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -403,10 +404,12 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     // `centre` places the draw for the depth order; `queue` orders opaque draws, `sortingOrder`
     // transparent ones.
     auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre) {
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
         p.distance = (centre - cp.position).magnitude();
-        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
-        // shading of what nearer surfaces hide; transparent: back to front.
-        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
+        // Opaque: by queue, program and variant, texture, then front to back, so the depth test
+        // spares the shading of what nearer surfaces hide; transparent: back to front.
+        const uint64_t tex =
+            (static_cast<uint64_t>(p.features & 0x3F) << 10) | (p.texture ? p.texture->sortId() & 0x3FF : 0);
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -748,7 +751,8 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         tracker.depthWrite = 1; // clearing leaves depth writes on
         bool skyDone = cam.sky == nullptr;
         auto drawSky = [&] {
-            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky))) be.UseProgram(Program::Sky);
+            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky)))
+                be.UseProgram(Program::Sky, 0);
             if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
             if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
             if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
@@ -762,7 +766,10 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
             const DrawPass& p = frame.passes[i];
             // The sky after the opaque surfaces: it only fills what they left uncovered.
             if (!skyDone && p.blend) drawSky();
-            if (tracker.Change(tracker.program, static_cast<int>(p.program))) be.UseProgram(p.program);
+            // A variant is a program of its own to the driver.
+            if (tracker.Change(tracker.program,
+                               static_cast<int>(p.program) | static_cast<int>(p.features << 8)))
+                be.UseProgram(p.program, p.features);
             const int cull = !p.cull ? 0 : (p.cullFront ? 2 : 1);
             if (tracker.Change(tracker.cull, cull)) be.SetCull(cull);
             if (tracker.Change(tracker.blend, p.blend ? 1 : 0)) be.SetBlend(p.blend);

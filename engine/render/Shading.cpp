@@ -3,6 +3,7 @@
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
+#include "engine/render/detail/ShaderFeatures.h"
 
 #include <array>
 #include <deque>
@@ -138,6 +139,19 @@ const ShaderValue& Shader::GetGlobal(int id) {
 void Shader::ResetGlobals() {
     EnsureDefaults();
     SetDefaults();
+}
+
+// --- program variants -----------------------------------------------------------------------
+
+uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool textured) {
+    uint32_t f = 0;
+    if (textured) f |= kFeatureTexture;
+    if (u.pattern > 0) f |= kFeaturePattern;
+    if (u.wave > 0) f |= kFeatureWave;
+    if (u.strength != 0) f |= kFeatureGlow;
+    if (u.gloss != 0) f |= kFeatureGloss;
+    if (u.outlinePixels > 0.5f) f |= kFeaturePixelWidth;
+    return f & FeatureMask(program);
 }
 
 // --- render settings ------------------------------------------------------------------------

@@ -144,6 +144,30 @@ TEST_P(GlScene, PropertyBlocksGlowAndGlobalsChangeThePicture) {
     EXPECT_NEAR(dim.g, blue.g / 2, 8); // a channel the full brightness did not saturate
 }
 
+// A material's texture tints its surface, on the toon and the unlit program alike; taking the
+// texture away again shows the material's own colour.
+TEST_P(GlScene, ATextureTintsTheSurfaceUntilItIsTakenAway) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    for (ShaderKind kind : {ShaderKind::Toon, ShaderKind::Unlit}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto m = std::make_shared<Material>(kind, "Textured");
+        m->SetColor(Color(0.9f, 0.9f, 0.9f));
+        m->mainTexture = std::make_shared<Texture2D>(2, 2, Color(0.1f, 0.3f, 1.0f));
+        MeshRenderer& cube = Cube({0, 0, 0}, m);
+        const Vector3 at = camera->WorldToScreenPoint({0, 0, -0.5f});
+        h.Step();
+        const Rgb tinted = Read().AtScreen(at.x, at.y);
+        EXPECT_GT(tinted.b, tinted.r + 100);
+        m->mainTexture.reset();
+        h.Step();
+        const Rgb plain = Read().AtScreen(at.x, at.y);
+        EXPECT_NEAR(plain.r, plain.b, 12);
+        EXPECT_GT(plain.r, tinted.r + 100);
+        h.world().Destroy(cube.gameObject());
+        h.Step();
+    }
+}
+
 // The outline is a dark ring just outside the silhouette; the second outline, switched on by
 // the block, is a wider ring in "_OutlineCol2".
 TEST_P(GlScene, OutlinesRingTheSilhouette) {

@@ -57,6 +57,7 @@ struct DrawPass {
     DrawUniforms uniforms;
     uint64_t sortKey = 0;
     uint32_t sequence = 0; ///< submission order, the tie-break of the sort
+    uint32_t features = 0; ///< the program's variant (ShaderFeature bits)
     float distance = 0;    ///< from the camera, for back-to-front order
 };
 
@@ -104,7 +105,8 @@ public:
     virtual bool hasGpu() const = 0;
     virtual void BeginFrame(const FrameData& frame) = 0;
     virtual void BeginCamera(const FrameData& frame, const CameraPass& camera) = 0;
-    virtual void UseProgram(Program p) = 0;
+    /// `features`: the variant (ShaderFeature bits within the program's own).
+    virtual void UseProgram(Program p, uint32_t features) = 0;
     virtual void SetBlend(bool on) = 0;
     virtual void SetCull(int mode) = 0; ///< 0 none, 1 back faces, 2 front faces
     virtual void SetDepthWrite(bool on) = 0;
@@ -122,7 +124,7 @@ public:
     bool hasGpu() const override { return false; }
     void BeginFrame(const FrameData&) override {}
     void BeginCamera(const FrameData&, const CameraPass&) override {}
-    void UseProgram(Program) override {}
+    void UseProgram(Program, uint32_t) override {}
     void SetBlend(bool) override {}
     void SetCull(int) override {}
     void SetDepthWrite(bool) override {}

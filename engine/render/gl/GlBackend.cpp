@@ -5,6 +5,7 @@
 #include "engine/render/detail/Frame.h"
 #include "engine/render/detail/GpuRelease.h"
 #include "engine/render/detail/Mipmaps.h"
+#include "engine/render/detail/ShaderFeatures.h"
 #include "engine/render/gl/GlShaders.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ struct ProgramInfo {
     GLint model = -1, normalMatrix = -1, view = -1, projection = -1, color = -1, glowColor = -1,
           strength = -1, outlineColor = -1, outlineWidth = -1, deepColor = -1, dark = -1, top = -1,
           bright = -1, brightness = -1, sun = -1, camera = -1, ambient = -1, time = -1, texture = -1,
-          inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1, outlineClamp = -1,
-          pattern = -1, wave = -1, viewport = -1, outlinePixels = -1, clouds = -1, gloss = -1;
+          inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1, pattern = -1, wave = -1,
+          viewport = -1, outlinePixels = -1, clouds = -1, gloss = -1;
     uint32_t cameraStamp = 0;
     DrawUniforms last;
     bool hasLast = false;
@@ -53,8 +54,9 @@ public:
         GpuReleaseHooks& h = ReleaseHooks();
         if (h.backend == this) h = GpuReleaseHooks{};
         _window.MakeCurrent();
-        for (auto& p : _programs)
-            if (p.id) glDeleteProgram(p.id);
+        for (auto& variants : _programs)
+            for (auto& p : variants)
+                if (p.id) glDeleteProgram(p.id);
         for (auto& m : _meshes)
             if (m.vao) DeleteMesh(m);
         for (GLuint t : _textures)
@@ -68,11 +70,19 @@ public:
     }
 
     bool Init(std::string& error) {
+        // Every variant now, so no draw ever waits for a compile.
         for (size_t i = 0; i < glsl::kPrograms.size(); ++i) {
             const auto& src = glsl::kPrograms[i];
-            if (!Build(_programs[i], src.vertex, src.fragment, error)) {
-                error = std::string("the ") + src.name + " shader does not build: " + error;
-                return false;
+            const uint32_t mask = FeatureMask(static_cast<Program>(i));
+            _programs[i].resize(mask + 1);
+            for (uint32_t f = mask;; f = (f - 1) & mask) {
+                if (!Build(_programs[i][f], src.vertex, src.fragment, glsl::FeatureDefines(f), error)) {
+                    error = std::string("the ") + src.name + " shader" +
+                            (f ? " (" + glsl::FeatureDefines(f) + ")" : std::string()) +
+                            " does not build: " + error;
+                    return false;
+                }
+                if (f == 0) break;
             }
         }
         glGenVertexArrays(1, &_dynamicVao);
@@ -162,8 +172,8 @@ public:
         if (_current) ApplyCamera(*_current);
     }
 
-    void UseProgram(Program p) override {
-        _current = &_programs[static_cast<size_t>(p)];
+    void UseProgram(Program p, uint32_t features) override {
+        _current = &_programs[static_cast<size_t>(p)][features & FeatureMask(p)];
         glUseProgram(_current->id);
         ApplyCamera(*_current);
     }
@@ -204,7 +214,6 @@ public:
             SetColor(p.outlineColor, u.outlineColor);
             SetFloat(p.outlineWidth, u.outlineWidth);
             SetColor(p.deepColor, u.deepColor);
-            SetFloat(p.outlineClamp, u.outlinePixels);
             SetFloat(p.pattern, u.pattern);
             SetFloat(p.wave, u.wave);
             SetFloat(p.gloss, u.gloss);
@@ -278,10 +287,10 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
     };
 
-    bool Compile(GLenum type, const char* body, GLuint& out, std::string& error) {
-        const char* parts[2] = {_es ? glsl::kEsPrefix : glsl::kDesktopPrefix, body};
+    bool Compile(GLenum type, const char* body, const std::string& defines, GLuint& out, std::string& error) {
+        const char* parts[3] = {_es ? glsl::kEsPrefix : glsl::kDesktopPrefix, defines.c_str(), body};
         GLuint s = glCreateShader(type);
-        glShaderSource(s, 2, parts, nullptr);
+        glShaderSource(s, 3, parts, nullptr);
         glCompileShader(s);
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -296,10 +305,11 @@ private:
         return true;
     }
 
-    bool Build(ProgramInfo& p, const char* vs, const char* fs, std::string& error) {
+    bool Build(ProgramInfo& p, const char* vs, const char* fs, const std::string& defines,
+               std::string& error) {
         GLuint v = 0, f = 0;
-        if (!Compile(GL_VERTEX_SHADER, vs, v, error)) return false;
-        if (!Compile(GL_FRAGMENT_SHADER, fs, f, error)) {
+        if (!Compile(GL_VERTEX_SHADER, vs, defines, v, error)) return false;
+        if (!Compile(GL_FRAGMENT_SHADER, fs, defines, f, error)) {
             glDeleteShader(v);
             return false;
         }
@@ -341,7 +351,6 @@ private:
         p.skyBottom = loc("uSkyBottom");
         p.skyHorizon = loc("uSkyHorizon");
         p.skyTop = loc("uSkyTop");
-        p.outlineClamp = loc("uOutlineClamp");
         p.pattern = loc("uPattern");
         p.wave = loc("uWave");
         p.viewport = loc("uViewport");
@@ -543,7 +552,8 @@ private:
     Window& _window;
     bool _es;
     uint32_t _epoch = 0;
-    std::array<ProgramInfo, static_cast<size_t>(Program::Count)> _programs{};
+    /// Per program, its variants indexed by feature bits (slots outside its mask stay unbuilt).
+    std::array<std::vector<ProgramInfo>, static_cast<size_t>(Program::Count)> _programs{};
     std::vector<GpuMesh> _meshes;
     std::vector<uint32_t> _freeMeshes;
     std::vector<GLuint> _textures;

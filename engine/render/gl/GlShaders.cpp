@@ -1,9 +1,18 @@
 #include "engine/render/gl/GlShaders.h"
 
+#include "engine/render/detail/ShaderFeatures.h"
+
 namespace engine::detail::glsl {
 
 const char* const kDesktopPrefix = "#version 330 core\n";
 const char* const kEsPrefix = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+std::string FeatureDefines(uint32_t features) {
+    std::string lines;
+    for (uint32_t bit = 0; bit < kFeatureCount; ++bit)
+        if (features & (1u << bit)) lines += std::string("#define ") + kFeatureDefines[bit] + "\n";
+    return lines;
+}
 
 #define KW_ATTRIBUTES                                                                                        \
     "layout(location = 0) in vec3 aPosition;\n"                                                              \
@@ -15,11 +24,18 @@ const char* const kEsPrefix = "#version 300 es\nprecision highp float;\nprecisio
 
 // A flag sways in its own plane's normal (local z): the ripple runs from the pole (uv.x = 0) to
 // the free end (uv.x = 1), growing along the way; uWave is the free end's reach in metres.
+// Without KW_WAVE the reach is 0 and the point stays where it is.
 #define KW_FLAG_WAVE                                                                                         \
-    "uniform float uWave;\nuniform float uTime;\n"                                                              \
-    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                          \
-    "    return p + vec3(0.0, 0.0, sin(uv.x * 6.0 - uTime * 5.5) * uWave * uv.x);\n"                          \
-    "}\n"
+    "#ifdef KW_WAVE\n"                                                                                       \
+    "uniform float uWave;\nuniform float uTime;\n"                                                           \
+    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                         \
+    "    return p + vec3(0.0, 0.0, sin(uv.x * 6.0 - uTime * 5.5) * uWave * uv.x);\n"                         \
+    "}\n"                                                                                                    \
+    "#else\n"                                                                                                \
+    "vec3 Sway(vec3 p, vec2 uv) {\n"                                                                         \
+    "    return p;\n"                                                                                        \
+    "}\n"                                                                                                    \
+    "#endif\n"
 
 const char* const kMeshVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 out vec3 vNormal;
@@ -38,7 +54,6 @@ void main() {
 
 const char* const kOutlineVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 uniform float uOutlineWidth;
-uniform float uOutlineClamp;
 uniform vec2 uOutlinePixels;
 uniform vec2 uViewport;
 out vec4 vColor;
@@ -50,7 +65,8 @@ void main() {
     float miter = length(aOutlineNormal);
     mat4 viewProjection = uProjection * uView;
     float width = uOutlineWidth;
-    if (uOutlineClamp > 0.5 && uOutlinePixels.y > 0.0) {
+#ifdef KW_PIXEL_WIDTH
+    if (uOutlinePixels.y > 0.0) {
         // The width as seen on screen, kept within the pixel range (scaled with the screen's
         // short side), so near shapes are not ringed in thick bands nor far ones lose it.
         float depth = max((viewProjection * world).w, 1e-4);
@@ -59,6 +75,7 @@ void main() {
         float px = clamp(width * pixelsPerMetre, uOutlinePixels.x * scale, uOutlinePixels.y * scale);
         width = px / pixelsPerMetre;
     }
+#endif
     world.xyz += n * (miter * width);
     gl_Position = viewProjection * world;
 }
@@ -137,14 +154,18 @@ uniform float uGloss;
 uniform float uWave;
 void main() {
     vec3 n = normalize(vNormal);
+#ifdef KW_WAVE
     // A waving cloth is lit by its folds: the normal of the swayed surface itself.
-    if (uWave > 0.0) {
-        vec3 folded = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-        n = dot(folded, n) < 0.0 ? -folded : folded;
-    }
+    vec3 folded = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    n = dot(folded, n) < 0.0 ? -folded : folded;
+#endif
     vec3 l = -uSunDirection;
     vec3 v = normalize(uCameraPosition - vWorld);
+#ifdef KW_TEXTURE
     vec4 base = uColor * vColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor * vColor;
+#endif
     float ndl = dot(n, l);
     // Three steps (shade, half light, full light), each edge narrow but soft.
     float half_ = smoothstep(-0.06, 0.0, ndl);
@@ -160,7 +181,8 @@ void main() {
     c = mix(c, c * uTopColor.rgb + uTopColor.rgb * 0.12, top * uTopColor.a);
     // Ground tiles two shades apart, so speed and distance read; faded out where a tile
     // shrinks to a few pixels, so the distance does not shimmer.
-    if (uPattern > 0.0) {
+#ifdef KW_PATTERN
+    {
         vec2 q = vWorld.xz / uPattern;
         vec2 w = max(fwidth(q), vec2(1e-4));
         vec2 g = abs(fract(q * 0.5) - 0.5) - 0.25;
@@ -169,15 +191,22 @@ void main() {
         float fade = 1.0 - smoothstep(0.25, 0.6, max(w.x, w.y));
         c *= 1.0 - 0.06 * checker * fade * top;
     }
+#endif
     // A crisp highlight, and a rim in the bright colour on every side so shapes read against
     // the sky (not on floors, which would glow all over at a low view).
+    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
+#ifdef KW_GLOSS
     vec3 h = normalize(l + v);
     float specular = smoothstep(0.955, 0.965, dot(n, h)) * full;
-    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
     c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 * uGloss + rim * (0.16 + 0.24 * full));
+#else
+    c += uBrightColor.rgb * uBrightColor.a * (rim * (0.16 + 0.24 * full));
+#endif
+#ifdef KW_GLOW
     // Glow: a warm fill that is strongest at the silhouette.
     float edge = 1.0 - max(dot(n, v), 0.0);
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
+#endif
     fragColor = vec4(c * uBrightness, base.a);
 }
 )";
@@ -201,7 +230,11 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 void main() {
+#ifdef KW_TEXTURE
     vec4 c = uColor * vColor * texture(uTexture, vUv);
+#else
+    vec4 c = uColor * vColor;
+#endif
     fragColor = vec4(c.rgb * uBrightness, c.a);
 }
 )";

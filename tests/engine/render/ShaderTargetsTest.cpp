@@ -1,5 +1,6 @@
 // Every built-in program must compile both as desktop GLSL 3.30 and as GLSL ES 3.00 (phones),
 // checked offline by the reference compiler so no GL context or device is needed.
+#include "engine/render/detail/ShaderFeatures.h"
 #include "engine/render/gl/GlShaders.h"
 
 #include "tests/support/Process.h"
@@ -11,6 +12,12 @@
 
 namespace {
 
+using engine::detail::FeatureMask;
+using engine::detail::kFeatureCount;
+using engine::detail::kFeatureGloss;
+using engine::detail::kFeatureTexture;
+using engine::detail::Program;
+using engine::detail::glsl::FeatureDefines;
 using engine::detail::glsl::kPrograms;
 
 struct Target {
@@ -34,19 +41,41 @@ testing::AssertionResult Compiles(const std::string& dir, const std::string& ste
     return testing::AssertionFailure() << path << " (exit " << r.exitCode << "):\n" << r.out << r.err;
 }
 
-TEST(ShaderTargets, EveryProgramCompilesForDesktopAndPhones) {
+// Every variant, as the backend builds it: the version header, the feature lines, the body.
+TEST(ShaderTargets, EveryProgramCompilesForDesktopAndPhonesInEveryVariant) {
     testsupport::TempDir dir;
     ASSERT_FALSE(kPrograms.empty());
+    int variants = 0;
     for (const auto& target : kTargets) {
-        for (const auto& program : kPrograms) {
-            SCOPED_TRACE(std::string(target.name) + " " + program.name);
-            std::string stem = std::string(target.name) + "-" + program.name;
-            for (auto& c : stem)
-                if (c == ' ') c = '_';
-            EXPECT_TRUE(Compiles(dir.path, stem, "vert", std::string(target.prefix) + program.vertex));
-            EXPECT_TRUE(Compiles(dir.path, stem, "frag", std::string(target.prefix) + program.fragment));
+        for (size_t i = 0; i < kPrograms.size(); ++i) {
+            const auto& program = kPrograms[i];
+            const uint32_t mask = FeatureMask(static_cast<Program>(i));
+            for (uint32_t f = mask;; f = (f - 1) & mask) {
+                const std::string defines = FeatureDefines(f);
+                SCOPED_TRACE(std::string(target.name) + " " + program.name + "\n" + defines);
+                std::string stem = std::string(target.name) + "-" + program.name + "-" + std::to_string(f);
+                for (auto& c : stem)
+                    if (c == ' ') c = '_';
+                const std::string head = std::string(target.prefix) + defines;
+                EXPECT_TRUE(Compiles(dir.path, stem, "vert", head + program.vertex));
+                EXPECT_TRUE(Compiles(dir.path, stem, "frag", head + program.fragment));
+                ++variants;
+                if (f == 0) break;
+            }
         }
     }
+    // Both targets, every program at least once and the toon program in all its variants.
+    EXPECT_GE(variants, 2 * (static_cast<int>(kPrograms.size()) + (1 << 5) - 1));
+}
+
+// Each feature line is its own define, and no bit outside the known ones writes anything.
+TEST(ShaderTargets, FeatureLinesNameEachBitOnce) {
+    EXPECT_EQ(FeatureDefines(0), "");
+    EXPECT_EQ(FeatureDefines(kFeatureTexture | kFeatureGloss), "#define KW_TEXTURE\n#define KW_GLOSS\n");
+    EXPECT_EQ(FeatureDefines(1u << kFeatureCount), "");
+    for (uint32_t bit = 0; bit < kFeatureCount; ++bit)
+        EXPECT_EQ(FeatureDefines(1u << bit),
+                  std::string("#define ") + engine::detail::kFeatureDefines[bit] + "\n");
 }
 
 // The check itself must be able to fail: a desktop-only construct is refused for phones.

@@ -1,0 +1,52 @@
+#pragma once
+// Internal: the optional parts of the built-in programs. Each part is compiled in or out of a
+// program (a #define in front of its source) instead of being skipped at run time behind a
+// uniform `if`: software rasterisers run both sides of such an `if` for every pixel, so a draw
+// pays only for the parts its material uses when they are compiled out.
+//
+// A new part: a bit and its define name here, the bit in the masks of the programs whose source
+// reads the define, and the rule that switches it on in FeaturesOf (Shading.cpp). The backend
+// builds every variant when it starts, and the shader validation test compiles each of them.
+#include "engine/render/detail/Frame.h"
+
+#include <array>
+#include <cstdint>
+
+namespace engine::detail {
+
+/// One bit per optional part; a program variant is the set of bits it is compiled with.
+enum ShaderFeature : uint32_t {
+    kFeatureTexture = 1u << 0,    ///< samples the main texture (without: the texture is white)
+    kFeaturePattern = 1u << 1,    ///< the two-shade tiles on upward faces (`pattern` > 0)
+    kFeatureWave = 1u << 2,       ///< a flag's sway and its folds (`wave` > 0)
+    kFeatureGlow = 1u << 3,       ///< the warm silhouette fill (`strength` != 0)
+    kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
+    kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
+};
+inline constexpr uint32_t kFeatureCount = 6;
+
+/// The `#define` name of each feature bit, in bit order.
+inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
+    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH",
+};
+
+/// The features each program is written with (every other bit is ignored for it).
+inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss, // Toon
+    kFeatureWave | kFeaturePixelWidth,                                               // Outline
+    kFeatureTexture | kFeatureWave,                                                  // Unlit
+    0,                                                                               // Water
+    0,                                                                               // Sprite
+    0,                                                                               // BlobShadow
+    0,                                                                               // Sky
+};
+
+inline constexpr uint32_t FeatureMask(Program program) {
+    return kProgramFeatures[static_cast<size_t>(program)];
+}
+
+/// The variant a draw needs: the parts its resolved values switch on, limited to the parts its
+/// program has. A part left out computes exactly what the values would make of it (nothing).
+uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured);
+
+} // namespace engine::detail
