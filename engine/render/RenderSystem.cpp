@@ -894,14 +894,18 @@ void RenderSystem::RenderFrame(bool present) {
                      frame.width == _impl->window->drawableWidth() &&
                      frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
+    const auto drawn = Clock::now();
     if (present && _impl->backend->hasGpu()) _impl->backend->Present();
-    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(end - start).count();
+    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count();
     _stats = stats;
     _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
     if (_frameLog) {
         _cpuAccum += stats.cpuMilliseconds;
         LogFrameTimes(startSeconds);
+        _previousRender = {stats.cpuMilliseconds - stats.presentMilliseconds, stats.presentMilliseconds};
     }
 }
 
@@ -911,6 +915,7 @@ void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {
     _frameLogStart = _lastFrameStart = -1;
     _frameSampleCount = 0;
     _cpuAccum = 0;
+    _previousRender = {};
 }
 
 // Frame times are measured start to start of the render system's frames, on the real clock.
@@ -919,9 +924,15 @@ void RenderSystem::LogFrameTimes(double now) {
         const float ms = static_cast<float>((now - _lastFrameStart) * 1000.0);
         if (_frameSampleCount < kFrameSamples) _frameTimes[_frameSampleCount++] = ms;
         // A frame a player would see as a hitch, named on its own so it can be found.
+        // The interval holds the last frame's drawing and presenting, then this frame's updates:
+        // the split says whether a hitch is the renderer's or the game's.
         if (ms > kLongFrameMs) {
-            char line[96];
-            std::snprintf(line, sizeof line, "Long frame: %.1f ms (frame %d)", ms, _frames);
+            char line[160];
+            const double rest = std::max(0.0, ms - _previousRender.drawMs - _previousRender.presentMs);
+            std::snprintf(line, sizeof line,
+                          "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
+                          "rest %.1f ms)",
+                          ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
             Log::Info(line);
         }
     }
