@@ -118,10 +118,11 @@ void main() {
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec2 uSkyCorners[6];
 out vec3 vDirection;
 void main() {
-    // One triangle that covers the screen, at the far plane.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // A convex part of the screen (a fan of its corners), at the far plane.
+    vec2 p = uSkyCorners[gl_VertexID];
     // The far plane's points are affine in the screen position (w is the same all over it),
     // so the view direction, unnormalised, interpolates exactly from the corners.
     vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
@@ -249,7 +250,7 @@ uniform vec4 uBrightColor;
 uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
 uniform float uTime;
-// sin(x) to within 0.001: a parabola over each half-turn, refined once. The bands and crests
+// sin(x) to within 0.0011: a parabola over each half-turn, refined once. The bands and crests
 // end in thresholds where that is invisible, and it costs a fraction of a full-precision sin on
 // a software rasteriser.
 float SoftSin(float x) {
@@ -319,6 +320,7 @@ uniform vec4 uSkyTop;
 uniform float uBrightness;
 uniform float uClouds;
 uniform float uTime;
+#ifdef KW_CLOUDS
 float Hash(vec2 p) {
     return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 }
@@ -335,6 +337,7 @@ float Cloud(vec2 q, float aa) {
     d = min(d, length(f - vec2(0.09, 0.05) * s) - 0.15 * s);
     return 1.0 - smoothstep(-aa, aa, d);
 }
+#endif
 void main() {
     vec3 dir = normalize(vDirection);
     float y = dir.y;
@@ -346,14 +349,16 @@ void main() {
     float sun4 = sun * sun;
     sun4 *= sun4;
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
+#ifdef KW_CLOUDS
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
-    if (uClouds > 0.0 && y > 0.03) {
+    if (y > 0.03) {
         vec2 q = (uCameraPosition.xz * 0.2 + dir.xz * (60.0 / y)) / 70.0 + vec2(uTime * 0.004, uTime * 0.0015);
         float aa = max(length(fwidth(q)) * 1.5, 0.004);
         float cloud = Cloud(q, aa) * smoothstep(0.03, 0.16, y);
         vec3 puff = mix(vec3(1.0, 0.99, 0.97), uSkyHorizon.rgb, 0.18);
         c = mix(c, puff, cloud * 0.92);
     }
+#endif
     fragColor = vec4(c * uBrightness, 1.0);
 }
 )";
