@@ -443,6 +443,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     cp.position = cam.transform().position();
     cp.clearColor = cam.backgroundColor;
     cp.sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
+    if (cp.sky) {
+        static const int cloudsId = PropertyToID("_Clouds");
+        cp.skyRegions = detail::SplitSkyAtHorizon(cp.projection * cp.view, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+    }
     cp.firstPass = f.passes.size();
     const size_t firstIndex = f.dynamicIndices.size();
     const Quaternion camRot = cam.transform().rotation();
@@ -803,15 +807,20 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         tracker.depthWrite = 1; // clearing leaves depth writes on
         bool skyDone = cam.sky == nullptr;
         auto drawSky = [&] {
-            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky)))
-                be.UseProgram(Program::Sky, 0);
-            if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
-            if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
-            if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
-            tracker.Change(tracker.geometry, static_cast<const void*>(&skyGeometry));
-            be.DrawSky(frame, cam);
-            ++stats.drawCalls;
-            ++stats.triangles;
+            for (const detail::SkyRegion& region : cam.skyRegions) {
+                if (region.count < 3) continue;
+                const uint32_t features = region.clouds ? detail::kFeatureClouds : 0;
+                if (tracker.Change(tracker.program,
+                                   static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
+                    be.UseProgram(Program::Sky, features);
+                if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
+                if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
+                if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
+                tracker.Change(tracker.geometry, static_cast<const void*>(&skyGeometry));
+                be.DrawSky(frame, cam, region);
+                ++stats.drawCalls;
+                stats.triangles += region.count - 2;
+            }
             skyDone = true;
         };
         for (size_t i = cam.firstPass; i < cam.firstPass + cam.passCount; ++i) {

@@ -22,12 +22,13 @@ enum ShaderFeature : uint32_t {
     kFeatureGlow = 1u << 3,       ///< the warm silhouette fill (`strength` != 0)
     kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
     kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
+    kFeatureClouds = 1u << 6,     ///< the sky's cloud layer (clouds on, above the horizon)
 };
-inline constexpr uint32_t kFeatureCount = 6;
+inline constexpr uint32_t kFeatureCount = 7;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH",
+    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
@@ -38,7 +39,7 @@ inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProg
     0,                                                                               // Water
     0,                                                                               // Sprite
     0,                                                                               // BlobShadow
-    0,                                                                               // Sky
+    kFeatureClouds,                                                                  // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {
