@@ -258,12 +258,13 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     const auto& g = f.globals;
 
     auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
-        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
+        p.features =
+            detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
         p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
         // Opaque: by queue, program and variant, texture, then front to back, so the depth test
         // spares the shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x3F) << 10) | (p.texture ? p.texture->sortId() & 0x3FF : 0);
+            (static_cast<uint64_t>(p.features & 0x7F) << 9) | (p.texture ? p.texture->sortId() & 0x1FF : 0);
         if (!transparent) {
             const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);

@@ -22,31 +22,40 @@ enum ShaderFeature : uint32_t {
     kFeatureGlow = 1u << 3,       ///< the warm silhouette fill (`strength` != 0)
     kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
     kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
+    kFeatureFlat = 1u << 6,       ///< a mesh of flat faces: each face's light computed once, per vertex
 };
-inline constexpr uint32_t kFeatureCount = 6;
+inline constexpr uint32_t kFeatureCount = 7;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH",
+    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_FLAT",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
 inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
-    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss, // Toon
-    kFeatureWave | kFeaturePixelWidth,                                               // Outline
-    kFeatureTexture | kFeatureWave,                                                  // Unlit
-    0,                                                                               // Water
-    0,                                                                               // Sprite
-    0,                                                                               // BlobShadow
-    0,                                                                               // Sky
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss | kFeatureFlat, // Toon
+    kFeatureWave | kFeaturePixelWidth,                                                              // Outline
+    kFeatureTexture | kFeatureWave,                                                                 // Unlit
+    0,                                                                                              // Water
+    0,                                                                                              // Sprite
+    0, // BlobShadow
+    0, // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {
     return kProgramFeatures[static_cast<size_t>(program)];
 }
 
+/// Whether the program is built in the variant `features`: only parts it has, and a face's light
+/// once per face only where neither a texture nor a sway changes it within the face.
+inline constexpr bool IsVariant(Program program, uint32_t features) {
+    if (features & ~FeatureMask(program)) return false;
+    return !(features & kFeatureFlat) || !(features & (kFeatureTexture | kFeatureWave));
+}
+
 /// The variant a draw needs: the parts its resolved values switch on, limited to the parts its
 /// program has. A part left out computes exactly what the values would make of it (nothing).
-uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured);
+/// `flatFaces`: the mesh's `flatFaces()`.
+uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured, bool flatFaces);
 
 } // namespace engine::detail
