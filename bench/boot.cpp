@@ -74,9 +74,10 @@ int BareWindow() {
 
 /// Spawns `argv` with its stdout and stderr on one pipe and hands each line of output to
 /// `onLine` with the seconds since the spawn, until it returns false, the output ends or
-/// `timeout` seconds pass; then stops the process. False if it could not be started.
+/// `timeout` seconds pass; then hands the process id to `beforeStop` (if any) and stops the
+/// process. False if it could not be started.
 bool ReadLines(const std::vector<std::string>& argv, const std::function<bool(double, const std::string&)>& onLine,
-               double timeout) {
+               double timeout, const std::function<void(pid_t)>& beforeStop = {}) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -112,6 +113,7 @@ bool ReadLines(const std::vector<std::string>& argv, const std::function<bool(do
             buffer.erase(0, end + 1);
         }
     }
+    if (beforeStop) beforeStop(pid);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -196,6 +198,39 @@ std::string RaceScript() {
     return s;
 }
 
+/// CPU seconds (user and system) one thread has used so far; its name (Mesa's rasteriser
+/// threads are "llvmpipe-N") and whether it is the process's main thread.
+struct ThreadCpu {
+    std::string name;
+    bool main = false;
+    double seconds = 0;
+};
+
+/// Every thread of process `pid`.
+std::vector<ThreadCpu> ThreadCpuSeconds(pid_t pid) {
+    std::vector<ThreadCpu> threads;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::FILE* f = std::fopen((task.path() / "stat").c_str(), "r");
+        if (!f) continue;
+        char text[1024] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, f);
+        std::fclose(f);
+        // "tid (name) state ..." : the name may hold spaces; the fields after it are fixed.
+        const std::string stat(text, n);
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        unsigned long utime = 0, stime = 0;
+        if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                        &stime) != 2)
+            continue;
+        threads.push_back({stat.substr(open + 1, close - open - 1), task.path().filename() == std::to_string(pid),
+                           (utime + stime) / tick});
+    }
+    return threads;
+}
+
 /// Reads a number that follows `key` in `line` (0 when absent).
 double NumberAfter(const std::string& line, const std::string& key) {
     const size_t at = line.find(key);
@@ -232,7 +267,9 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
         const std::string savedThreads = threads ? threads : "";
         setenv("LP_NUM_THREADS", "2", 1);
         bool menu = false;
-        int windowsAfterMenu = 0, longFrames = 0;
+        int windowsAfterMenu = 0, longFrames = 0, frames = 0;
+        double mainCpu = 0, rasterCpu = 0;
+        int rasterThreads = 0;
         std::vector<double> p99s, p50s;
         double longest = 0;
         ReadLines(
@@ -246,6 +283,7 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
                     longest = std::max(longest, NumberAfter(line, "Long frame: "));
                 }
                 // The first window after the menu shows began before it: left out.
+                if (line.find("Frame time:") != std::string::npos) frames += static_cast<int>(NumberAfter(line, "ms ("));
                 if (line.find("Frame time:") != std::string::npos && windowsAfterMenu++ > 0) {
                     p99s.push_back(NumberAfter(line, " p99 "));
                     p50s.push_back(NumberAfter(line, " p50 "));
@@ -253,7 +291,17 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
                 }
                 return true;
             },
-            kRaceSeconds);
+            kRaceSeconds,
+            [&](pid_t pid) {
+                for (const ThreadCpu& t : ThreadCpuSeconds(pid)) {
+                    if (t.main) {
+                        mainCpu = t.seconds;
+                    } else if (t.name.rfind("llvmpipe-", 0) == 0) {
+                        rasterCpu += t.seconds;
+                        ++rasterThreads;
+                    }
+                }
+            });
         if (threads)
             setenv("LP_NUM_THREADS", savedThreads.c_str(), 1);
         else
@@ -270,6 +318,13 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
         state.counters["max_ms"] = longest;
         state.counters["frames_over_100ms"] = longFrames;
         state.counters["windows"] = static_cast<double>(p99s.size());
+        // CPU per frame over the whole run (boot, menu and race): unlike wall times, barely
+        // moved by other work on the machine.
+        if (frames > 0) {
+            state.counters["main_cpu_ms_per_frame"] = mainCpu * 1000.0 / frames;
+            state.counters["raster_cpu_ms_per_frame"] =
+                rasterThreads ? rasterCpu * 1000.0 / frames / rasterThreads : 0.0;
+        }
     }
 }
 
@@ -306,6 +361,13 @@ class BootSummary final : public benchsupport::SummaryReporter {
         benchsupport::GoalRow("race frame p99, 720x1280 window, LP_NUM_THREADS=2", p99, 16.6, "ms",
                               "worst 5-s window after the menu");
         benchsupport::GoalRow("longest frame after the menu shows", longest, 100.0, "ms", "same run");
+        const double mainCpu = CounterOf(runs, "BM_WindowedRaceFrames", "main_cpu_ms_per_frame");
+        const double rasterCpu = CounterOf(runs, "BM_WindowedRaceFrames", "raster_cpu_ms_per_frame");
+        std::printf("  CPU per frame: game's main thread %.2f ms, each rasteriser thread %.2f ms\n", mainCpu,
+                    rasterCpu);
+        benchsupport::FigureRow("race: main thread CPU per frame", mainCpu, "ms", "whole run, all frames");
+        benchsupport::FigureRow("race: CPU per frame of each rasteriser thread", rasterCpu, "ms",
+                                "whole run, mean of the llvmpipe threads");
     }
 };
 

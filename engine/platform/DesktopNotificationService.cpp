@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/SqliteMemory.h"
 
 #include <sqlite3.h>
 
@@ -135,6 +136,7 @@ namespace {
 // `reason` set if the file cannot be used.
 std::unique_ptr<DesktopNotificationService::Db> Connect(const std::string& path, bool& hasPrefs,
                                                         std::string& reason) {
+    (void)engine::detail::UseSqliteRecycler(); // SQLite's blocks recycled, as for the store
     auto c = std::make_unique<DesktopNotificationService::Db>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {

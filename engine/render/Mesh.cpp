@@ -101,6 +101,23 @@ void Mesh::Append(const Mesh& other, Vector3 offset) {
         indices.push_back(base + i);
 }
 
+void Mesh::AppendTransformed(const Mesh& other, const Matrix4x4& transform, Color tint) {
+    const Matrix4x4 normals = transform.inverse().transpose();
+    const uint32_t base = static_cast<uint32_t>(vertices.size());
+    for (Vertex v : other.vertices) {
+        v.position = transform.MultiplyPoint3x4(v.position);
+        v.normal = normals.MultiplyVector(v.normal).normalized();
+        // The hull's shader takes the direction from the normal matrix and the length from the
+        // mesh: carry both over.
+        const float miter = v.outlineNormal.magnitude();
+        if (miter > 0) v.outlineNormal = normals.MultiplyVector(v.outlineNormal).normalized() * miter;
+        v.color = v.color * tint;
+        vertices.push_back(v);
+    }
+    for (uint32_t i : other.indices)
+        indices.push_back(base + i);
+}
+
 // Vertices at the same place (hard edges split them) share one outline direction, so the
 // outline hull grows without gaps at the corners of boxes and ramps. Its length is the miter
 // factor that moves every face meeting there out by the full outline width (capped at 3, so

@@ -5,6 +5,7 @@
 /// `MarkChanged` bumps its version. Meshes are shared between renderers through
 /// `std::shared_ptr<Mesh>`; the GPU copy is released with the mesh.
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -56,6 +57,11 @@ public:
     void SetColor(Color color);
     /// Appends `other` moved by `offset` (its vertices copied, indices shifted).
     void Append(const Mesh& other, Vector3 offset = {});
+    /// Appends `other` placed by `transform` (positions, normals and outline normals, which keep
+    /// their length: the miter the outline hull grows by) with its colours multiplied by `tint`,
+    /// so it draws as `other` drawn with that model matrix and colour would. Allocates only when
+    /// the vectors must grow.
+    void AppendTransformed(const Mesh& other, const Matrix4x4& transform, Color tint = Color::white());
 
     const Bounds& bounds() const { return _bounds; }
     /// Every triangle's three vertices share one normal and one colour, so a face's light is

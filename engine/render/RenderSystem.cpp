@@ -29,6 +29,23 @@ namespace engine {
 using detail::DrawPass;
 using detail::Program;
 
+namespace {
+
+/// Everything a mesh renderer's draws take from its material and property block, resolved.
+struct MeshLook {
+    Program program = Program::Toon;
+    const Texture2D* texture = nullptr;
+    int queue = 2000;
+    bool transparent = false;
+    detail::DrawUniforms uniforms;
+    float outlineScale = 1;     ///< "_Outline": how much of the frame's outline width its hull takes
+    bool secondOutline = false; ///< "_SecondOutline": the wide outer hull too
+    Color outlineColor;         ///< of the inner hull
+    bool operator==(const MeshLook&) const = default;
+};
+
+} // namespace
+
 struct RenderSystem::Impl {
     std::unique_ptr<detail::Backend> backend = std::make_unique<detail::NullBackend>();
     Window* window = nullptr;
@@ -53,6 +70,31 @@ struct RenderSystem::Impl {
             gloss = PropertyToID("_Gloss");
     } ids;
 
+    /// Static renderers that look alike (all but colour) and lie in the same cell, merged.
+    struct StaticBatch {
+        MeshLook look; ///< colour white: each piece's own colour is in its vertices
+        int cellX = 0, cellZ = 0;
+        /// Only pieces of flat faces, or only others: a batch of flat faces is lit once per face.
+        bool flatFaces = false;
+        std::unique_ptr<Mesh> mesh = std::make_unique<Mesh>("Static batch");
+        std::vector<Renderer*> members;
+    };
+    /// What a batched renderer was merged as; any difference later takes it out of the merge.
+    struct StaticMember {
+        MeshLook look;
+        uint32_t meshId = 0, meshVersion = 0, moves = 0;
+    };
+    /// Side of the square cells (metres, on the ground plane) static batches are grouped by,
+    /// so a long course still culls what is far behind the camera.
+    static constexpr float kBatchCell = 40.0f;
+    std::vector<StaticBatch> batches; ///< the first `batchCount` are in use; the rest keep storage
+    size_t batchCount = 0;
+    std::vector<StaticMember> staticMembers;
+    bool batchesDirty = false;
+
+    MeshLook ResolveLook(const Renderer& r) const;
+    void SyncStaticBatches(RenderSystem& rs);
+    void RebuildStaticBatches(RenderSystem& rs);
     void Build(RenderSystem& rs);
     void BuildCamera(RenderSystem& rs, Camera& cam);
     void BuildOverlay(RenderSystem& rs);
@@ -137,8 +179,8 @@ void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, 
 
 /// Camera-facing dots every `dotSpacing` metres along the line from `dotStart`, each as wide
 /// as the line there and coloured along it; adds their positions to `centre`, returns how many.
-int PushDots(detail::FrameData& f, const LineRenderer& lr, const Matrix4x4& m, Vector3 camRight, Vector3 camUp,
-             Vector3 normal, Color tint, Vector3& centre) {
+int PushDots(detail::FrameData& f, const LineRenderer& lr, const Matrix4x4& m, Vector3 camRight,
+             Vector3 camUp, Vector3 normal, Color tint, Vector3& centre) {
     const auto pts = lr.positions();
     float total = 0;
     for (size_t i = 1; i < pts.size(); ++i)
@@ -171,6 +213,111 @@ int PushDots(detail::FrameData& f, const LineRenderer& lr, const Matrix4x4& m, V
 
 } // namespace
 
+// --- static batches -------------------------------------------------------------------------
+
+MeshLook RenderSystem::Impl::ResolveLook(const Renderer& r) const {
+    const Material& mat = *r.sharedMaterial;
+    const MaterialPropertyBlock& block = r._block;
+    MeshLook l;
+    l.program = ProgramOf(mat.shader().kind());
+    l.texture = mat.mainTexture.get();
+    l.queue = mat.renderQueue;
+    l.transparent = mat.shader().transparent();
+    Color base = ColorOf(ids.color, block, mat, Color::white());
+    if (const ShaderValue* c2 = Lookup(ids.color2, block, mat))
+        base = Color::Lerp(base, c2->value, FloatOf(ids.variant, block, mat, 0.0f));
+    l.uniforms.color = base;
+    l.uniforms.strength = FloatOf(ids.strength, block, mat, 0.0f);
+    l.uniforms.glowColor = ColorOf(ids.glowColor, block, mat, l.uniforms.glowColor);
+    l.uniforms.deepColor = ColorOf(ids.deepColor, block, mat, l.uniforms.deepColor);
+    l.uniforms.pattern = FloatOf(ids.pattern, block, mat, 0.0f);
+    l.uniforms.wave = FloatOf(ids.wave, block, mat, 0.0f);
+    l.uniforms.gloss = FloatOf(ids.gloss, block, mat, 1.0f);
+    l.outlineScale = FloatOf(ids.outline, block, mat, 1.0f);
+    l.secondOutline = FloatOf(ids.secondOutline, block, mat, 0.0f) > 0.0f;
+    l.outlineColor = ColorOf(ids.outlineColor, block, mat, l.uniforms.outlineColor);
+    return l;
+}
+
+namespace {
+
+// Opaque surfaces of the toon and unlit shaders merge: they read their colour per vertex as well
+// as per draw, and draw in any order. A waving flag sways in its own space, so it stays apart.
+bool Mergeable(const MeshRenderer& mr, const MeshLook& look) {
+    return mr.mesh && !mr.mesh->indices.empty() && !look.transparent &&
+           (look.program == Program::Toon || look.program == Program::Unlit) && look.uniforms.wave == 0.0f;
+}
+
+} // namespace
+
+// Each frame, cheaply: a batched renderer that moved, changed mesh or look, or stopped being
+// static leaves its batch for good; a static one not yet batched joins. Either rebuilds.
+void RenderSystem::Impl::SyncStaticBatches(RenderSystem& rs) {
+    for (Renderer* r : rs._renderers) {
+        if (r->_kind != Renderer::Kind::Mesh) continue;
+        const auto& mr = static_cast<const MeshRenderer&>(*r);
+        if (r->_batchSlot >= 0) {
+            const StaticMember& m = staticMembers[static_cast<size_t>(r->_batchSlot)];
+            if (!mr.isStatic || !r->sharedMaterial || !mr.mesh || mr.mesh->sortId() != m.meshId ||
+                mr.mesh->version() != m.meshVersion || r->transform().changeCount() != m.moves ||
+                !(ResolveLook(*r) == m.look)) {
+                r->_leftBatch = true;
+                batchesDirty = true;
+            }
+        } else if (mr.isStatic && !r->_leftBatch && r->sharedMaterial && Mergeable(mr, ResolveLook(*r))) {
+            batchesDirty = true;
+        }
+    }
+    if (batchesDirty) RebuildStaticBatches(rs);
+}
+
+// Reuses the batches' storage, so a rebuild after the first allocates only to grow.
+void RenderSystem::Impl::RebuildStaticBatches(RenderSystem& rs) {
+    batchesDirty = false;
+    for (size_t i = 0; i < batchCount; ++i) {
+        batches[i].mesh->vertices.clear();
+        batches[i].mesh->indices.clear();
+        batches[i].members.clear();
+    }
+    batchCount = 0;
+    staticMembers.clear();
+    for (Renderer* r : rs._renderers) {
+        r->_batchSlot = -1;
+        if (r->_kind != Renderer::Kind::Mesh || !r->sharedMaterial || r->_leftBatch) continue;
+        const auto& mr = static_cast<const MeshRenderer&>(*r);
+        if (!mr.isStatic) continue;
+        const MeshLook look = ResolveLook(*r);
+        if (!Mergeable(mr, look)) continue;
+        const Matrix4x4 model = r->transform().localToWorldMatrix();
+        const Vector3 centre = model.MultiplyPoint3x4(mr.mesh->bounds().center);
+        // Cells centred on the origin, where courses start.
+        const int cellX = static_cast<int>(std::floor(centre.x / kBatchCell + 0.5f));
+        const int cellZ = static_cast<int>(std::floor(centre.z / kBatchCell + 0.5f));
+        MeshLook shared = look;
+        shared.uniforms.color = Color::white();
+        const bool flat = mr.mesh->flatFaces();
+        size_t i = 0;
+        while (i < batchCount && !(batches[i].look == shared && batches[i].cellX == cellX &&
+                                   batches[i].cellZ == cellZ && batches[i].flatFaces == flat))
+            ++i;
+        if (i == batchCount) {
+            if (batchCount == batches.size()) batches.emplace_back();
+            StaticBatch& fresh = batches[batchCount++];
+            fresh.look = shared;
+            fresh.cellX = cellX;
+            fresh.cellZ = cellZ;
+            fresh.flatFaces = flat;
+        }
+        StaticBatch& batch = batches[i];
+        batch.mesh->AppendTransformed(*mr.mesh, model, look.uniforms.color);
+        batch.members.push_back(r);
+        r->_batchSlot = static_cast<int>(staticMembers.size());
+        staticMembers.push_back({look, mr.mesh->sortId(), mr.mesh->version(), r->transform().changeCount()});
+    }
+    for (size_t i = 0; i < batchCount; ++i)
+        batches[i].mesh->MarkVerticesChanged();
+}
+
 // --- frame building -------------------------------------------------------------------------
 
 void RenderSystem::Impl::Build(RenderSystem& rs) {
@@ -200,6 +347,7 @@ void RenderSystem::Impl::Build(RenderSystem& rs) {
 
     for (Renderer* r : rs._renderers)
         r->_visible = false;
+    SyncStaticBatches(rs);
     cameraOrder.assign(rs._cameras.begin(), rs._cameras.end());
     // Insertion sort: stable, allocation-free, and there are only a few cameras.
     for (size_t i = 1; i < cameraOrder.size(); ++i)
@@ -257,27 +405,80 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     const Frustum frustum{tanY, tanY * cam.aspect(), cam.nearClipPlane, cam.farClipPlane};
     const auto& g = f.globals;
 
-    auto addPass = [&](DrawPass p, const Renderer& r, bool transparent) {
+    // `centre` places the draw for the depth order; `queue` orders opaque draws, `sortingOrder`
+    // transparent ones.
+    auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre) {
         p.features =
             detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
-        p.distance = (p.model.MultiplyPoint3x4({}) - cp.position).magnitude();
+        p.distance = (centre - cp.position).magnitude();
         // Opaque: by queue, program and variant, texture, then front to back, so the depth test
         // spares the shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex =
             (static_cast<uint64_t>(p.features & 0x7F) << 9) | (p.texture ? p.texture->sortId() & 0x1FF : 0);
         if (!transparent) {
-            const int queue = std::clamp(r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, 0, 4095);
+            queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
             p.sortKey = (static_cast<uint64_t>(queue) << 48) | (static_cast<uint64_t>(p.program) << 44) |
                         (tex << 28) | (nearFirst & 0xFFFFFFF);
         } else {
-            const uint32_t order = static_cast<uint32_t>(std::clamp(r.sortingOrder + 32768, 0, 65535));
+            const uint32_t order = static_cast<uint32_t>(std::clamp(sortingOrder + 32768, 0, 65535));
             const float d = std::clamp(p.distance, 0.0f, 60000.0f);
             p.sortKey =
                 (1ull << 63) | (static_cast<uint64_t>(order) << 32) | static_cast<uint64_t>(65535.0f - d);
         }
         f.passes.push_back(p);
     };
+    auto addPass = [&](const DrawPass& p, const Renderer& r, bool transparent) {
+        placePass(p, r.sharedMaterial ? r.sharedMaterial->renderQueue : 2000, r.sortingOrder, transparent,
+                  p.model.MultiplyPoint3x4({}));
+    };
+    // A mesh's surface and, for toon surfaces, its outline hulls (the wide outer one first).
+    auto addMesh = [&](const Mesh& mesh, const Matrix4x4& model, const Matrix4x4& normalMatrix,
+                       const MeshLook& look, int sortingOrder, Vector3 centre) {
+        DrawPass p;
+        p.mesh = &mesh;
+        p.texture = look.texture;
+        p.model = model;
+        p.normalMatrix = normalMatrix;
+        p.program = look.program;
+        p.uniforms = look.uniforms;
+        if (look.transparent) {
+            p.blend = true;
+            p.depthWrite = false;
+        }
+        p.indexCount = static_cast<uint32_t>(mesh.indices.size());
+        if (p.program == Program::Toon) {
+            DrawPass hull = p;
+            hull.program = Program::Outline;
+            hull.cullFront = true;
+            hull.texture = nullptr;
+            if (look.secondOutline && g.width2 > 0) {
+                hull.uniforms.outlineWidth = g.width2 * look.outlineScale;
+                hull.uniforms.outlineColor = g.outline2;
+                placePass(hull, look.queue, sortingOrder, false, centre);
+            }
+            if (g.width1 > 0 && look.outlineScale > 0) {
+                hull.uniforms.outlineWidth = g.width1 * look.outlineScale;
+                hull.uniforms.outlinePixels = 1;
+                hull.uniforms.outlineColor = look.outlineColor;
+                placePass(hull, look.queue, sortingOrder, false, centre);
+            }
+        }
+        placePass(p, look.queue, sortingOrder, look.transparent, centre);
+    };
+
+    for (size_t i = 0; i < batchCount; ++i) {
+        const StaticBatch& batch = batches[i];
+        const Bounds& b = batch.mesh->bounds();
+        const float width = std::max(g.width1, g.width2) * batch.look.outlineScale;
+        if (!frustum.Visible(cp.view.MultiplyPoint3x4(b.center), b.radius() + width)) {
+            rs._stats.culledRenderers += static_cast<int>(batch.members.size());
+            continue;
+        }
+        for (Renderer* r : batch.members)
+            r->_visible = true;
+        addMesh(*batch.mesh, Matrix4x4::identity(), Matrix4x4::identity(), batch.look, 0, b.center);
+    }
 
     for (Renderer* r : rs._renderers) {
         if (!r->sharedMaterial) continue;
@@ -286,59 +487,21 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         const Transform& tr = r->transform();
         switch (r->_kind) {
         case Renderer::Kind::Mesh: {
+            if (r->_batchSlot >= 0) continue; // drawn with its static batch
             const auto& mr = static_cast<const MeshRenderer&>(*r);
             if (!mr.mesh || mr.mesh->indices.empty()) continue;
             const Matrix4x4 model = tr.localToWorldMatrix();
             const Bounds& b = mr.mesh->bounds();
-            const float width = std::max(g.width1, g.width2) * FloatOf(ids.outline, block, mat, 1.0f);
+            const MeshLook look = ResolveLook(*r);
+            const float width = std::max(g.width1, g.width2) * look.outlineScale;
             const Vector3 c = cp.view.MultiplyPoint3x4(model.MultiplyPoint3x4(b.center));
             if (!frustum.Visible(c, b.radius() * MaxScale(model) + width)) {
                 ++rs._stats.culledRenderers;
                 continue;
             }
             r->_visible = true;
-            DrawPass p;
-            p.mesh = mr.mesh.get();
-            p.texture = mat.mainTexture.get();
-            p.model = model;
-            p.normalMatrix = model.inverse().transpose();
-            p.program = ProgramOf(mat.shader().kind());
-            Color base = ColorOf(ids.color, block, mat, Color::white());
-            if (const ShaderValue* c2 = Lookup(ids.color2, block, mat))
-                base = Color::Lerp(base, c2->value, FloatOf(ids.variant, block, mat, 0.0f));
-            p.uniforms.color = base;
-            p.uniforms.strength = FloatOf(ids.strength, block, mat, 0.0f);
-            p.uniforms.glowColor = ColorOf(ids.glowColor, block, mat, p.uniforms.glowColor);
-            p.uniforms.deepColor = ColorOf(ids.deepColor, block, mat, p.uniforms.deepColor);
-            p.uniforms.pattern = FloatOf(ids.pattern, block, mat, 0.0f);
-            p.uniforms.wave = FloatOf(ids.wave, block, mat, 0.0f);
-            p.uniforms.gloss = FloatOf(ids.gloss, block, mat, 1.0f);
-            const bool transparent = mat.shader().transparent();
-            if (transparent) {
-                p.blend = true;
-                p.depthWrite = false;
-            }
-            p.indexCount = static_cast<uint32_t>(mr.mesh->indices.size());
-            if (p.program == Program::Toon) {
-                const float outlineScale = FloatOf(ids.outline, block, mat, 1.0f);
-                DrawPass hull = p;
-                hull.program = Program::Outline;
-                hull.cullFront = true;
-                hull.texture = nullptr;
-                if (FloatOf(ids.secondOutline, block, mat, 0.0f) > 0.0f && g.width2 > 0) {
-                    hull.uniforms.outlineWidth = g.width2 * outlineScale;
-                    hull.uniforms.outlineColor = g.outline2;
-                    addPass(hull, *r, false);
-                }
-                if (g.width1 > 0 && outlineScale > 0) {
-                    hull.uniforms.outlineWidth = g.width1 * outlineScale;
-                    hull.uniforms.outlinePixels = 1;
-                    hull.uniforms.outlineColor =
-                        ColorOf(ids.outlineColor, block, mat, p.uniforms.outlineColor);
-                    addPass(hull, *r, false);
-                }
-            }
-            addPass(p, *r, transparent);
+            addMesh(*mr.mesh, model, model.inverse().transpose(), look, r->sortingOrder,
+                    model.MultiplyPoint3x4({}));
             break;
         }
         case Renderer::Kind::Sprite: {
@@ -414,10 +577,12 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             const Color tint = ColorOf(ids.color, block, mat, Color::white());
             Vector3 centre;
             if (lr.dotSpacing > 0) {
-                const int dots = PushDots(f, lr, m, camRight, camUp, -(camRot * Vector3::forward()), tint, centre);
+                const int dots =
+                    PushDots(f, lr, m, camRight, camUp, -(camRot * Vector3::forward()), tint, centre);
                 if (dots == 0) continue;
                 p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
-                p.model = Matrix4x4::TRS(centre / static_cast<float>(dots), Quaternion::identity(), Vector3::one());
+                p.model =
+                    Matrix4x4::TRS(centre / static_cast<float>(dots), Quaternion::identity(), Vector3::one());
                 addPass(p, *r, true);
                 break;
             }
@@ -637,8 +802,10 @@ RenderSystem::RenderSystem() : _impl(std::make_unique<Impl>()) {
 }
 
 RenderSystem::~RenderSystem() {
-    for (Renderer* r : _renderers)
+    for (Renderer* r : _renderers) {
         r->_system = nullptr;
+        r->_batchSlot = -1;
+    }
     for (Camera* c : _cameras)
         c->_system = nullptr;
     _impl->backend.reset();
@@ -680,6 +847,10 @@ void RenderSystem::Unregister(Renderer& r) {
     auto it = std::find(_renderers.begin(), _renderers.end(), &r);
     if (it != _renderers.end()) _renderers.erase(it);
     r._system = nullptr;
+    if (r._batchSlot >= 0) { // its batch is merged again before the next frame is drawn
+        r._batchSlot = -1;
+        _impl->batchesDirty = true;
+    }
 }
 
 void RenderSystem::AddOverlaySource(OverlaySource& source) {
@@ -728,14 +899,18 @@ void RenderSystem::RenderFrame(bool present) {
                      frame.width == _impl->window->drawableWidth() &&
                      frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
+    const auto drawn = Clock::now();
     if (present && _impl->backend->hasGpu()) _impl->backend->Present();
-    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(end - start).count();
+    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count();
     _stats = stats;
     _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
     if (_frameLog) {
         _cpuAccum += stats.cpuMilliseconds;
         LogFrameTimes(startSeconds);
+        _previousRender = {stats.cpuMilliseconds - stats.presentMilliseconds, stats.presentMilliseconds};
     }
 }
 
@@ -745,6 +920,7 @@ void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {
     _frameLogStart = _lastFrameStart = -1;
     _frameSampleCount = 0;
     _cpuAccum = 0;
+    _previousRender = {};
 }
 
 // Frame times are measured start to start of the render system's frames, on the real clock.
@@ -753,9 +929,15 @@ void RenderSystem::LogFrameTimes(double now) {
         const float ms = static_cast<float>((now - _lastFrameStart) * 1000.0);
         if (_frameSampleCount < kFrameSamples) _frameTimes[_frameSampleCount++] = ms;
         // A frame a player would see as a hitch, named on its own so it can be found.
+        // The interval holds the last frame's drawing and presenting, then this frame's updates:
+        // the split says whether a hitch is the renderer's or the game's.
         if (ms > kLongFrameMs) {
-            char line[96];
-            std::snprintf(line, sizeof line, "Long frame: %.1f ms (frame %d)", ms, _frames);
+            char line[160];
+            const double rest = std::max(0.0, ms - _previousRender.drawMs - _previousRender.presentMs);
+            std::snprintf(line, sizeof line,
+                          "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
+                          "rest %.1f ms)",
+                          ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
             Log::Info(line);
         }
     }

@@ -39,6 +39,9 @@ struct RenderStats {
     /// its draws, including any time the GL driver holds those calls (all of it is ours with
     /// the headless twin).
     double cpuMilliseconds = 0;
+    /// The part of `cpuMilliseconds` spent presenting the frame (the swap, which waits for the
+    /// GL driver to finish drawing it), ms.
+    double presentMilliseconds = 0;
 };
 
 /// Outcome of an operation that can fail for an outside reason; `error` says why.
@@ -127,6 +130,10 @@ private:
     std::array<float, kFrameSamples> _sortScratch{};
     int _frameSampleCount = 0;
     double _cpuAccum = 0;
+    /// The last logged frame's render time, ms: building and issuing its draws, then presenting.
+    struct RenderSplit {
+        double drawMs = 0, presentMs = 0;
+    } _previousRender;
 };
 
 } // namespace engine

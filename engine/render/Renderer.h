@@ -54,6 +54,8 @@ private:
     MaterialPropertyBlock _block;
     const Material* _ownedMaterial = nullptr; ///< the private copy material() made, if any
     bool _visible = false;
+    int _batchSlot = -1;     ///< its place in the render system's static batches; -1: drawn alone
+    bool _leftBatch = false; ///< static but moved or changed once: drawn alone from then on
     RenderSystem* _system = nullptr;
 };
 
@@ -66,6 +68,11 @@ public:
         sharedMaterial = std::move(material);
     }
     std::shared_ptr<Mesh> mesh;
+    /// Never moves and keeps its look (level geometry): drawn merged with the other static
+    /// renderers near it that look the same apart from colour, one draw (and one outline hull)
+    /// for all of them. A static renderer that moves or changes anyway leaves the merge and
+    /// draws on its own from then on, so it is always drawn where and as it is.
+    bool isStatic = false;
 };
 
 /// One camera-facing square of a BillboardRenderer.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/FloatConversion.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/SqliteMemory.h"
 #include "engine/storage/WalCheckpointer.h"
 
 #include <sqlite3.h>
@@ -173,6 +174,7 @@ OpenStatus CheckLayout(sqlite3* db, bool& hasTable, std::string& reason) {
 
 OpenStatus OpenConnection(const std::string& path, bool inMemory, std::unique_ptr<Connection>& out,
                           std::string& reason) {
+    (void)detail::UseSqliteRecycler(); // before SQLite's first use; a no-op after
     auto c = std::make_unique<Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(inMemory ? ":memory:" : path.c_str(), &c->db, flags, nullptr);

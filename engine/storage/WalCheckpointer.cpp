@@ -1,5 +1,7 @@
 #include "engine/storage/WalCheckpointer.h"
 
+#include "engine/storage/SqliteMemory.h"
+
 #include <sqlite3.h>
 
 namespace engine::detail {
@@ -14,6 +16,7 @@ int OnCommit(void* checkpointer, sqlite3*, const char*, int pages) {
 } // namespace
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& path, std::string& reason) {
+    (void)UseSqliteRecycler();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

@@ -43,7 +43,7 @@ void AppendList(std::string& out, const std::vector<std::string>& list) {
 } // namespace
 
 TrackEventCacheDataQueue::TrackEventCacheDataQueue() {
-    m_pool.reserve(10);
+    m_pool.reserve(kPooledRecords);
 }
 
 void TrackEventCacheDataQueue::Enqueue(std::string_view eventName, const ValueMap* eventData,
@@ -62,6 +62,7 @@ void TrackEventCacheDataQueue::Enqueue(std::string_view eventName, const ValueMa
 }
 
 TrackEventCacheData& TrackEventCacheDataQueue::Dequeue() {
+    if (m_pool.size() == kPooledRecords) m_pool.erase(m_pool.begin()); // the longest-sent goes
     m_pool.push_back(std::move(m_data.front()));
     m_data.pop_front();
     ++m_sentSinceWritten;

@@ -3,7 +3,9 @@
 /// "Analytics_Events_To_Track" as compact JSON:
 ///   {"m_data":[{"eventName":…,"m_eventDataKeys":[…],"m_eventDataValues":[…],
 ///               "m_userDataKeys":[…],"m_userDataValues":[…],"endPoint":0},…]}
-/// Records are pooled: a dequeued record is reused by the next Enqueue.
+/// Records are pooled: a dequeued record is reused by the next Enqueue. The pool keeps the
+/// latest kPooledRecords sent records, so draining a long queue neither grows it (an
+/// allocation while the drain runs) nor holds every sent record.
 ///
 /// A save after a dequeue does not rewrite that text: it stores how many events at its head
 /// have been sent since it was written (under SENT_EVENTS_KEY), so draining a long queue costs
@@ -28,13 +30,16 @@ public:
     /// How many events at the head of the stored text have been sent since it was written.
     static constexpr std::string_view SENT_EVENTS_KEY = "Analytics_Events_To_Track.sent";
 
+    /// Sent records kept for reuse at most.
+    static constexpr std::size_t kPooledRecords = 16;
+
     TrackEventCacheDataQueue();
 
     /// Appends a record filled from the arguments (a pooled one if there is one).
     void Enqueue(std::string_view eventName, const ValueMap* eventData, const ValueMap* userDataDict,
                  ETrackingEndpoint endPoint);
-    /// Removes and returns the oldest record; valid until the next Enqueue. Only on a non-empty
-    /// queue.
+    /// Removes and returns the oldest record; valid until the next Enqueue or for the next
+    /// kPooledRecords - 1 Dequeues, whichever comes first. Only on a non-empty queue.
     TrackEventCacheData& Dequeue();
     std::size_t Count() const { return m_data.size(); }
     /// The waiting record at `index` (0 is the oldest).

@@ -109,7 +109,9 @@ void PrimitiveBody::Awake() {
         if (wave > 0) tint->SetFloat("_Wave", wave);
         // A cloth has no inside for an outline hull to grow from.
         if (shape == "Flag") tint->SetFloat("_Outline", 0.0f);
-        go.AddComponent<engine::MeshRenderer>(mesh, tint);
+        auto& renderer = go.AddComponent<engine::MeshRenderer>(mesh, tint);
+        // Level geometry draws merged with its like; one moved later simply leaves the merge.
+        renderer.isStatic = motion == "Static" && shape != "Creature";
     }
     _built = true;
 }

@@ -38,18 +38,8 @@ void Scenery::Bake() {
     auto baked = std::make_shared<engine::Mesh>("Scenery");
     const engine::Matrix4x4 toLocal = transform().localToWorldMatrix().inverse();
     for (engine::MeshRenderer* r : pieces) {
-        const engine::Matrix4x4 m = toLocal * r->transform().localToWorldMatrix();
-        const engine::Matrix4x4 n = m.inverse().transpose();
-        const engine::Color tint = r->sharedMaterial->color();
-        const uint32_t base = static_cast<uint32_t>(baked->vertices.size());
-        for (engine::Vertex v : r->mesh->vertices) {
-            v.position = m.MultiplyPoint3x4(v.position);
-            v.normal = n.MultiplyVector(v.normal).normalized();
-            v.color = v.color * tint;
-            baked->vertices.push_back(v);
-        }
-        for (uint32_t i : r->mesh->indices)
-            baked->indices.push_back(base + i);
+        baked->AppendTransformed(*r->mesh, toLocal * r->transform().localToWorldMatrix(),
+                                 r->sharedMaterial->color());
         // Off at once, so this frame does not draw the piece twice; gone at the frame's end.
         r->SetEnabled(false);
         world().Destroy(*r);

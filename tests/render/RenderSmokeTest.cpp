@@ -272,7 +272,7 @@ int Luma(Rgb c) {
 TEST_P(GlScene, ToonLightFallsInThreeFlatSteps) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
     Shader::SetGlobalColor("_BrightColor", Color(1, 1, 1, 0)); // no highlight or rim here
-    RenderSettings::sunDirection = Vector3(-1, 0, 0);         // light from the right
+    RenderSettings::sunDirection = Vector3(-1, 0, 0);          // light from the right
     GameObject& go = h.world().CreateObject("Ball");
     go.AddComponent<MeshRenderer>(Primitives::Sphere(1.5f, 64, 48), Material::Toon(Color::white()));
     h.Step();
@@ -440,7 +440,7 @@ TEST_P(GlScene, SkyRunsFromTheHorizonUpToTheZenithUnderFlatClouds) {
     h.Step();
     const Frame cloudy = Read();
     EXPECT_GT(whiter(cloudy, f, 130, 240), 160 * 110 / 30); // over 3% of the upper sky
-    EXPECT_EQ(whiter(cloudy, f, 110, 126), 0);               // the horizon stays clear
+    EXPECT_EQ(whiter(cloudy, f, 110, 126), 0);              // the horizon stays clear
 }
 
 TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
@@ -542,6 +542,57 @@ TEST_P(GlScene, OverlayDrawsInScreenPixelsOverTheScene) {
         }
     EXPECT_GT(white, 40); // the caption's glyphs
     rs->RemoveOverlaySource(ui);
+}
+
+// Static pieces merged into one draw look as they do drawn one by one (placed, turned, scaled,
+// coloured, outlined, patterned), and one that moves after the merge is drawn where it went.
+TEST_P(GlScene, StaticPiecesMergedLookAsTheyDoDrawnApart) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.05f);
+    auto ground = Material::Toon(Color(0.5f, 0.85f, 0.45f));
+    ground->SetFloat("_Pattern", 0.5f);
+    std::vector<MeshRenderer*> pieces{
+        &Cube({0, -1.6f, 1}, ground),
+        &Cube({-1.1f, 0.2f, 0}, Material::Toon(Color(1.0f, 0.55f, 0.3f))),
+        &Cube({1.1f, 0.4f, 0.5f}, Material::Toon(Color(0.3f, 0.6f, 1.0f))),
+    };
+    pieces[0]->transform().SetLocalScale({4, 0.5f, 3});
+    pieces[1]->transform().SetEulerAngles({20, 35, 10});
+    pieces[2]->transform().SetLocalScale({0.6f, 1.4f, 0.8f});
+    pieces[2]->transform().SetEulerAngles({0, -25, 0});
+    GameObject& post = h.world().CreateObject("Post");
+    post.transform().SetPosition({0.2f, 1.3f, 0.8f});
+    pieces.push_back(
+        &post.AddComponent<MeshRenderer>(Primitives::Cylinder(0.3f, 1.2f), Material::Toon(Color::white())));
+
+    auto frameWith = [&](bool isStatic) {
+        for (MeshRenderer* p : pieces)
+            p->isStatic = isStatic;
+        h.Step();
+        return Read();
+    };
+    // Channels apart by more than rounding, over the whole frame.
+    auto differing = [](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.px.size(); i += 4)
+            if (std::abs(a.px[i] - b.px[i]) + std::abs(a.px[i + 1] - b.px[i + 1]) +
+                    std::abs(a.px[i + 2] - b.px[i + 2]) >
+                6)
+                ++n;
+        return n;
+    };
+    const Frame apart = frameWith(false);
+    const int drawsApart = rs->stats().drawCalls;
+    const Frame merged = frameWith(true);
+    EXPECT_LT(rs->stats().drawCalls, drawsApart);
+    EXPECT_LE(differing(apart, merged), 8); // a few edge pixels may round the other way
+
+    // Moved after the merge: the piece shows at its new place, as if it had never been merged.
+    pieces[2]->transform().SetPosition({1.1f, -0.6f, 0.5f});
+    h.Step();
+    const Frame moved = Read();
+    const Frame movedApart = frameWith(false);
+    EXPECT_GT(differing(merged, moved), 100);
+    EXPECT_LE(differing(moved, movedApart), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3),

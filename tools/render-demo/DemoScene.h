@@ -71,7 +71,7 @@ inline GameObject& Solid(World& w, const char* name, std::shared_ptr<Mesh> mesh,
     go.transform().SetPosition(pos);
     go.transform().SetEulerAngles(euler);
     go.transform().SetLocalScale(scale);
-    go.AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+    go.AddComponent<MeshRenderer>(std::move(mesh), std::move(mat)).isStatic = true; // level geometry
     return go;
 }
 

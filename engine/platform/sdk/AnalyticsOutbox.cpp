@@ -1,5 +1,7 @@
 #include "engine/platform/sdk/AnalyticsOutbox.h"
 
+#include "engine/storage/SqliteMemory.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -45,6 +47,7 @@ int Run(sqlite3_stmt* stmt) {
 } // namespace
 
 std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path, std::string& error) {
+    (void)engine::detail::UseSqliteRecycler(); // SQLite's blocks recycled, as for the store
     auto c = std::make_unique<detail::OutboxConnection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {

@@ -252,6 +252,39 @@ TEST_F(HeadlessScene, FrameTimeLogReportsFpsAndPercentiles) {
     EXPECT_FALSE(h.log().Contains("Frame time: "));
 }
 
+// A hitch names where its time went: here an update that stalls, not the renderer.
+TEST_F(HeadlessScene, LongFrameLogSplitsDrawingFromTheUpdates) {
+    struct Stall : Component {
+        void Update() override {
+            if (stall) std::this_thread::sleep_for(std::chrono::milliseconds(130));
+            stall = false;
+        }
+        bool stall = false;
+    };
+    Stall& stall = h.world().CreateObject("Stall").AddComponent<Stall>();
+    rs().SetFrameTimeLog(true, 60.0f);
+    for (int i = 0; i < 3; ++i)
+        h.Step();
+    EXPECT_EQ(h.log().Count("Long frame: "), 0u);
+    stall.stall = true;
+    h.Step();
+    ASSERT_EQ(h.log().Count("Long frame: "), 1u);
+    std::string line;
+    for (const LogLine& l : h.log().Lines())
+        if (l.message.find("Long frame: ") != std::string::npos) line = l.message;
+    float total = 0, drawing = 0, presenting = 0, rest = 0;
+    int frame = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "Long frame: %f ms (frame %d: drawing %f ms, presenting %f ms, updates and the rest %f ms)",
+                          &total, &frame, &drawing, &presenting, &rest),
+              5)
+        << line;
+    EXPECT_EQ(frame, rs().frameCount());
+    EXPECT_GE(rest, 125.0f);
+    EXPECT_LT(drawing + presenting, 20.0f);
+    EXPECT_NEAR(drawing + presenting + rest, total, 0.2f);
+}
+
 TEST(LineRendererTest, PointsAreSetByIndexAndKeepTheirCapacity) {
     Harness h;
     auto& line = h.world().CreateObject("Line").AddComponent<LineRenderer>();

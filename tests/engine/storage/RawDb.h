@@ -1,5 +1,7 @@
 #pragma once
 // A bare SQLite connection for looking at (and tampering with) a store file behind its back.
+#include "engine/storage/SqliteMemory.h"
+
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -11,6 +13,7 @@ namespace storage_test {
 class RawDb {
 public:
     explicit RawDb(const std::string& path) {
+        (void)engine::detail::UseSqliteRecycler(); // as the store would, whichever opens first
         if (sqlite3_open(path.c_str(), &_db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
         sqlite3_busy_timeout(_db, 2000);
     }
