@@ -398,6 +398,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     cp.position = cam.transform().position();
     cp.clearColor = cam.backgroundColor;
     cp.sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
+    if (cp.sky) {
+        static const int cloudsId = PropertyToID("_Clouds");
+        cp.skyRegions = detail::SplitSkyAtHorizon(cp.projection * cp.view, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+    }
     cp.firstPass = f.passes.size();
     const Quaternion camRot = cam.transform().rotation();
     const Vector3 camRight = camRot * Vector3::right(), camUp = camRot * Vector3::up();
@@ -414,7 +418,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         // Opaque: by queue, program and variant, texture, then front to back, so the depth test
         // spares the shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x7F) << 9) | (p.texture ? p.texture->sortId() & 0x1FF : 0);
+            (static_cast<uint64_t>(p.features & 0xFF) << 8) | (p.texture ? p.texture->sortId() & 0xFF : 0);
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -756,15 +760,20 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         tracker.depthWrite = 1; // clearing leaves depth writes on
         bool skyDone = cam.sky == nullptr;
         auto drawSky = [&] {
-            if (tracker.Change(tracker.program, static_cast<int>(Program::Sky)))
-                be.UseProgram(Program::Sky, 0);
-            if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
-            if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
-            if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
-            tracker.Change(tracker.geometry, static_cast<const void*>(&skyGeometry));
-            be.DrawSky(frame, cam);
-            ++stats.drawCalls;
-            ++stats.triangles;
+            for (const detail::SkyRegion& region : cam.skyRegions) {
+                if (region.count < 3) continue;
+                const uint32_t features = region.clouds ? detail::kFeatureClouds : 0;
+                if (tracker.Change(tracker.program,
+                                   static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
+                    be.UseProgram(Program::Sky, features);
+                if (tracker.Change(tracker.cull, 0)) be.SetCull(0);
+                if (tracker.Change(tracker.blend, 0)) be.SetBlend(false);
+                if (tracker.Change(tracker.depthWrite, 0)) be.SetDepthWrite(false);
+                tracker.Change(tracker.geometry, static_cast<const void*>(&skyGeometry));
+                be.DrawSky(frame, cam, region);
+                ++stats.drawCalls;
+                stats.triangles += region.count - 2;
+            }
             skyDone = true;
         };
         for (size_t i = cam.firstPass; i < cam.firstPass + cam.passCount; ++i) {

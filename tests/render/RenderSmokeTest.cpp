@@ -443,6 +443,36 @@ TEST_P(GlScene, SkyRunsFromTheHorizonUpToTheZenithUnderFlatClouds) {
     EXPECT_EQ(whiter(cloudy, f, 110, 126), 0);              // the horizon stays clear
 }
 
+// With clouds on the sky is drawn in two parts that meet at the horizon, clouds only above it.
+// Seen with a tilted horizon, no pixel is left to the clear colour and no pixel is darker than
+// the same sky without clouds: the parts neither gap nor seam, and clouds only ever lighten.
+TEST_P(GlScene, TheSkyAroundATiltedHorizonHasNoGapAndNoSeam) {
+    camera->backgroundColor = Color(1, 0, 1);
+    camera->transform().SetEulerAngles({-8, 0, 30});
+    RenderSettings::skybox->SetFloat("_Clouds", 0.0f);
+    h.Step();
+    const Frame clear = Read();
+    RenderSettings::skybox->SetFloat("_Clouds", 1.0f);
+    h.Step();
+    const Frame cloudy = Read();
+    ASSERT_EQ(clear.px.size(), cloudy.px.size());
+    int unfilled = 0, darker = 0, lighter = 0;
+    for (size_t i = 0; i < cloudy.px.size(); i += 4) {
+        const uint8_t* p = &cloudy.px[i];
+        if (p[0] > 200 && p[1] < 60 && p[2] > 200) ++unfilled;
+        int up = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = p[c] - clear.px[i + c];
+            if (d < -2) ++darker;
+            up = std::max(up, d);
+        }
+        if (up > 30) ++lighter;
+    }
+    EXPECT_EQ(unfilled, 0);
+    EXPECT_EQ(darker, 0);
+    EXPECT_GT(lighter, 160 * 240 / 50); // the clouds do show
+}
+
 TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     Cube({0, 0, 0}, Material::Toon(Color::yellow()));
     GameObject& label = h.world().CreateObject("Label");

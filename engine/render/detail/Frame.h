@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/SkySplit.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +67,7 @@ struct CameraPass {
     Vector3 position;
     Color clearColor;
     const Material* sky = nullptr; ///< null: solid clear colour
+    std::array<SkyRegion, 2> skyRegions{}; ///< where the sky is drawn, each with its program variant
     bool overlay = false;          ///< screen-space layer: no clear, no depth test
     size_t firstPass = 0, passCount = 0;
 };
@@ -113,7 +115,8 @@ public:
     virtual void BindGeometry(const Mesh* mesh) = 0; ///< null: the dynamic buffers
     virtual void BindTexture(const Texture2D* texture) = 0;
     virtual void Draw(const CameraPass& camera, const DrawPass& pass) = 0;
-    virtual void DrawSky(const FrameData& frame, const CameraPass& camera) = 0;
+    /// Fills `region` of the screen with the camera's sky (the sky program in use).
+    virtual void DrawSky(const FrameData& frame, const CameraPass& camera, const SkyRegion& region) = 0;
     virtual void EndFrame() = 0;
     virtual void Present() = 0;
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
@@ -131,7 +134,7 @@ public:
     void BindGeometry(const Mesh*) override {}
     void BindTexture(const Texture2D*) override {}
     void Draw(const CameraPass&, const DrawPass&) override {}
-    void DrawSky(const FrameData&, const CameraPass&) override {}
+    void DrawSky(const FrameData&, const CameraPass&, const SkyRegion&) override {}
     void EndFrame() override {}
     void Present() override {}
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }

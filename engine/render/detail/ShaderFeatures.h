@@ -22,24 +22,26 @@ enum ShaderFeature : uint32_t {
     kFeatureGlow = 1u << 3,       ///< the warm silhouette fill (`strength` != 0)
     kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
     kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
-    kFeatureFlat = 1u << 6,       ///< a mesh of flat faces: each face's light computed once, per vertex
+    kFeatureClouds = 1u << 6,     ///< the sky's cloud layer (clouds on, above the horizon)
+    kFeatureFlat = 1u << 7,       ///< a mesh of flat faces: each face's light computed once, per vertex
 };
-inline constexpr uint32_t kFeatureCount = 7;
+inline constexpr uint32_t kFeatureCount = 8;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_FLAT",
+    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS", "KW_FLAT",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
 inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
-    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss | kFeatureFlat, // Toon
-    kFeatureWave | kFeaturePixelWidth,                                                              // Outline
-    kFeatureTexture | kFeatureWave,                                                                 // Unlit
-    0,                                                                                              // Water
-    0,                                                                                              // Sprite
-    0, // BlobShadow
-    0, // Sky
+    // Toon
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss | kFeatureFlat,
+    kFeatureWave | kFeaturePixelWidth, // Outline
+    kFeatureTexture | kFeatureWave,    // Unlit
+    0,                                 // Water
+    0,                                 // Sprite
+    0,                                 // BlobShadow
+    kFeatureClouds,                    // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {

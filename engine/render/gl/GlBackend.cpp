@@ -27,7 +27,7 @@ struct ProgramInfo {
           strength = -1, outlineColor = -1, outlineWidth = -1, deepColor = -1, dark = -1, top = -1,
           bright = -1, brightness = -1, sun = -1, camera = -1, ambient = -1, time = -1, texture = -1,
           inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1, pattern = -1, wave = -1,
-          viewport = -1, outlinePixels = -1, clouds = -1, gloss = -1;
+          viewport = -1, outlinePixels = -1, clouds = -1, gloss = -1, skyCorners = -1;
     uint32_t cameraStamp = 0;
     DrawUniforms last;
     bool hasLast = false;
@@ -225,7 +225,7 @@ public:
             reinterpret_cast<const void*>(static_cast<uintptr_t>(pass.firstIndex) * sizeof(uint32_t)));
     }
 
-    void DrawSky(const FrameData&, const CameraPass& camera) override {
+    void DrawSky(const FrameData&, const CameraPass& camera, const SkyRegion& region) override {
         ProgramInfo& p = *_current;
         const Matrix4x4 inv = (camera.projection * camera.view).inverse();
         SetMatrix(p.inverseViewProjection, inv);
@@ -234,8 +234,10 @@ public:
         SetColor(p.skyHorizon, m.GetColor("_SkyHorizon"));
         SetColor(p.skyTop, m.GetColor("_SkyTop"));
         SetFloat(p.clouds, m.GetFloat("_Clouds"));
+        static_assert(sizeof(Vector2) == 2 * sizeof(float));
+        if (p.skyCorners >= 0) glUniform2fv(p.skyCorners, region.count, &region.corners[0].x);
         glBindVertexArray(_emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, region.count);
     }
 
     void EndFrame() override {
@@ -357,6 +359,7 @@ private:
         p.outlinePixels = loc("uOutlinePixels");
         p.clouds = loc("uClouds");
         p.gloss = loc("uGloss");
+        p.skyCorners = loc("uSkyCorners");
         glUseProgram(p.id);
         if (p.texture >= 0) glUniform1i(p.texture, 0);
         glUseProgram(0);

@@ -158,10 +158,11 @@ void main() {
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec2 uSkyCorners[6];
 out vec3 vDirection;
 void main() {
-    // One triangle that covers the screen, at the far plane.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // A convex part of the screen (a fan of its corners), at the far plane.
+    vec2 p = uSkyCorners[gl_VertexID];
     // The far plane's points are affine in the screen position (w is the same all over it),
     // so the view direction, unnormalised, interpolates exactly from the corners.
     vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
@@ -288,6 +289,14 @@ uniform vec4 uBrightColor;
 uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
 uniform float uTime;
+// sin(x) to within 0.0011: a parabola over each half-turn, refined once. The bands and crests
+// end in thresholds where that is invisible, and it costs a fraction of a full-precision sin on
+// a software rasteriser.
+float SoftSin(float x) {
+    float t = fract(x * 0.15915494 + 0.5) * 2.0 - 1.0;
+    float y = 4.0 * t * (1.0 - abs(t));
+    return y + 0.225 * (y * abs(y) - y);
+}
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
@@ -297,18 +306,19 @@ void main() {
     vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
     vec3 c = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, facing));
     // Two sets of soft bands drifting across each other.
-    float b1 = sin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
-    float b2 = sin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
+    float b1 = SoftSin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
+    float b2 = SoftSin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
     c = mix(c, uColor.rgb * 1.12 + 0.04, smoothstep(0.55, 0.8, b1 * b2) * 0.5);
     // Thin wavy crests of light.
-    float s = sin(vWorld.x * 0.9 + vWorld.z * 0.5 + uTime * 1.4 + 1.2 * sin(vWorld.z * 0.7 - vWorld.x * 0.3 - uTime * 0.8));
+    float s = SoftSin(vWorld.x * 0.9 + vWorld.z * 0.5 + uTime * 1.4 +
+                      1.2 * SoftSin(vWorld.z * 0.7 - vWorld.x * 0.3 - uTime * 0.8));
     float crestFade = 1.0 - smoothstep(0.4, 1.2, length(fwidth(vWorld.xz)));
     c += vec3(1.0) * smoothstep(0.93, 0.97, s) * 0.22 * crestFade;
     // Sparkle: a few cells twinkle in turn.
     vec2 cell = floor(vWorld.xz * 1.2);
     float r = fract(sin(dot(cell, vec2(127.1, 311.7))) * 43758.5453);
     vec2 f = fract(vWorld.xz * 1.2) - 0.5 - (vec2(r, fract(r * 7.1)) - 0.5) * 0.5;
-    float twinkle = max(sin(uTime * 3.1 + r * 60.0), 0.0);
+    float twinkle = max(SoftSin(uTime * 3.1 + r * 60.0), 0.0);
     c += vec3(1.0) * step(0.88, r) * smoothstep(0.09, 0.02, length(f)) * twinkle * 0.8 * crestFade;
     vec3 h = normalize(-uSunDirection + v);
     c += uBrightColor.rgb * smoothstep(0.97, 0.98, dot(n, h)) * 0.6;
@@ -349,6 +359,7 @@ uniform vec4 uSkyTop;
 uniform float uBrightness;
 uniform float uClouds;
 uniform float uTime;
+#ifdef KW_CLOUDS
 float Hash(vec2 p) {
     return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 }
@@ -365,6 +376,7 @@ float Cloud(vec2 q, float aa) {
     d = min(d, length(f - vec2(0.09, 0.05) * s) - 0.15 * s);
     return 1.0 - smoothstep(-aa, aa, d);
 }
+#endif
 void main() {
     vec3 dir = normalize(vDirection);
     float y = dir.y;
@@ -376,14 +388,16 @@ void main() {
     float sun4 = sun * sun;
     sun4 *= sun4;
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
+#ifdef KW_CLOUDS
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
-    if (uClouds > 0.0 && y > 0.03) {
+    if (y > 0.03) {
         vec2 q = (uCameraPosition.xz * 0.2 + dir.xz * (60.0 / y)) / 70.0 + vec2(uTime * 0.004, uTime * 0.0015);
         float aa = max(length(fwidth(q)) * 1.5, 0.004);
         float cloud = Cloud(q, aa) * smoothstep(0.03, 0.16, y);
         vec3 puff = mix(vec3(1.0, 0.99, 0.97), uSkyHorizon.rgb, 0.18);
         c = mix(c, puff, cloud * 0.92);
     }
+#endif
     fragColor = vec4(c * uBrightness, 1.0);
 }
 )";

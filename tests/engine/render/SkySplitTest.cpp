@@ -1,0 +1,109 @@
+// The sky's screen split at the horizon: every sky pixel is drawn by exactly one region, the
+// one with clouds exactly where the view points above the horizon, and the two regions meet on
+// the very same corners.
+#include "engine/render/detail/SkySplit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace engine;
+using engine::detail::SkyRegion;
+using engine::detail::SplitSkyAtHorizon;
+
+constexpr float kFov = 55.0f, kAspect = 1080.0f / 1920.0f;
+
+bool Inside(const SkyRegion& r, Vector2 p) {
+    if (r.count < 3) return false;
+    float sign = 0;
+    for (int i = 0; i < r.count; ++i) {
+        const Vector2 a = r.corners[i], b = r.corners[(i + 1) % r.count];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0) continue;
+        if (sign == 0) sign = cross;
+        if ((cross > 0) != (sign > 0)) return false;
+    }
+    return true;
+}
+
+/// The height of the normalised view direction through the screen point `p`.
+float ViewHeight(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
+    float h[4];
+    for (int row = 0; row < 4; ++row)
+        h[row] = inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
+    const Vector3 dir = Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye;
+    return dir.y / dir.magnitude();
+}
+
+TEST(SkySplit, EachPointOfTheScreenIsInOneRegionWithCloudsExactlyAboveTheHorizon) {
+    struct Case {
+        const char* name;
+        Vector3 euler; // degrees: pitch (down is positive), yaw, roll
+        int drawnRegions;
+    };
+    const Case cases[] = {
+        {"level: the horizon across the middle", {0, 0, 0}, 2},
+        {"20 degrees down: the horizon near the top", {20, 0, 0}, 2},
+        {"looking up: all above", {-40, 30, 0}, 1},
+        {"looking down: all below", {70, 0, 0}, 1},
+        {"rolled: the horizon crosses a corner", {5, -20, 35}, 2},
+        {"upside down", {10, 0, 180}, 2},
+    };
+    const Vector3 eye{3, 7.5f, -10};
+    for (const Case& c : cases) {
+        const Matrix4x4 vp = Matrix4x4::Perspective(kFov, kAspect, 0.3f, 1000.0f) *
+                             Matrix4x4::View(eye, Quaternion::Euler(c.euler));
+        const Matrix4x4 inverse = vp.inverse();
+        const auto regions = SplitSkyAtHorizon(vp, eye, true);
+        EXPECT_EQ((regions[0].count >= 3) + (regions[1].count >= 3), c.drawnRegions) << c.name;
+        int checked = 0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const Vector2 p{-0.99f + 0.0495f * i, -0.99f + 0.0495f * j};
+                const float height = ViewHeight(inverse, eye, p);
+                if (std::fabs(height) < 1e-3f) continue; // on the horizon itself either will do
+                const bool inAbove = Inside(regions[0], p), inBelow = Inside(regions[1], p);
+                ASSERT_NE(inAbove, inBelow) << c.name << " at " << p.x << ", " << p.y;
+                const SkyRegion& r = inAbove ? regions[0] : regions[1];
+                ASSERT_EQ(r.clouds, height > 0) << c.name << " at " << p.x << ", " << p.y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 1600) << c.name;
+    }
+}
+
+TEST(SkySplit, TheTwoRegionsShareTheirCornersOnTheHorizon) {
+    const Vector3 eye{0, 2, 0};
+    for (float roll : {0.0f, 20.0f, -35.0f, 60.0f}) {
+        const Matrix4x4 vp = Matrix4x4::Perspective(kFov, kAspect, 0.3f, 1000.0f) *
+                             Matrix4x4::View(eye, Quaternion::Euler(5, 0, roll));
+        const auto regions = SplitSkyAtHorizon(vp, eye, true);
+        int shared = 0;
+        for (int i = 0; i < regions[0].count; ++i) {
+            const Vector2 a = regions[0].corners[i];
+            if (std::fabs(a.x) == 1 && std::fabs(a.y) == 1) continue; // a corner of the screen
+            bool found = false;
+            for (int j = 0; j < regions[1].count; ++j)
+                found = found || (regions[1].corners[j].x == a.x && regions[1].corners[j].y == a.y);
+            EXPECT_TRUE(found) << "roll " << roll << ": " << a.x << ", " << a.y << " only above";
+            ++shared;
+        }
+        EXPECT_EQ(shared, 2) << "roll " << roll;
+    }
+}
+
+TEST(SkySplit, WithoutCloudsOneTriangleWithoutCloudsCoversTheScreen) {
+    const Vector3 eye{0, 2, 0};
+    const Matrix4x4 vp = Matrix4x4::Perspective(kFov, kAspect, 0.3f, 1000.0f) *
+                         Matrix4x4::View(eye, Quaternion::Euler(-10, 0, 0));
+    const auto regions = SplitSkyAtHorizon(vp, eye, false);
+    ASSERT_EQ(regions[0].count + regions[1].count, 3);
+    const SkyRegion& r = regions[0].count ? regions[0] : regions[1];
+    EXPECT_FALSE(r.clouds);
+    for (Vector2 corner : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}, Vector2{0, 0}})
+        EXPECT_TRUE(Inside(r, corner)) << corner.x << ", " << corner.y;
+}
+
+} // namespace
