@@ -92,6 +92,10 @@ struct RenderSystem::Impl {
     std::vector<StaticMember> staticMembers;
     bool batchesDirty = false;
 
+    /// The frame's own indices of one camera in draw order (reused each frame).
+    std::vector<uint32_t> packedIndices;
+
+    void CoalesceDynamicPasses(size_t firstPass, size_t firstIndex);
     MeshLook ResolveLook(const Renderer& r) const;
     void SyncStaticBatches(RenderSystem& rs);
     void RebuildStaticBatches(RenderSystem& rs);
@@ -318,6 +322,51 @@ void RenderSystem::Impl::RebuildStaticBatches(RenderSystem& rs) {
         batches[i].mesh->MarkVerticesChanged();
 }
 
+// --- coalescing -----------------------------------------------------------------------------
+
+namespace {
+
+// Sprites, text, lines, particles and shadows: vertices already in world space, so the draw's
+// model matrix is not read and draws of one state can share a call.
+bool WorldSpaceVertices(Program p) {
+    return p == Program::Sprite || p == Program::BlobShadow;
+}
+
+bool Joinable(const DrawPass& a, const DrawPass& b) {
+    return !a.mesh && !b.mesh && WorldSpaceVertices(a.program) && a.program == b.program &&
+           a.features == b.features && a.texture == b.texture && a.blend == b.blend && a.cull == b.cull &&
+           a.cullFront == b.cullFront && a.depthWrite == b.depthWrite && a.uniforms == b.uniforms &&
+           a.firstIndex + a.indexCount == b.firstIndex;
+}
+
+} // namespace
+
+// Draws of the frame's own geometry that follow each other in the sorted order with the same
+// state become one: their indices are laid out in draw order first, and a draw paints its
+// triangles in index order, so the one call paints exactly what the separate ones did.
+void RenderSystem::Impl::CoalesceDynamicPasses(size_t firstPass, size_t firstIndex) {
+    detail::FrameData& f = frame;
+    packedIndices.clear();
+    for (size_t i = firstPass; i < f.passes.size(); ++i) {
+        DrawPass& p = f.passes[i];
+        if (p.mesh) continue;
+        const auto from = f.dynamicIndices.begin() + static_cast<std::ptrdiff_t>(p.firstIndex);
+        p.firstIndex = static_cast<uint32_t>(firstIndex + packedIndices.size());
+        packedIndices.insert(packedIndices.end(), from, from + static_cast<std::ptrdiff_t>(p.indexCount));
+    }
+    std::copy(packedIndices.begin(), packedIndices.end(),
+              f.dynamicIndices.begin() + static_cast<std::ptrdiff_t>(firstIndex));
+    size_t kept = firstPass;
+    for (size_t i = firstPass; i < f.passes.size(); ++i) {
+        if (kept > firstPass && Joinable(f.passes[kept - 1], f.passes[i])) {
+            f.passes[kept - 1].indexCount += f.passes[i].indexCount;
+            continue;
+        }
+        f.passes[kept++] = f.passes[i];
+    }
+    f.passes.resize(kept);
+}
+
 // --- frame building -------------------------------------------------------------------------
 
 void RenderSystem::Impl::Build(RenderSystem& rs) {
@@ -403,6 +452,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         cp.skyRegions = detail::SplitSkyAtHorizon(cp.projection * cp.view, cp.position, cp.sky->GetFloat(cloudsId) > 0);
     }
     cp.firstPass = f.passes.size();
+    const size_t firstIndex = f.dynamicIndices.size();
     const Quaternion camRot = cam.transform().rotation();
     const Vector3 camRight = camRot * Vector3::right(), camUp = camRot * Vector3::up();
     const float tanY = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
@@ -745,6 +795,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
               [](const DrawPass& a, const DrawPass& b) {
                   return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.sequence < b.sequence;
               });
+    CoalesceDynamicPasses(cp.firstPass, firstIndex);
+    cp.passCount = f.passes.size() - cp.firstPass;
     f.cameras.push_back(cp);
 }
 
@@ -943,10 +995,11 @@ void RenderSystem::LogFrameTimes(double now) {
         if (ms > kLongFrameMs) {
             char line[160];
             const double rest = std::max(0.0, ms - _previousRender.drawMs - _previousRender.presentMs);
-            std::snprintf(line, sizeof line,
-                          "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
-                          "rest %.1f ms)",
-                          ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
+            std::snprintf(
+                line, sizeof line,
+                "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
+                "rest %.1f ms)",
+                ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
             Log::Info(line);
         }
     }

@@ -625,6 +625,29 @@ TEST_P(GlScene, StaticPiecesMergedLookAsTheyDoDrawnApart) {
     EXPECT_LE(differing(moved, movedApart), 8);
 }
 
+// Transparent quads that share a draw still paint back to front: the nearer one is on top.
+TEST_P(GlScene, SpritesSharingADrawKeepTheirBackToFrontOrder) {
+    auto white = std::make_shared<Texture2D>(4, 4, Color::white());
+    white->Apply();
+    auto sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 2.0f);
+    auto quad = [&](Vector3 at, Color c) {
+        GameObject& go = h.world().CreateObject("Quad");
+        go.transform().SetPosition(at);
+        auto& r = go.AddComponent<SpriteRenderer>();
+        r.sprite = sprite;
+        r.color = c;
+    };
+    // Added near first, so only the sort puts the far one first.
+    quad({0.3f, 0, -1}, Color(0, 0, 1, 0.7f));
+    quad({-0.3f, 0, 1}, Color(1, 0, 0, 0.7f));
+    h.Step();
+    EXPECT_EQ(rs->stats().drawCalls, 2); // the sky and both quads
+    const Frame f = Read();
+    const Vector3 overlap = camera->WorldToScreenPoint({0, 0, -1});
+    const Rgb c = f.AtScreen(overlap.x, overlap.y);
+    EXPECT_GT(c.b, c.r + 60);
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3),
                          [](const auto& info) {
                              return info.param == GraphicsApi::OpenGL33 ? "GL33" : "GLES3";
