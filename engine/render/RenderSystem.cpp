@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace engine {
 
@@ -164,8 +165,10 @@ struct Frustum {
     }
 };
 
+/// A quad a-b-c-d; `normal` goes in both normal slots unless `outlineNormal` is given (text
+/// carries its outline there).
 void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 uv0, Vector2 uv1,
-              Color col, Vector3 normal) {
+              Color col, Vector3 normal, std::optional<Vector3> outlineNormal = std::nullopt) {
     const uint32_t base = static_cast<uint32_t>(f.dynamicVertices.size());
     const Vector3 ps[4] = {a, b, c, d};
     const Vector2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
@@ -175,7 +178,7 @@ void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, 
         v.normal = normal;
         v.uv = uvs[i];
         v.color = col;
-        v.outlineNormal = normal;
+        v.outlineNormal = outlineNormal.value_or(normal);
         f.dynamicVertices.push_back(v);
     }
     f.dynamicIndices.insert(f.dynamicIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -433,6 +436,8 @@ void RenderSystem::Impl::BuildOverlay(RenderSystem& rs) {
         p.depthWrite = false;
         p.firstIndex = ibase + b.firstIndex;
         p.indexCount = b.indexCount;
+        p.uniforms.textOutline = b.outlinedText ? 1.0f : 0.0f;
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
         f.passes.push_back(p);
     }
     cp.passCount = f.passes.size() - cp.firstPass;
@@ -468,7 +473,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         // Opaque: by queue, program and variant, texture, then front to back, so the depth test
         // spares the shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0xFF) << 8) | (p.texture ? p.texture->sortId() & 0xFF : 0);
+            (static_cast<uint64_t>(p.features & 0x1FF) << 7) | (p.texture ? p.texture->sortId() & 0x7F : 0);
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -721,17 +726,21 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             p.depthWrite = false;
             p.cull = false;
             p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
-            const float o = tl.outlineWidth * font.lineHeight();
-            const int copies = tl.outlineWidth > 0 ? 9 : 1;
-            for (int k = 0; k < copies; ++k) {
-                // Eight offset copies in the outline colour under the text itself.
-                const bool main = k == copies - 1;
-                const float ang = k * Mathf::PI / 4;
-                const float dx = main ? 0 : std::cos(ang) * o, dy = main ? 0 : std::sin(ang) * o;
-                const Color col = main ? tl.color : tl.outlineColor;
+            // The outline ring is baked into the font atlas: every glyph's ring first, then every
+            // glyph, so no letter's ring covers its neighbour; one draw either way.
+            const float o = std::min(tl.outlineWidth * font.lineHeight(), Font::kMaxOutline);
+            const bool outlined = o > 0;
+            p.uniforms.textOutline = outlined ? 1.0f : 0.0f;
+            for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
+                const bool ring = pass == 0;
+                // The ring's colour and width ride in the normal slots (see the sprite program).
+                const Color col = ring ? Color(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b, 0) : tl.color;
+                const Vector3 ringColor = ring ? Vector3(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b)
+                                               : normal;
+                const Vector3 ringWidth{ring ? tl.outlineColor.a : 0.0f, ring ? o : 0.0f, 0};
                 float penX = -extent.x * 0.5f;
                 float penY = extent.y * 0.5f - font.ascent();
-                float lineStartX = penX;
+                const float lineStartX = penX;
                 for (size_t i = 0; i < tl.text.size();) {
                     const char32_t cp32 = Font::NextCodePoint(tl.text, i);
                     if (cp32 == U'\n') {
@@ -739,16 +748,15 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                         penY -= font.lineHeight();
                         continue;
                     }
-                    const Font::Glyph& gl = font.GetGlyph(cp32);
-                    if (gl.x1 > gl.x0) {
-                        auto at = [&](float x, float y) {
-                            return origin + ax * ((x + dx) * scale) + ay * ((y + dy) * scale);
-                        };
+                    const Font::Glyph& glyph = font.GetGlyph(cp32);
+                    if (glyph.x1 > glyph.x0) {
+                        const Font::Glyph gl = ring ? font.WithOutline(glyph, o) : glyph;
+                        auto at = [&](float x, float y) { return origin + ax * (x * scale) + ay * (y * scale); };
                         PushQuad(f, at(penX + gl.x0, penY + gl.y0), at(penX + gl.x1, penY + gl.y0),
                                  at(penX + gl.x1, penY + gl.y1), at(penX + gl.x0, penY + gl.y1),
-                                 {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, normal);
+                                 {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, ringColor, ringWidth);
                     }
-                    penX += gl.advance;
+                    penX += glyph.advance;
                 }
             }
             p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;

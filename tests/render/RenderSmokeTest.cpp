@@ -498,6 +498,60 @@ TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
 }
 
+// A label's outline is baked round its glyphs: across the middle of an 'I' the frame runs sky,
+// outline, the glyph's own colour, outline, sky, the two rims as wide as each other and about
+// as wide as asked; a label without an outline is the glyph alone.
+TEST_P(GlScene, ALabelsGlyphSitsInsideItsOutlineRing) {
+    GameObject& go = h.world().CreateObject("Label");
+    TextLabel& label = go.AddComponent<TextLabel>();
+    label.text = "I";
+    label.size = 2.0f;
+    label.color = Color::red();
+    label.outlineColor = Color::blue();
+    label.outlineWidth = 0.08f;
+    struct Run {
+        char kind;
+        int length;
+    };
+    const auto rowRuns = [&] {
+        h.Step();
+        const Frame f = Read();
+        const Vector3 c = camera->WorldToScreenPoint({0, 0, 0});
+        std::vector<Run> runs;
+        for (int x = 0; x < f.w; ++x) {
+            const Rgb p = f.AtScreen(static_cast<float>(x), c.y);
+            const char kind = p.r > 180 && p.g < 80 && p.b < 80   ? 'r'
+                              : p.b > 180 && p.r < 60 && p.g < 60 ? 'b'
+                                                                  : '.';
+            if (runs.empty() || runs.back().kind != kind)
+                runs.push_back({kind, 1});
+            else
+                ++runs.back().length;
+        }
+        // Edge pixels blend one colour into the next: a short run of neither between two
+        // colours is part of an edge.
+        std::vector<Run> merged;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const bool edge = runs[i].kind == '.' && runs[i].length <= 2 && i > 0 && i + 1 < runs.size();
+            if (!edge) merged.push_back(runs[i]);
+        }
+        std::string kinds;
+        for (const Run& r : merged)
+            kinds += r.kind;
+        return std::pair{kinds, merged};
+    };
+    const auto [kinds, runs] = rowRuns();
+    ASSERT_EQ(kinds, ".brb.");
+    const float pixelsPerMetre = 240.0f / (2 * 6 * std::tan(camera->fieldOfView * Mathf::Deg2Rad / 2));
+    const float rim = label.outlineWidth * label.size * pixelsPerMetre;
+    EXPECT_LE(std::abs(runs[1].length - runs[3].length), 1);
+    EXPECT_NEAR(runs[1].length, rim, 2.0f);
+    EXPECT_GT(runs[2].length, 8);
+
+    label.outlineWidth = 0;
+    EXPECT_EQ(rowRuns().first, ".r.");
+}
+
 // A presented frame goes straight to the window, where it cannot be read back; reading then
 // shows the current state (not an older offscreen frame), the same as an offscreen frame of it.
 TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
