@@ -437,7 +437,7 @@ void RenderSystem::Impl::BuildOverlay(RenderSystem& rs) {
         p.firstIndex = ibase + b.firstIndex;
         p.indexCount = b.indexCount;
         p.uniforms.textOutline = b.outlinedText ? 1.0f : 0.0f;
-        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, false);
         f.passes.push_back(p);
     }
     cp.passCount = f.passes.size() - cp.firstPass;
