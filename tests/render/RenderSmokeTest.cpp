@@ -728,7 +728,8 @@ TEST(RenderDemoTest, ScreenshotShowsSkyLevelAndManyColours) {
             const Color c = png->GetPixel(x, y);
             colours.insert((static_cast<int>(c.r * 15) << 8) | (static_cast<int>(c.g * 15) << 4) |
                            static_cast<int>(c.b * 15));
-            if (y > png->height() * 9 / 10) { // the top tenth (rows run bottom to top)
+            // The top thirtieth (rows run bottom to top): above the far hills on the horizon.
+            if (y > png->height() * 29 / 30) {
                 ++top;
                 if (c.b > c.r + 0.05f && c.b > 0.7f) ++skyish;
             }
