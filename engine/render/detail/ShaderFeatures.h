@@ -23,12 +23,13 @@ enum ShaderFeature : uint32_t {
     kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
     kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
     kFeatureClouds = 1u << 6,     ///< the sky's cloud layer (clouds on, above the horizon)
+    kFeatureSun = 1u << 7,        ///< the sky's sun disc and glow (within reach of the view)
 };
-inline constexpr uint32_t kFeatureCount = 7;
+inline constexpr uint32_t kFeatureCount = 8;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS",
+    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS", "KW_SUN",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
@@ -39,7 +40,7 @@ inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProg
     0,                                                                               // Water
     0,                                                                               // Sprite
     0,                                                                               // BlobShadow
-    kFeatureClouds,                                                                  // Sky
+    kFeatureClouds | kFeatureSun,                                                    // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {

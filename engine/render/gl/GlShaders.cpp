@@ -346,10 +346,12 @@ void main() {
     // the side's exponent (a software rasteriser evaluates both arms of a branch).
     bool above = y > 0.0;
     vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
+#ifdef KW_SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     float sun4 = sun * sun;
     sun4 *= sun4;
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
+#endif
 #ifdef KW_CLOUDS
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
     if (y > 0.03) {
