@@ -11,8 +11,12 @@ void UiOverlay::BuildOverlay(OverlayList& list, int, int) {
     if (!ui) return;
     ui->BuildDrawLists(); // no work when nothing changed
     for (const Canvas* canvas : ui->rootCanvases())
-        for (const UiQuad& q : canvas->drawList().quads)
-            list.AddQuad(q.rect, q.texture, q.color, q.uv);
+        for (const UiQuad& q : canvas->drawList().quads) {
+            if (q.outlinedGlyph)
+                list.AddOutlinedGlyph(q.rect, q.texture, q.color, q.uv, q.outlineColor, q.outlineWidth);
+            else
+                list.AddQuad(q.rect, q.texture, q.color, q.uv);
+        }
 }
 
 } // namespace engine

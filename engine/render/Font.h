@@ -35,8 +35,18 @@ public:
     float pixelHeight() const { return _pixelHeight; }
     float ascent() const { return _ascent; }
     float lineHeight() const { return _lineHeight; }
-    /// White glyphs in the alpha channel.
+    /// The glyphs' coverage in alpha; green and blue white; red white inside a glyph and one
+    /// level darker per `kDistanceSteps`-th of a pixel outside it, so an outline of any width up
+    /// to `kMaxOutline` is one lookup (plain sampling sees white glyphs).
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
+
+    /// The widest outline the atlas keeps round each glyph, pixels at the baked size.
+    static constexpr float kMaxOutline = 10.0f;
+    /// Levels of the red channel per pixel of distance outside a glyph.
+    static constexpr float kDistanceSteps = 8.0f;
+    /// `glyph` grown by an outline `pixels` wide (at the baked size, at most `kMaxOutline`) on
+    /// every side, placement and texture rectangle alike.
+    Glyph WithOutline(const Glyph& glyph, float pixels) const;
 
     /// Decodes the next UTF-8 code point at `i`, advancing it (U+FFFD on bad input).
     static char32_t NextCodePoint(std::string_view s, size_t& i);

@@ -14,6 +14,19 @@ void OverlayList::Clear() {
 }
 
 void OverlayList::AddQuad(Rect s, const Texture2D* texture, Color color, Rect uv) {
+    Add(s, texture, color, uv, false, Vector3::back(), Vector3::back());
+}
+
+void OverlayList::AddOutlinedGlyph(Rect s, const Texture2D* fontTexture, Color color, Rect uv, Color outlineColor,
+                                   float outlineWidth) {
+    // The outline rides in the normal slots (see the sprite program's text outline).
+    const bool ring = outlineWidth > 0;
+    Add(s, fontTexture, color, uv, true, {outlineColor.r, outlineColor.g, outlineColor.b},
+        {ring ? outlineColor.a : 0.0f, ring ? outlineWidth : 0.0f, 0});
+}
+
+void OverlayList::Add(Rect s, const Texture2D* texture, Color color, Rect uv, bool outlinedText, Vector3 normal,
+                      Vector3 outlineNormal) {
     const uint32_t base = static_cast<uint32_t>(_vertices.size());
     const Vector3 ps[4] = {
         {s.xMin(), s.yMin(), 0}, {s.xMax(), s.yMin(), 0}, {s.xMax(), s.yMax(), 0}, {s.xMin(), s.yMax(), 0}};
@@ -22,17 +35,18 @@ void OverlayList::AddQuad(Rect s, const Texture2D* texture, Color color, Rect uv
     for (int i = 0; i < 4; ++i) {
         Vertex v;
         v.position = ps[i];
-        v.normal = v.outlineNormal = Vector3::back();
+        v.normal = normal;
+        v.outlineNormal = outlineNormal;
         v.uv = uvs[i];
         v.color = color;
         _vertices.push_back(v);
     }
     const uint32_t first = static_cast<uint32_t>(_indices.size());
     _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    if (!_batches.empty() && _batches.back().texture == texture) {
+    if (!_batches.empty() && _batches.back().texture == texture && _batches.back().outlinedText == outlinedText) {
         _batches.back().indexCount += 6;
     } else {
-        _batches.push_back({texture, first, 6});
+        _batches.push_back({texture, first, 6, outlinedText});
     }
 }
 

@@ -23,6 +23,11 @@ class OverlayList {
 public:
     /// A textured quad over `screen`; `uv` is the texture rectangle (0..1, v up); null texture: white.
     void AddQuad(Rect screen, const Texture2D* texture, Color color = Color::white(), Rect uv = {0, 0, 1, 1});
+    /// A quad of a font atlas (Font::texture()) drawn with its baked outline: `outlineWidth`
+    /// pixels at the font's baked size in `outlineColor` (0 wide: the glyph alone, in a batch
+    /// that can hold outlined ones).
+    void AddOutlinedGlyph(Rect screen, const Texture2D* fontTexture, Color color, Rect uv, Color outlineColor,
+                          float outlineWidth);
     /// A sprite stretched over `screen`.
     void AddSprite(Rect screen, const Sprite& sprite, Color color = Color::white());
     /// One line of text per '\n' starting at `topLeft` (the top of the first line), `pixelHeight`
@@ -35,6 +40,8 @@ public:
     struct Batch {
         const Texture2D* texture = nullptr;
         uint32_t firstIndex = 0, indexCount = 0;
+        /// Glyphs with their baked outline (AddOutlinedGlyph).
+        bool outlinedText = false;
     };
     const std::vector<Vertex>& vertices() const { return _vertices; }
     const std::vector<uint32_t>& indices() const { return _indices; }
@@ -42,6 +49,9 @@ public:
     size_t quadCount() const { return _indices.size() / 6; }
 
 private:
+    void Add(Rect screen, const Texture2D* texture, Color color, Rect uv, bool outlinedText, Vector3 normal,
+             Vector3 outlineNormal);
+
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<Batch> _batches;

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace engine {
 
@@ -90,6 +91,10 @@ struct RenderSystem::Impl {
     std::vector<StaticMember> staticMembers;
     bool batchesDirty = false;
 
+    /// The frame's own indices of one camera in draw order (reused each frame).
+    std::vector<uint32_t> packedIndices;
+
+    void CoalesceDynamicPasses(size_t firstPass, size_t firstIndex);
     MeshLook ResolveLook(const Renderer& r) const;
     void SyncStaticBatches(RenderSystem& rs);
     void RebuildStaticBatches(RenderSystem& rs);
@@ -158,8 +163,10 @@ struct Frustum {
     }
 };
 
+/// A quad a-b-c-d; `normal` goes in both normal slots unless `outlineNormal` is given (text
+/// carries its outline there).
 void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 uv0, Vector2 uv1,
-              Color col, Vector3 normal) {
+              Color col, Vector3 normal, std::optional<Vector3> outlineNormal = std::nullopt) {
     const uint32_t base = static_cast<uint32_t>(f.dynamicVertices.size());
     const Vector3 ps[4] = {a, b, c, d};
     const Vector2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
@@ -169,7 +176,7 @@ void PushQuad(detail::FrameData& f, Vector3 a, Vector3 b, Vector3 c, Vector3 d, 
         v.normal = normal;
         v.uv = uvs[i];
         v.color = col;
-        v.outlineNormal = normal;
+        v.outlineNormal = outlineNormal.value_or(normal);
         f.dynamicVertices.push_back(v);
     }
     f.dynamicIndices.insert(f.dynamicIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -314,6 +321,51 @@ void RenderSystem::Impl::RebuildStaticBatches(RenderSystem& rs) {
         batches[i].mesh->MarkVerticesChanged();
 }
 
+// --- coalescing -----------------------------------------------------------------------------
+
+namespace {
+
+// Sprites, text, lines, particles and shadows: vertices already in world space, so the draw's
+// model matrix is not read and draws of one state can share a call.
+bool WorldSpaceVertices(Program p) {
+    return p == Program::Sprite || p == Program::BlobShadow;
+}
+
+bool Joinable(const DrawPass& a, const DrawPass& b) {
+    return !a.mesh && !b.mesh && WorldSpaceVertices(a.program) && a.program == b.program &&
+           a.features == b.features && a.texture == b.texture && a.blend == b.blend && a.cull == b.cull &&
+           a.cullFront == b.cullFront && a.depthWrite == b.depthWrite && a.uniforms == b.uniforms &&
+           a.firstIndex + a.indexCount == b.firstIndex;
+}
+
+} // namespace
+
+// Draws of the frame's own geometry that follow each other in the sorted order with the same
+// state become one: their indices are laid out in draw order first, and a draw paints its
+// triangles in index order, so the one call paints exactly what the separate ones did.
+void RenderSystem::Impl::CoalesceDynamicPasses(size_t firstPass, size_t firstIndex) {
+    detail::FrameData& f = frame;
+    packedIndices.clear();
+    for (size_t i = firstPass; i < f.passes.size(); ++i) {
+        DrawPass& p = f.passes[i];
+        if (p.mesh) continue;
+        const auto from = f.dynamicIndices.begin() + static_cast<std::ptrdiff_t>(p.firstIndex);
+        p.firstIndex = static_cast<uint32_t>(firstIndex + packedIndices.size());
+        packedIndices.insert(packedIndices.end(), from, from + static_cast<std::ptrdiff_t>(p.indexCount));
+    }
+    std::copy(packedIndices.begin(), packedIndices.end(),
+              f.dynamicIndices.begin() + static_cast<std::ptrdiff_t>(firstIndex));
+    size_t kept = firstPass;
+    for (size_t i = firstPass; i < f.passes.size(); ++i) {
+        if (kept > firstPass && Joinable(f.passes[kept - 1], f.passes[i])) {
+            f.passes[kept - 1].indexCount += f.passes[i].indexCount;
+            continue;
+        }
+        f.passes[kept++] = f.passes[i];
+    }
+    f.passes.resize(kept);
+}
+
 // --- frame building -------------------------------------------------------------------------
 
 void RenderSystem::Impl::Build(RenderSystem& rs) {
@@ -380,6 +432,8 @@ void RenderSystem::Impl::BuildOverlay(RenderSystem& rs) {
         p.depthWrite = false;
         p.firstIndex = ibase + b.firstIndex;
         p.indexCount = b.indexCount;
+        p.uniforms.textOutline = b.outlinedText ? 1.0f : 0.0f;
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
         f.passes.push_back(p);
     }
     cp.passCount = f.passes.size() - cp.firstPass;
@@ -401,6 +455,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
     cp.firstPass = f.passes.size();
+    const size_t firstIndex = f.dynamicIndices.size();
     const Quaternion camRot = cam.transform().rotation();
     const Vector3 camRight = camRot * Vector3::right(), camUp = camRot * Vector3::up();
     const float tanY = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
@@ -668,17 +723,21 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             p.depthWrite = false;
             p.cull = false;
             p.firstIndex = static_cast<uint32_t>(f.dynamicIndices.size());
-            const float o = tl.outlineWidth * font.lineHeight();
-            const int copies = tl.outlineWidth > 0 ? 9 : 1;
-            for (int k = 0; k < copies; ++k) {
-                // Eight offset copies in the outline colour under the text itself.
-                const bool main = k == copies - 1;
-                const float ang = k * Mathf::PI / 4;
-                const float dx = main ? 0 : std::cos(ang) * o, dy = main ? 0 : std::sin(ang) * o;
-                const Color col = main ? tl.color : tl.outlineColor;
+            // The outline ring is baked into the font atlas: every glyph's ring first, then every
+            // glyph, so no letter's ring covers its neighbour; one draw either way.
+            const float o = std::min(tl.outlineWidth * font.lineHeight(), Font::kMaxOutline);
+            const bool outlined = o > 0;
+            p.uniforms.textOutline = outlined ? 1.0f : 0.0f;
+            for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
+                const bool ring = pass == 0;
+                // The ring's colour and width ride in the normal slots (see the sprite program).
+                const Color col = ring ? Color(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b, 0) : tl.color;
+                const Vector3 ringColor = ring ? Vector3(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b)
+                                               : normal;
+                const Vector3 ringWidth{ring ? tl.outlineColor.a : 0.0f, ring ? o : 0.0f, 0};
                 float penX = -extent.x * 0.5f;
                 float penY = extent.y * 0.5f - font.ascent();
-                float lineStartX = penX;
+                const float lineStartX = penX;
                 for (size_t i = 0; i < tl.text.size();) {
                     const char32_t cp32 = Font::NextCodePoint(tl.text, i);
                     if (cp32 == U'\n') {
@@ -686,16 +745,15 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                         penY -= font.lineHeight();
                         continue;
                     }
-                    const Font::Glyph& gl = font.GetGlyph(cp32);
-                    if (gl.x1 > gl.x0) {
-                        auto at = [&](float x, float y) {
-                            return origin + ax * ((x + dx) * scale) + ay * ((y + dy) * scale);
-                        };
+                    const Font::Glyph& glyph = font.GetGlyph(cp32);
+                    if (glyph.x1 > glyph.x0) {
+                        const Font::Glyph gl = ring ? font.WithOutline(glyph, o) : glyph;
+                        auto at = [&](float x, float y) { return origin + ax * (x * scale) + ay * (y * scale); };
                         PushQuad(f, at(penX + gl.x0, penY + gl.y0), at(penX + gl.x1, penY + gl.y0),
                                  at(penX + gl.x1, penY + gl.y1), at(penX + gl.x0, penY + gl.y1),
-                                 {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, normal);
+                                 {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, ringColor, ringWidth);
                     }
-                    penX += gl.advance;
+                    penX += glyph.advance;
                 }
             }
             p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
@@ -742,6 +800,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
               [](const DrawPass& a, const DrawPass& b) {
                   return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.sequence < b.sequence;
               });
+    CoalesceDynamicPasses(cp.firstPass, firstIndex);
+    cp.passCount = f.passes.size() - cp.firstPass;
     f.cameras.push_back(cp);
 }
 
@@ -941,10 +1001,11 @@ void RenderSystem::LogFrameTimes(double now) {
         if (ms > kLongFrameMs) {
             char line[160];
             const double rest = std::max(0.0, ms - _previousRender.drawMs - _previousRender.presentMs);
-            std::snprintf(line, sizeof line,
-                          "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
-                          "rest %.1f ms)",
-                          ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
+            std::snprintf(
+                line, sizeof line,
+                "Long frame: %.1f ms (frame %d: drawing %.1f ms, presenting %.1f ms, updates and the "
+                "rest %.1f ms)",
+                ms, _frames, _previousRender.drawMs, _previousRender.presentMs, rest);
             Log::Info(line);
         }
     }

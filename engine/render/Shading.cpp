@@ -151,6 +151,7 @@ uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool texture
     if (u.strength != 0) f |= kFeatureGlow;
     if (u.gloss != 0) f |= kFeatureGloss;
     if (u.outlinePixels > 0.5f) f |= kFeaturePixelWidth;
+    if (u.textOutline > 0.5f) f |= kFeatureTextOutline;
     return f & FeatureMask(program);
 }
 

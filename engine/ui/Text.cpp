@@ -204,40 +204,49 @@ void Text::Populate(UiDrawList& list, const GraphicContext& ctx) {
         const int column = static_cast<int>(_alignment) % 3, row = static_cast<int>(_alignment) / 3;
         const float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + block.y * 0.5f : r.y + block.y;
         const Texture2D* texture = font->texture().get();
-        // The rim first (all of it, so no glyph's rim covers its neighbour), then the glyphs.
-        static constexpr float kRim[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                             {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        // The rim first (all of it, so no glyph's rim covers its neighbour), then the glyphs;
+        // the rim is baked round each glyph of the font atlas, so it is one quad a glyph.
         const float rim = _outlineWidth * ctx.canvasScale;
-        for (int pass = rim > 0 ? 0 : 8; pass < 9; ++pass) {
-            const bool outline = pass < 8;
-            const float ox = outline ? kRim[pass][0] * rim : 0, oy = outline ? kRim[pass][1] * rim : 0;
-            Color rimColor = _outlineColor;
-            rimColor.a *= run.color.a;
+        const float rimAtlas = scale > 0 ? std::min(rim / scale, Font::kMaxOutline) : 0; // baked font pixels
+        const bool outlined = rimAtlas > 0;
+        Color rimColor = _outlineColor;
+        rimColor.a *= run.color.a;
+        for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
+            const bool outline = pass == 0;
             size_t span = 0;
             for (size_t l = 0; l < _lines.size(); ++l) {
                 const Line& line = _lines[l];
                 float x = column == 0   ? r.x
                           : column == 1 ? r.x + (r.width - line.width) * 0.5f
                                         : r.xMax() - line.width;
-                x += ox;
-                const float baseline = top - font->ascent() * scale - lineHeight * static_cast<float>(l) + oy;
+                const float baseline = top - font->ascent() * scale - lineHeight * static_cast<float>(l);
                 size_t i = line.begin;
                 while (i < line.end) {
                     while (span + 1 < _spans.size() && i >= _spans[span].begin + _spans[span].length)
                         ++span;
                     const size_t at = i;
-                    const Font::Glyph& g = font->GetGlyph(Font::NextCodePoint(_display, i));
-                    if (g.x1 > g.x0 && g.y1 > g.y0) {
-                        Color c = outline ? rimColor : run.color;
-                        if (!outline && span < _spans.size() && _spans[span].hasColor && at >= _spans[span].begin) {
+                    const Font::Glyph& glyph = font->GetGlyph(Font::NextCodePoint(_display, i));
+                    if (glyph.x1 > glyph.x0 && glyph.y1 > glyph.y0) {
+                        const Font::Glyph g = outline ? font->WithOutline(glyph, rimAtlas) : glyph;
+                        Color c = run.color;
+                        if (outline) {
+                            c.a = 0; // the ring alone
+                        } else if (span < _spans.size() && _spans[span].hasColor && at >= _spans[span].begin) {
                             const Color& sc = _spans[span].color;
                             c = {sc.r, sc.g, sc.b, sc.a * run.color.a};
                         }
-                        list.quads.push_back({Rect(x + g.x0 * scale, baseline + g.y0 * scale,
-                                                   (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale),
-                                              Rect(g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0), c, texture});
+                        UiQuad q;
+                        q.rect = Rect(x + g.x0 * scale, baseline + g.y0 * scale, (g.x1 - g.x0) * scale,
+                                      (g.y1 - g.y0) * scale);
+                        q.uv = Rect(g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0);
+                        q.color = c;
+                        q.texture = texture;
+                        q.outlinedGlyph = outlined;
+                        q.outlineColor = rimColor;
+                        q.outlineWidth = outline ? rimAtlas : 0;
+                        list.quads.push_back(q);
                     }
-                    x += g.advance * scale;
+                    x += glyph.advance * scale;
                 }
             }
         }

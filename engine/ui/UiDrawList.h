@@ -28,6 +28,12 @@ struct UiQuad {
     const Texture2D* texture = nullptr;
     float rotation = 0; ///< radians, counter-clockwise; 0 for an upright quad
     Vector2 origin;     ///< screen point the quad turns about
+    /// A glyph of outlined text: `texture` is a font atlas whose baked outline ring is drawn
+    /// `outlineWidth` pixels wide (at the font's baked size) in `outlineColor`; 0 wide, the glyph
+    /// alone.
+    bool outlinedGlyph = false;
+    Color outlineColor;
+    float outlineWidth = 0;
 };
 
 /// One text label as laid out: its rect, the size chosen (after best fit) and where its glyph

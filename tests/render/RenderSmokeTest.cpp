@@ -435,6 +435,60 @@ TEST_P(GlScene, CaptureWritesAPngOfTheFrame) {
     EXPECT_NE(bad.error.find("cannot write"), std::string::npos);
 }
 
+// A label's outline is baked round its glyphs: across the middle of an 'I' the frame runs sky,
+// outline, the glyph's own colour, outline, sky, the two rims as wide as each other and about
+// as wide as asked; a label without an outline is the glyph alone.
+TEST_P(GlScene, ALabelsGlyphSitsInsideItsOutlineRing) {
+    GameObject& go = h.world().CreateObject("Label");
+    TextLabel& label = go.AddComponent<TextLabel>();
+    label.text = "I";
+    label.size = 2.0f;
+    label.color = Color::red();
+    label.outlineColor = Color::blue();
+    label.outlineWidth = 0.08f;
+    struct Run {
+        char kind;
+        int length;
+    };
+    const auto rowRuns = [&] {
+        h.Step();
+        const Frame f = Read();
+        const Vector3 c = camera->WorldToScreenPoint({0, 0, 0});
+        std::vector<Run> runs;
+        for (int x = 0; x < f.w; ++x) {
+            const Rgb p = f.AtScreen(static_cast<float>(x), c.y);
+            const char kind = p.r > 180 && p.g < 80 && p.b < 80   ? 'r'
+                              : p.b > 180 && p.r < 60 && p.g < 60 ? 'b'
+                                                                  : '.';
+            if (runs.empty() || runs.back().kind != kind)
+                runs.push_back({kind, 1});
+            else
+                ++runs.back().length;
+        }
+        // Edge pixels blend one colour into the next: a short run of neither between two
+        // colours is part of an edge.
+        std::vector<Run> merged;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const bool edge = runs[i].kind == '.' && runs[i].length <= 2 && i > 0 && i + 1 < runs.size();
+            if (!edge) merged.push_back(runs[i]);
+        }
+        std::string kinds;
+        for (const Run& r : merged)
+            kinds += r.kind;
+        return std::pair{kinds, merged};
+    };
+    const auto [kinds, runs] = rowRuns();
+    ASSERT_EQ(kinds, ".brb.");
+    const float pixelsPerMetre = 240.0f / (2 * 6 * std::tan(camera->fieldOfView * Mathf::Deg2Rad / 2));
+    const float rim = label.outlineWidth * label.size * pixelsPerMetre;
+    EXPECT_LE(std::abs(runs[1].length - runs[3].length), 1);
+    EXPECT_NEAR(runs[1].length, rim, 2.0f);
+    EXPECT_GT(runs[2].length, 8);
+
+    label.outlineWidth = 0;
+    EXPECT_EQ(rowRuns().first, ".r.");
+}
+
 // A presented frame goes straight to the window, where it cannot be read back; reading then
 // shows the current state (not an older offscreen frame), the same as an offscreen frame of it.
 TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
@@ -560,6 +614,29 @@ TEST_P(GlScene, StaticPiecesMergedLookAsTheyDoDrawnApart) {
     const Frame movedApart = frameWith(false);
     EXPECT_GT(differing(merged, moved), 100);
     EXPECT_LE(differing(moved, movedApart), 8);
+}
+
+// Transparent quads that share a draw still paint back to front: the nearer one is on top.
+TEST_P(GlScene, SpritesSharingADrawKeepTheirBackToFrontOrder) {
+    auto white = std::make_shared<Texture2D>(4, 4, Color::white());
+    white->Apply();
+    auto sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 2.0f);
+    auto quad = [&](Vector3 at, Color c) {
+        GameObject& go = h.world().CreateObject("Quad");
+        go.transform().SetPosition(at);
+        auto& r = go.AddComponent<SpriteRenderer>();
+        r.sprite = sprite;
+        r.color = c;
+    };
+    // Added near first, so only the sort puts the far one first.
+    quad({0.3f, 0, -1}, Color(0, 0, 1, 0.7f));
+    quad({-0.3f, 0, 1}, Color(1, 0, 0, 0.7f));
+    h.Step();
+    EXPECT_EQ(rs->stats().drawCalls, 2); // the sky and both quads
+    const Frame f = Read();
+    const Vector3 overlap = camera->WorldToScreenPoint({0, 0, -1});
+    const Rgb c = f.AtScreen(overlap.x, overlap.y);
+    EXPECT_GT(c.b, c.r + 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3),

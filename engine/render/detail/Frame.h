@@ -30,6 +30,8 @@ struct DrawUniforms {
     float pattern = 0;       ///< tile size in metres of the two-shade pattern on upward faces; 0: none
     float wave = 0;          ///< metres a flag's free end sways; 0: still
     float gloss = 1;         ///< strength of the crisp highlight (0: none, e.g. far hills)
+    /// 1: the texture is a font atlas and the vertices carry an outline (see Font::texture()).
+    float textOutline = 0;
     bool operator==(const DrawUniforms&) const = default;
 };
 

@@ -23,13 +23,15 @@ enum ShaderFeature : uint32_t {
     kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
     kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
     kFeatureClouds = 1u << 6,     ///< the sky's cloud layer (clouds on, above the horizon)
-    kFeatureSun = 1u << 7,        ///< the sky's sun disc and glow (within reach of the view)
+    kFeatureTextOutline = 1u << 7, ///< text's outline ring, read from the font atlas (`textOutline` > 0)
+    kFeatureSun = 1u << 8,        ///< the sky's sun disc and glow (within reach of the view)
 };
-inline constexpr uint32_t kFeatureCount = 8;
+inline constexpr uint32_t kFeatureCount = 9;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS", "KW_SUN",
+    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS", "KW_TEXT_OUTLINE",
+    "KW_SUN",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
@@ -38,7 +40,7 @@ inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProg
     kFeatureWave | kFeaturePixelWidth,                                               // Outline
     kFeatureTexture | kFeatureWave,                                                  // Unlit
     0,                                                                               // Water
-    0,                                                                               // Sprite
+    kFeatureTextOutline,                                                             // Sprite
     0,                                                                               // BlobShadow
     kFeatureClouds | kFeatureSun,                                                    // Sky
 };

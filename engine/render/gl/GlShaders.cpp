@@ -108,9 +108,19 @@ void main() {
 const char* const kFlatVertex = KW_ATTRIBUTES R"(
 out vec2 vUv;
 out vec4 vColor;
+#ifdef KW_TEXT_OUTLINE
+// Text carries its outline in the normal slots: the colour's rgb in aNormal, its alpha and the
+// width (font atlas pixels) in aOutlineNormal.xy.
+out vec4 vOutlineColor;
+out float vOutlineWidth;
+#endif
 void main() {
     vUv = aUv;
     vColor = aColor;
+#ifdef KW_TEXT_OUTLINE
+    vOutlineColor = vec4(aNormal, aOutlineNormal.x);
+    vOutlineWidth = aOutlineNormal.y;
+#endif
     gl_Position = uProjection * uView * vec4(aPosition, 1.0);
 }
 )";
@@ -290,10 +300,28 @@ void main() {
 const char* const kSpriteFragment = KW_FRAGMENT_COMMON R"(
 in vec2 vUv;
 in vec4 vColor;
+#ifdef KW_TEXT_OUTLINE
+in vec4 vOutlineColor;
+in float vOutlineWidth;
+#endif
 void main() {
+#ifdef KW_TEXT_OUTLINE
+    // The font atlas keeps, in red, how far a texel lies outside its glyph (white inside, one
+    // level less per eighth of a pixel): the ring is every texel within the outline's width,
+    // its edge smoothed over one screen pixel; the glyph's own coverage goes over it.
+    vec4 t = texture(uTexture, vUv);
+    float d = (1.0 - t.r) * 255.0 / 8.0;
+    float ring = clamp((vOutlineWidth - d) / max(fwidth(d), 1e-3) + 0.5, 0.0, 1.0) * vOutlineColor.a;
+    vec4 fill = uColor * vColor;
+    float fa = fill.a * t.a;
+    float a = fa + ring * (1.0 - fa);
+    if (a < 0.004) discard;
+    fragColor = vec4((fill.rgb * fa + vOutlineColor.rgb * (ring * (1.0 - fa))) / a, a);
+#else
     vec4 c = uColor * vColor * texture(uTexture, vUv);
     if (c.a < 0.004) discard;
     fragColor = c;
+#endif
 }
 )";
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -32,6 +34,50 @@ TEST(FontTest, DefaultFontMeasuresTextByLinesAndGlyphs) {
     EXPECT_GT(g.y1, 0.0f); // above the baseline
     // A code point outside the baked range falls back to '?'.
     EXPECT_FLOAT_EQ(font->GetGlyph(U'\u4E2D').advance, font->GetGlyph(U'?').advance);
+}
+
+// The atlas keeps each glyph's outline ring: a margin round every glyph that no other glyph's
+// margin or ink enters, and in red the distance outside the glyph (a level per eighth pixel).
+TEST(FontTest, AtlasKeepsEachGlyphsOutlineMarginAndItsDistanceOutside) {
+    auto font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    const Texture2D& tex = *font->texture();
+    const int w = tex.width(), h = tex.height();
+    struct Box {
+        int x0, y0, x1, y1; // texels, half-open, rows bottom to top
+    };
+    std::vector<Box> grown;
+    for (char32_t cp = 0x21; cp <= 0xFF; ++cp) {
+        const Font::Glyph& g = font->GetGlyph(cp);
+        if (!(g.x1 > g.x0) || (cp >= 0x7F && cp < 0xA1)) continue;
+        const Font::Glyph o = font->WithOutline(g, Font::kMaxOutline);
+        EXPECT_FLOAT_EQ(o.x1 - o.x0, g.x1 - g.x0 + 2 * Font::kMaxOutline);
+        EXPECT_NEAR((o.u1 - o.u0) * w, o.x1 - o.x0, 1e-2f) << "placement and texels grow alike";
+        EXPECT_GE(o.u0, 0.0f);
+        EXPECT_LE(o.v1, 1.0f);
+        grown.push_back({static_cast<int>(std::lround(o.u0 * w)), static_cast<int>(std::lround(o.v0 * h)),
+                         static_cast<int>(std::lround(o.u1 * w)), static_cast<int>(std::lround(o.v1 * h))});
+    }
+    ASSERT_GT(grown.size(), 180u);
+    for (size_t i = 0; i < grown.size(); ++i)
+        for (size_t j = i + 1; j < grown.size(); ++j) {
+            const Box &a = grown[i], &b = grown[j];
+            const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+            ASSERT_FALSE(overlap) << "the outline margins of glyphs " << i << " and " << j << " overlap";
+        }
+
+    // 'I' is a bar: along its middle row, red falls by 8 levels a pixel away from its right edge.
+    const Font::Glyph& bar = font->GetGlyph(U'I');
+    const int row = static_cast<int>((bar.v0 + bar.v1) * 0.5f * h);
+    const auto red = [&](int x) { return tex.pixels()[(static_cast<size_t>(row) * w + x) * 4]; };
+    const auto alpha = [&](int x) { return tex.pixels()[(static_cast<size_t>(row) * w + x) * 4 + 3]; };
+    int edge = static_cast<int>(bar.u0 * w);
+    while (alpha(edge + 1) >= 128)
+        ++edge;
+    ASSERT_GT(edge, static_cast<int>(bar.u0 * w) + 3) << "the bar is inked";
+    EXPECT_EQ(red(edge), 255) << "inside the glyph";
+    for (int k = 2; k <= static_cast<int>(Font::kMaxOutline); ++k)
+        EXPECT_NEAR(red(edge + k), 255 - 8 * (k - 0.5), 1.0) << k << " pixels out";
 }
 
 TEST(FontTest, Utf8DecodingCopesWithBadInput) {

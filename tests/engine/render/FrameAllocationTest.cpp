@@ -66,7 +66,9 @@ TEST(FrameAllocationTest, ABusyFrameAllocatesNothingAfterWarmUp) {
     for (int n = 5; n < 25; ++n)
         frame(n);
     EXPECT_EQ(testsupport::AllocationCount() - before, 0u);
-    EXPECT_GT(rs.stats().drawCalls, 30);
+    // Busy: most renderers drawn (shadows and labels share draws, so renderers are counted too).
+    EXPECT_GT(rs.stats().visibleRenderers, 20);
+    EXPECT_GT(rs.stats().drawCalls, 15);
     RenderSettings::Reset();
     Shader::ResetGlobals();
 }

@@ -89,6 +89,51 @@ TEST_F(DrawList, RichTextColoursItsSpanAndTheRunRecordsTheLabel) {
     EXPECT_FLOAT_EQ(run.fontSize, 32.0f);
 }
 
+// An outlined text is two quads a glyph, whatever its width: every glyph's ring (grown by the
+// rim in the font's pixels, no fill of its own), then every glyph; without an outline, one.
+TEST_F(DrawList, OutlinedTextIsItsRingsThenItsGlyphs) {
+    const auto font = Font::Default();
+    ASSERT_TRUE(font);
+    RectTransform& canvas = Canvas(0);
+    Text& label =
+        Element(canvas, "Label", {0, 0}, {0, 0}, {500, 500}, {800, 100}).gameObject().AddComponent<Text>();
+    label.SetText("Go!");
+    const Color rimColor{0.1f, 0.2f, 0.3f, 0.8f};
+    struct Case {
+        float rim;
+        uint32_t quads;
+    };
+    for (const Case c : {Case{0, 3}, Case{3, 6}, Case{40, 6}}) {
+        label.SetOutline(rimColor, c.rim);
+        h.Step();
+        const UiDrawList& list = ListOf(canvas);
+        ASSERT_EQ(list.texts.size(), 1u);
+        const UiTextRun& run = list.texts[0];
+        ASSERT_EQ(run.quadCount, c.quads) << "rim " << c.rim;
+        const float scale = run.fontSize / font->pixelHeight();
+        // The rim in the font's pixels, as wide as the atlas keeps at most.
+        const float rimAtlas =
+            std::min(c.rim * canvas.GetComponent<engine::Canvas>()->scaleFactor() / scale, Font::kMaxOutline);
+        for (uint32_t i = 0; i < run.quadCount; ++i) {
+            const UiQuad& q = list.quads[run.firstQuad + i];
+            const bool ring = c.rim > 0 && i < 3;
+            EXPECT_EQ(q.outlinedGlyph, c.rim > 0) << i;
+            EXPECT_EQ(q.texture, font->texture().get());
+            if (ring) {
+                const UiQuad& glyph = list.quads[run.firstQuad + i + 3];
+                EXPECT_FLOAT_EQ(q.color.a, 0.0f) << "a ring has no fill";
+                EXPECT_NEAR(q.outlineWidth, rimAtlas, 1e-3f);
+                EXPECT_EQ(q.outlineColor, rimColor);
+                EXPECT_NEAR(q.rect.width, glyph.rect.width + 2 * rimAtlas * scale, 1e-2f);
+                EXPECT_NEAR(q.rect.center().x, glyph.rect.center().x, 1e-3f);
+            } else {
+                EXPECT_EQ(q.outlineWidth, 0.0f) << i;
+                EXPECT_EQ(q.color, Color::white()) << i;
+            }
+        }
+    }
+}
+
 TEST_F(DrawList, ARebuildForOneChangeKeepsEveryOtherElementAsItWas) {
     RectTransform& canvas = Canvas(0);
     Image& back =
