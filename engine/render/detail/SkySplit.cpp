@@ -11,7 +11,8 @@ namespace {
 Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
     float h[4];
     for (int row = 0; row < 4; ++row)
-        h[row] = inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
+        h[row] =
+            inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
     return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
 }
 

@@ -33,7 +33,8 @@ bool Inside(const SkyRegion& r, Vector2 p) {
 Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
     float h[4];
     for (int row = 0; row < 4; ++row)
-        h[row] = inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
+        h[row] =
+            inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
     return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
 }
 
@@ -124,8 +125,9 @@ TEST(SkySplit, TheSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
         EXPECT_FALSE(SunGlowInView(vp, eye, forward)) << "the sun straight behind";
         for (int elevation = -80; elevation <= 80; elevation += 10)
             for (int azimuth = 0; azimuth < 360; azimuth += 10) {
-                const Vector3 light = -(Quaternion::Euler(static_cast<float>(-elevation), static_cast<float>(azimuth), 0) *
-                                        Vector3::forward());
+                const Vector3 light =
+                    -(Quaternion::Euler(static_cast<float>(-elevation), static_cast<float>(azimuth), 0) *
+                      Vector3::forward());
                 float glow = 0;
                 for (int i = 0; i <= 20; ++i)
                     for (int j = 0; j <= 20; ++j) {
@@ -134,7 +136,8 @@ TEST(SkySplit, TheSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
                         glow = std::max(glow, 0.18f * std::pow(c, 12.0f));
                     }
                 const bool inView = SunGlowInView(vp, eye, light);
-                if (glow > 1.0f / 1024) ASSERT_TRUE(inView) << "glow " << glow << " at " << elevation << ", " << azimuth;
+                if (glow > 1.0f / 1024)
+                    ASSERT_TRUE(inView) << "glow " << glow << " at " << elevation << ", " << azimuth;
                 ++(inView ? kept : leftOut);
             }
     }
