@@ -30,6 +30,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     vertices = other.vertices;
     indices = other.indices;
     _bounds = other._bounds;
+    lods.clear();
     ++_version;
     return *this;
 }
@@ -40,6 +41,7 @@ void Mesh::MarkChanged() {
 }
 
 void Mesh::MarkVerticesChanged() {
+    lods.clear();
     if (vertices.empty()) {
         _bounds = {};
     } else {
