@@ -454,7 +454,9 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     cp.sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
     if (cp.sky) {
         static const int cloudsId = PropertyToID("_Clouds");
-        cp.skyRegions = detail::SplitSkyAtHorizon(cp.projection * cp.view, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        const Matrix4x4 viewProjection = cp.projection * cp.view;
+        cp.skyRegions = detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
     cp.firstPass = f.passes.size();
     const size_t firstIndex = f.dynamicIndices.size();
@@ -822,7 +824,8 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         auto drawSky = [&] {
             for (const detail::SkyRegion& region : cam.skyRegions) {
                 if (region.count < 3) continue;
-                const uint32_t features = region.clouds ? detail::kFeatureClouds : 0;
+                const uint32_t features =
+                    (region.clouds ? detail::kFeatureClouds : 0) | (cam.skySun ? detail::kFeatureSun : 0);
                 if (tracker.Change(tracker.program,
                                    static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
                     be.UseProgram(Program::Sky, features);

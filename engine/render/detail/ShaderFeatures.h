@@ -24,13 +24,14 @@ enum ShaderFeature : uint32_t {
     kFeatureClouds = 1u << 5,      ///< the sky's cloud layer (clouds on, above the horizon)
     kFeatureTextOutline = 1u << 6, ///< text's outline ring, read from the font atlas (`textOutline` > 0)
     kFeatureFlat = 1u << 7,        ///< a mesh of flat faces: each face's light computed once, per vertex
+    kFeatureSun = 1u << 8,         ///< the sky's sun disc and glow (within reach of the view)
 };
-inline constexpr uint32_t kFeatureCount = 8;
+inline constexpr uint32_t kFeatureCount = 9;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE",     "KW_PATTERN", "KW_WAVE",         "KW_GLOSS",
-    "KW_PIXEL_WIDTH", "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT",
+    "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOSS", "KW_PIXEL_WIDTH",
+    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",
 };
 
 /// The features each program is written with (every other bit is ignored for it). The toon
@@ -44,7 +45,7 @@ inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProg
     0,                                 // Water
     kFeatureTextOutline,               // Sprite
     0,                                 // BlobShadow
-    kFeatureClouds,                    // Sky
+    kFeatureClouds | kFeatureSun,      // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {

@@ -395,8 +395,9 @@ float Cloud(vec2 q, float aa) {
     vec2 cell = floor(q);
     float h = Hash(cell);
     if (h > uClouds) return 0.0;
-    vec2 f = fract(q) - vec2(0.5, 0.5 + (Hash(cell + 7.3) - 0.5) * 0.2);
-    float s = 0.75 + 0.25 * Hash(cell + 3.1);
+    // The cloud's height in its cell and its size from further digits of the same draw.
+    vec2 f = fract(q) - vec2(0.5, 0.5 + (fract(h * 137.0) - 0.5) * 0.2);
+    float s = 0.75 + 0.25 * fract(h * 4111.0);
     float d = length(f * vec2(0.55, 1.6)) - 0.2 * s;
     d = min(d, length(f - vec2(-0.1, 0.06) * s) - 0.13 * s);
     d = min(d, length(f - vec2(0.09, 0.05) * s) - 0.15 * s);
@@ -410,10 +411,12 @@ void main() {
     // the side's exponent (a software rasteriser evaluates both arms of a branch).
     bool above = y > 0.0;
     vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
+#ifdef KW_SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     float sun4 = sun * sun;
     sun4 *= sun4;
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
+#endif
 #ifdef KW_CLOUDS
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
     if (y > 0.03) {
