@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -205,6 +206,7 @@ const std::vector<Body*>& BodiesOf(const PhysicsWorld& world) {
 // --- construction ----------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : _world(World::CurrentOrNull()), _impl(std::make_unique<WorldImpl>()) {
+    (void)physics_detail::BulletRecycler(); // links the recycler in, installed before main
     for (uint32_t& m : _layerMasks)
         m = ~0u;
     gCalculateCombinedFrictionCallback = &CombineFriction;
