@@ -1,6 +1,7 @@
-// Frame cost of drawing a level-like scene (ground, ramps, bumpers, rails, water, sky, 8
-// creatures with eyes, outlines, labels and shadows, the aim arrow and path line) at 1080x1920
-// on Mesa's software renderer, against a bare loop that only clears and swaps the same window.
+// Frame cost of drawing a level built as the game builds one (patterned ground, ramps, bumpers,
+// rails, the baked ring of hills and islets, water, sky, 8 creatures with their faces, outlines,
+// labels and shadows, the aim arrow and path line) at 1080x1920 on Mesa's software renderer,
+// against a bare loop that only clears and swaps the same window.
 //
 // Every frame ends with glFinish, so wall time covers the rasteriser's threads, not just the
 // calls on the main thread. The two kinds of frame run in alternating blocks in one window, and

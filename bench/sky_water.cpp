@@ -142,8 +142,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    const std::string how = "wall incl. glFinish, median of " + std::to_string(kRounds) + " alternating blocks, " +
-                            std::to_string(benchsupport::RasteriserThreads()) + " raster threads";
+    const std::string how = "wall incl. glFinish, median of " + std::to_string(kRounds) +
+                            " alternating blocks, " + std::to_string(benchsupport::RasteriserThreads()) +
+                            " raster threads";
     if (!std::isnan(g_sky.ratio)) {
         benchsupport::FigureRow("sky filling 1080x1920 / clear-only frame", g_sky.ratio, "x", how);
         benchsupport::FigureRow("sky filling 1080x1920, CPU of every thread", g_sky.cpuMs, "ms",

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <ctime>
 #include <dirent.h>
 #include <epoxy/gl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace benchsupport {

@@ -9,6 +9,7 @@ namespace engine {
 void Transform::MarkChanged() {
     hasChanged = true;
     ++_changes;
+    _known = 0;
     for (Transform* c : _children)
         c->MarkChanged();
 }
@@ -32,9 +33,12 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
+    if (_known & kRotationKnown) return _worldRotation;
     Quaternion q = _localRotation;
     for (Transform* p = _parent; p; p = p->_parent)
         q = p->_localRotation * q;
+    _worldRotation = q;
+    _known |= kRotationKnown;
     return q;
 }
 
@@ -56,15 +60,27 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    // One change, so the subtree is marked once.
+    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+    _localRotation = (_parent ? Quaternion::Inverse(_parent->rotation()) * q : q).normalized();
+    MarkChanged();
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    if (_known & kMatrixKnown) return _worldMatrix;
     Matrix4x4 m = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
     for (Transform* p = _parent; p; p = p->_parent)
         m = Matrix4x4::TRS(p->_localPosition, p->_localRotation, p->_localScale) * m;
+    _worldMatrix = m;
+    _known |= kMatrixKnown;
     return m;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (_known & kInverseKnown) return _worldInverse;
+    _worldInverse = localToWorldMatrix().inverse();
+    _known |= kInverseKnown;
+    return _worldInverse;
 }
 
 void Transform::Rotate(Vector3 euler, bool worldSpace) {

@@ -47,7 +47,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -92,6 +92,13 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
     uint32_t _changes = 0;
+    // The world pose as last worked out, kept until this transform or an ancestor changes
+    // (MarkChanged clears the bits): most transforms are read far more often than moved.
+    enum : uint8_t { kMatrixKnown = 1, kInverseKnown = 2, kRotationKnown = 4 };
+    mutable uint8_t _known = 0;
+    mutable Quaternion _worldRotation;
+    mutable Matrix4x4 _worldMatrix;
+    mutable Matrix4x4 _worldInverse;
 };
 
 } // namespace engine

@@ -22,7 +22,8 @@ uint32_t Mesh::NextSortId() {
 }
 
 Mesh::Mesh(const Mesh& other)
-    : name(other.name), vertices(other.vertices), indices(other.indices), _bounds(other._bounds) {}
+    : name(other.name), vertices(other.vertices), indices(other.indices), _bounds(other._bounds),
+      _flatFaces(other._flatFaces) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
@@ -30,6 +31,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     vertices = other.vertices;
     indices = other.indices;
     _bounds = other._bounds;
+    _flatFaces = other._flatFaces;
     ++_version;
     return *this;
 }
@@ -49,6 +51,21 @@ void Mesh::MarkVerticesChanged() {
             hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
         }
         _bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
+    _flatFaces = !indices.empty();
+    for (size_t i = 0; _flatFaces && i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= vertices.size()) {
+            _flatFaces = false;
+            break;
+        }
+        const Vertex& a = vertices[indices[i]];
+        for (uint32_t k : {indices[i + 1], indices[i + 2]}) {
+            if (k >= vertices.size() || !(a.normal == vertices[k].normal) ||
+                !(a.color == vertices[k].color)) {
+                _flatFaces = false;
+                break;
+            }
+        }
     }
     ++_version;
 }

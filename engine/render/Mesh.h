@@ -64,6 +64,9 @@ public:
     void AppendTransformed(const Mesh& other, const Matrix4x4& transform, Color tint = Color::white());
 
     const Bounds& bounds() const { return _bounds; }
+    /// Every triangle's three vertices share one normal and one colour, so a face's light is
+    /// the same all over it (as of the last MarkChanged or MarkVerticesChanged).
+    bool flatFaces() const { return _flatFaces; }
     size_t triangleCount() const { return indices.size() / 3; }
     /// Increases on every MarkChanged; the backend re-uploads when it differs from its copy.
     uint32_t version() const { return _version; }
@@ -82,6 +85,7 @@ public:
 private:
     void RecalculateOutlineNormals();
     Bounds _bounds;
+    bool _flatFaces = false;
     uint32_t _version = 1;
     uint32_t _sortId = NextSortId();
     mutable GpuSlot _gpu;

@@ -79,6 +79,8 @@ struct RenderSystem::Impl {
     struct StaticBatch {
         MeshLook look; ///< colour white: each piece's own colour is in its vertices
         int cellX = 0, cellZ = 0;
+        /// Only pieces of flat faces, or only others: a batch of flat faces is lit once per face.
+        bool flatFaces = false;
         std::unique_ptr<Mesh> mesh = std::make_unique<Mesh>("Static batch");
         std::vector<Renderer*> members;
     };
@@ -304,9 +306,10 @@ void RenderSystem::Impl::RebuildStaticBatches(RenderSystem& rs) {
         const int cellZ = static_cast<int>(std::floor(centre.z / kBatchCell + 0.5f));
         MeshLook shared = look;
         shared.uniforms.color = Color::white();
+        const bool flat = mr.mesh->flatFaces();
         size_t i = 0;
-        while (i < batchCount &&
-               !(batches[i].look == shared && batches[i].cellX == cellX && batches[i].cellZ == cellZ))
+        while (i < batchCount && !(batches[i].look == shared && batches[i].cellX == cellX &&
+                                   batches[i].cellZ == cellZ && batches[i].flatFaces == flat))
             ++i;
         if (i == batchCount) {
             if (batchCount == batches.size()) batches.emplace_back();
@@ -314,6 +317,7 @@ void RenderSystem::Impl::RebuildStaticBatches(RenderSystem& rs) {
             fresh.look = shared;
             fresh.cellX = cellX;
             fresh.cellZ = cellZ;
+            fresh.flatFaces = flat;
         }
         StaticBatch& batch = batches[i];
         batch.mesh->AppendTransformed(*mr.mesh, model, look.uniforms.color);
@@ -437,7 +441,7 @@ void RenderSystem::Impl::BuildOverlay(RenderSystem& rs) {
         p.firstIndex = ibase + b.firstIndex;
         p.indexCount = b.indexCount;
         p.uniforms.textOutline = b.outlinedText ? 1.0f : 0.0f;
-        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, false);
         f.passes.push_back(p);
     }
     cp.passCount = f.passes.size() - cp.firstPass;
@@ -454,7 +458,9 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     cp.sky = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skybox.get() : nullptr;
     if (cp.sky) {
         static const int cloudsId = PropertyToID("_Clouds");
-        cp.skyRegions = detail::SplitSkyAtHorizon(cp.projection * cp.view, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        const Matrix4x4 viewProjection = cp.projection * cp.view;
+        cp.skyRegions = detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
     cp.firstPass = f.passes.size();
     const size_t firstIndex = f.dynamicIndices.size();
@@ -467,12 +473,13 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     // `centre` places the draw for the depth order; `queue` orders opaque draws, `sortingOrder`
     // transparent ones.
     auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre) {
-        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr);
+        p.features =
+            detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
         p.distance = (centre - cp.position).magnitude();
         // Opaque: by queue, program and variant, texture, then front to back, so the depth test
         // spares the shading of what nearer surfaces hide; transparent: back to front.
         const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x3F) << 10) | (p.texture ? p.texture->sortId() & 0x3FF : 0);
+            (static_cast<uint64_t>(p.features & 0x1FF) << 7) | (p.texture ? p.texture->sortId() & 0x7F : 0);
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -821,7 +828,8 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         auto drawSky = [&] {
             for (const detail::SkyRegion& region : cam.skyRegions) {
                 if (region.count < 3) continue;
-                const uint32_t features = region.clouds ? detail::kFeatureClouds : 0;
+                const uint32_t features =
+                    (region.clouds ? detail::kFeatureClouds : 0) | (cam.skySun ? detail::kFeatureSun : 0);
                 if (tracker.Change(tracker.program,
                                    static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
                     be.UseProgram(Program::Sky, features);

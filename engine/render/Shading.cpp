@@ -143,7 +143,7 @@ void Shader::ResetGlobals() {
 
 // --- program variants -----------------------------------------------------------------------
 
-uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool textured) {
+uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool textured, bool flatFaces) {
     uint32_t f = 0;
     if (textured) f |= kFeatureTexture;
     if (u.pattern > 0) f |= kFeaturePattern;
@@ -152,6 +152,7 @@ uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool texture
     if (u.gloss != 0) f |= kFeatureGloss;
     if (u.outlinePixels > 0.5f) f |= kFeaturePixelWidth;
     if (u.textOutline > 0.5f) f |= kFeatureTextOutline;
+    if (flatFaces && !(f & (kFeatureTexture | kFeatureWave))) f |= kFeatureFlat;
     return f & FeatureMask(program);
 }
 

@@ -168,6 +168,69 @@ TEST_P(GlScene, ATextureTintsTheSurfaceUntilItIsTakenAway) {
     }
 }
 
+// A mesh of flat faces is lit once per face; it must look as the same mesh lit per pixel (made
+// not flat by one extra triangle of no area whose corners point three ways).
+TEST_P(GlScene, FlatFacesLitOncePerFaceLookAsLitPerPixel) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    RenderSettings::sunDirection = Vector3(0.5f, -0.6f, 0.62f).normalized();
+    RenderSettings::ambient = 0.2f;
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        Vector3 position, euler;
+        float pattern;
+    };
+    const Case cases[] = {
+        {"a turned box in three steps of light",
+         Primitives::Box({1.6f, 1.6f, 1.6f}),
+         {0, 0, 0},
+         {25, 40, 0},
+         0},
+        {"patterned ground", Primitives::Plane({30, 30}, 4), {0, -1.5f, 0}, {0, 10, 0}, 0.5f},
+        {"a ramp facing the sun", Primitives::Ramp(2, 3, 1.2f), {0, -1, 0}, {0, 200, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto smooth = std::make_shared<Mesh>(*c.mesh);
+        const Vertex corner = smooth->vertices[0];
+        const uint32_t first = static_cast<uint32_t>(smooth->vertices.size());
+        for (Vector3 n : {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)}) {
+            Vertex v = corner;
+            v.normal = n;
+            smooth->vertices.push_back(v);
+        }
+        smooth->indices.insert(smooth->indices.end(), {first, first + 1, first + 2});
+        smooth->MarkChanged();
+        ASSERT_TRUE(c.mesh->flatFaces());
+        ASSERT_FALSE(smooth->flatFaces());
+        h.Step();
+        const Frame empty = Read();
+        auto m = Material::Toon(Color(0.95f, 0.55f, 0.3f));
+        if (c.pattern > 0) m->SetFloat("_Pattern", c.pattern);
+        GameObject& go = h.world().CreateObject("Shape");
+        go.transform().SetPositionAndRotation(c.position, Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z));
+        MeshRenderer& r = go.AddComponent<MeshRenderer>(c.mesh, m);
+        h.Step();
+        const Frame perFace = Read();
+        r.mesh = smooth;
+        h.Step();
+        const Frame perPixel = Read();
+        int shape = 0, apart = 0, maxApart = 0;
+        for (size_t i = 0; i < perFace.px.size(); i += 4) {
+            int d = 0;
+            for (size_t k = 0; k < 3; ++k)
+                d = std::max(d, std::abs(perFace.px[i + k] - perPixel.px[i + k]));
+            if (perPixel.px[i] != empty.px[i] || perPixel.px[i + 1] != empty.px[i + 1]) ++shape;
+            if (d > 1) ++apart;
+            maxApart = std::max(maxApart, d);
+        }
+        EXPECT_GT(shape, 2000); // the shape fills a good part of the frame
+        EXPECT_LE(apart, 3) << "largest difference " << maxApart;
+        h.world().Destroy(go);
+        h.Step();
+    }
+}
+
 // The outline is a dark ring just outside the silhouette; the second outline, switched on by
 // the block, is a wider ring in "_OutlineCol2".
 TEST_P(GlScene, OutlinesRingTheSilhouette) {
@@ -701,7 +764,8 @@ TEST(RenderDemoTest, ScreenshotShowsSkyLevelAndManyColours) {
             const Color c = png->GetPixel(x, y);
             colours.insert((static_cast<int>(c.r * 15) << 8) | (static_cast<int>(c.g * 15) << 4) |
                            static_cast<int>(c.b * 15));
-            if (y > png->height() * 9 / 10) { // the top tenth (rows run bottom to top)
+            // The top thirtieth (rows run bottom to top): above the far hills on the horizon.
+            if (y > png->height() * 29 / 30) {
                 ++top;
                 if (c.b > c.r + 0.05f && c.b > 0.7f) ++skyish;
             }

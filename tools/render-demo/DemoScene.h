@@ -1,8 +1,11 @@
 #pragma once
-// A level-like sample scene for the render demo and the render benchmark: sky, water, a
-// ground strip with ramps, bumpers, trampolines, rails and a goal arch, creatures with eyes,
-// outlines, names and shadows, and the player's aim arrow and path line.
+// A level-like sample scene for the render demo and the render benchmark, built as the game
+// builds its levels: sky, water, patterned ground with ramps, bumpers, trampolines, rails and a
+// goal arch (static, so drawn merged), the world round the course (a ring of far hills, islets
+// with trees, rocks) baked into one mesh, creatures with their face, outlines, names and
+// shadows, and the player's aim arrow and path line.
 #include "engine/core/Core.h"
+#include "engine/render/CreatureFace.h"
 #include "engine/render/Render.h"
 
 #include <algorithm>
@@ -93,7 +96,7 @@ inline DemoScene BuildDemoScene(World& w, int creatureCount = 6) {
     auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
     water->SetColor(Hex(0x7FE3F0, 0.88f));
     water->SetColor("_DeepColor", Hex(0x2E8BD8, 0.9f));
-    Solid(w, "Water", Primitives::WaterPlane({160, 160}, 48), water, {0, -0.7f, 20});
+    Solid(w, "Water", Primitives::WaterPlane({400, 400}), water, {0, -1.5f, 0});
 
     // The level: ground strips, ramps, bumpers, trampolines, walls, blocks, rails and the goal.
     auto grass = Material::Toon(Hex(0x8EE06A), "Grass");
@@ -106,8 +109,11 @@ inline DemoScene BuildDemoScene(World& w, int creatureCount = 6) {
     auto rail = Material::Toon(Hex(0xFFFFFF), "Rail");
     auto goal = Material::Toon(Hex(0xFFCF3A), "Goal");
     auto box = Primitives::Box();
-    Solid(w, "Ground", box, grass, {0, -0.5f, 4}, {}, {9, 1, 16});
-    Solid(w, "Ground 2", box, grass, {1.5f, -0.5f, 19}, {}, {8, 1, 10});
+    // Floors as the game makes them: two-shade tiles and a lighter bevel along the top edges.
+    grass->SetFloat("_Pattern", 2.0f);
+    auto floor = [](Vector3 size) { return Primitives::BevelBox(size, 0.1f, Color(1.2f, 1.2f, 1.16f)); };
+    Solid(w, "Ground", floor({9, 2.2f, 16}), grass, {0, -1.1f, 4});
+    Solid(w, "Ground 2", floor({8, 2.2f, 10}), grass, {1.5f, -1.1f, 19});
     Solid(w, "Path", box, path, {0, 0.0f, 4}, {}, {3.2f, 0.02f, 15});
     Solid(w, "Ramp", Primitives::Ramp(3, 4, 1.2f), rampMat, {0, 0, 10.5f});
     Solid(w, "Ramp 2", Primitives::Ramp(2.5f, 3, 0.9f), rampMat, {3, 0, 16}, {0, -30, 0});
@@ -134,14 +140,55 @@ inline DemoScene BuildDemoScene(World& w, int creatureCount = 6) {
     Solid(w, "Goal post R", cylinder, goal, {3.4f, 1.2f, 23}, {}, {0.4f, 2.4f, 0.4f});
     Solid(w, "Goal top", box, goal, {1.5f, 2.5f, 23}, {}, {4.4f, 0.45f, 0.45f});
 
-    // Creatures: body, eyes, name label, blob shadow.
+    // The world round the course, as a level's scenery: a ring of far hills half under the
+    // water, islets with trees, rocks; matte, baked into one mesh when the level starts.
+    {
+        struct Piece {
+            std::shared_ptr<Mesh> mesh;
+            Vector3 at;
+            unsigned colour;
+        };
+        std::vector<Piece> pieces;
+        const float hills[][4] = {
+            {7.8f, -10.7f, 134, 50.9f},     {51.6f, -8.9f, 113.6f, 41.4f},  {80.7f, -10.4f, 71.7f, 49.3f},
+            {97.6f, -10.6f, 50.6f, 50.6f},  {91.4f, -6.6f, -10, 28.1f},     {74.3f, -7.7f, -52.9f, 34.2f},
+            {21.5f, -6.7f, -53.8f, 28.8f},  {-9.7f, -11.1f, -63.5f, 53.4f}, {-37.6f, -8.6f, -44.9f, 39.4f},
+            {-75.6f, -8.7f, -26.1f, 39.8f}, {-85.3f, -7.7f, 15.4f, 34.2f},  {-76.4f, -7.9f, 59.2f, 35.8f},
+            {-58.9f, -9.2f, 109.1f, 43},    {-37.3f, -11.4f, 128.1f, 54.8f}};
+        for (int i = 0; i < 14; ++i)
+            pieces.push_back({Primitives::Sphere(hills[i][3] * 0.5f),
+                              {hills[i][0], hills[i][1], hills[i][2]},
+                              i % 2 ? 0xA8E0AEu : 0x9BCC8Fu});
+        const float islets[][2] = {{-8, 4},  {-9, 14}, {-5, 26},       {16, 14},
+                                   {17, 30}, {15, 46}, {-5.8f, 44.1f}, {-6.4f, 58}};
+        auto pad = Primitives::Cylinder(1.6f, 2.2f), trunk = Primitives::Cylinder(0.175f, 1.8f);
+        auto crown = Primitives::Sphere(0.95f), rock = Primitives::Sphere(0.6f);
+        for (const auto& at : islets) {
+            const Vector3 base{at[0], -1.1f, at[1]};
+            pieces.push_back({pad, base, 0x6BC763u});
+            pieces.push_back({trunk, base + Vector3(0, 2.0f, 0), 0x8C5F3Fu});
+            pieces.push_back({crown, base + Vector3(0, 3.4f, 0), 0x49B347u});
+        }
+        pieces.push_back({rock, {12, 0.3f, 8}, 0xA2AEBFu});
+        pieces.push_back({rock, {-3, 0.3f, 36}, 0xA2AEBFu});
+        auto baked = std::make_shared<Mesh>("Scenery");
+        for (const Piece& p : pieces)
+            baked->AppendTransformed(*p.mesh, Matrix4x4::TRS(p.at, Quaternion::identity(), Vector3::one()),
+                                     Hex(p.colour));
+        baked->MarkChanged();
+        auto matte = Material::Toon(Color::white(), "Scenery");
+        matte->SetFloat("_Gloss", 0.0f);
+        Solid(w, "Scenery", baked, matte, {});
+    }
+
+    // Creatures: body, face, name label, blob shadow.
     static const unsigned colours[] = {0xFFD23F, 0xFF7AB6, 0x5CC8FF, 0x7BE35B,
                                        0xB98CFF, 0xFF9A4D, 0x4DE0C8, 0xFF5A5A};
     static const char* names[] = {"You", "Bobo", "Miri", "Tuk", "Pip", "Zaza", "Nox", "Ruru"};
     auto bodyMesh = Primitives::CreatureBody(0.5f);
-    auto eyesMesh = Primitives::CreatureEyes(0.5f);
-    auto eyesMat = Material::Toon(Color::white(), "Eyes");
-    eyesMat->SetFloat("_Outline", 0.5f);
+    // The face: a mesh of each creature's own (its pose changes), white, without an outline.
+    auto faceMat = Material::Toon(Color::white(), "Face");
+    faceMat->SetFloat("_Outline", 0.0f);
     creatureCount = std::clamp(creatureCount, 1, 8);
     for (int i = 0; i < creatureCount; ++i) {
         const float x = (i % 4 - 1.5f) * 1.5f;
@@ -153,8 +200,14 @@ inline DemoScene BuildDemoScene(World& w, int creatureCount = 6) {
         GameObject& model = w.CreateObject("Model", &c.transform());
         auto& body = model.AddComponent<MeshRenderer>(bodyMesh, Material::Toon(Hex(colours[i]), names[i]));
         model.AddComponent<MeshRenderer>(); // a second renderer with no mesh draws nothing
-        GameObject& eyes = w.CreateObject("Eyes", &model.transform());
-        eyes.AddComponent<MeshRenderer>(eyesMesh, eyesMat);
+        GameObject& face = w.CreateObject("Face", &model.transform());
+        face.transform().SetLocalPosition(CreatureFaceCentre(0.5f));
+        auto faceMesh = std::make_shared<Mesh>("Face");
+        CreatureFacePose pose;
+        pose.gaze = Vector3(0.3f * static_cast<float>(i % 3 - 1), 0.1f, 1).normalized();
+        pose.mouth = i % 2 ? FaceMouth::Smile : FaceMouth::Grin;
+        BuildCreatureFace(*faceMesh, 0.5f, pose);
+        face.AddComponent<MeshRenderer>(faceMesh, faceMat);
         MaterialPropertyBlock block;
         if (i == 0) {
             block.SetFloat("_Strength", 0.55f); // the player's charged glow

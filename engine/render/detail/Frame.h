@@ -70,6 +70,7 @@ struct CameraPass {
     Color clearColor;
     const Material* sky = nullptr; ///< null: solid clear colour
     std::array<SkyRegion, 2> skyRegions{}; ///< where the sky is drawn, each with its program variant
+    bool skySun = false;                   ///< the sun's disc or glow can show in this view
     bool overlay = false;          ///< screen-space layer: no clear, no depth test
     size_t firstPass = 0, passCount = 0;
 };

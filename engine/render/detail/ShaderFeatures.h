@@ -16,39 +16,51 @@ namespace engine::detail {
 
 /// One bit per optional part; a program variant is the set of bits it is compiled with.
 enum ShaderFeature : uint32_t {
-    kFeatureTexture = 1u << 0,    ///< samples the main texture (without: the texture is white)
-    kFeaturePattern = 1u << 1,    ///< the two-shade tiles on upward faces (`pattern` > 0)
-    kFeatureWave = 1u << 2,       ///< a flag's sway and its folds (`wave` > 0)
-    kFeatureGlow = 1u << 3,       ///< the warm silhouette fill (`strength` != 0)
-    kFeatureGloss = 1u << 4,      ///< the crisp highlight (`gloss` != 0)
-    kFeaturePixelWidth = 1u << 5, ///< an outline width kept to the frame's pixel range
-    kFeatureClouds = 1u << 6,     ///< the sky's cloud layer (clouds on, above the horizon)
+    kFeatureTexture = 1u << 0,     ///< samples the main texture (without: the texture is white)
+    kFeaturePattern = 1u << 1,     ///< the two-shade tiles on upward faces (`pattern` > 0)
+    kFeatureWave = 1u << 2,        ///< a flag's sway and its folds (`wave` > 0)
+    kFeatureGlow = 1u << 3,        ///< the warm silhouette fill (`strength` != 0)
+    kFeatureGloss = 1u << 4,       ///< the crisp highlight (`gloss` != 0)
+    kFeaturePixelWidth = 1u << 5,  ///< an outline width kept to the frame's pixel range
+    kFeatureClouds = 1u << 6,      ///< the sky's cloud layer (clouds on, above the horizon)
     kFeatureTextOutline = 1u << 7, ///< text's outline ring, read from the font atlas (`textOutline` > 0)
+    kFeatureFlat = 1u << 8,        ///< a mesh of flat faces: each face's light computed once, per vertex
+    kFeatureSun = 1u << 9,         ///< the sky's sun disc and glow (within reach of the view)
 };
-inline constexpr uint32_t kFeatureCount = 8;
+inline constexpr uint32_t kFeatureCount = 10;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN", "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH", "KW_CLOUDS", "KW_TEXT_OUTLINE",
+    "KW_TEXTURE",     "KW_PATTERN", "KW_WAVE",         "KW_GLOW", "KW_GLOSS",
+    "KW_PIXEL_WIDTH", "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
 inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
-    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss, // Toon
-    kFeatureWave | kFeaturePixelWidth,                                               // Outline
-    kFeatureTexture | kFeatureWave,                                                  // Unlit
-    0,                                                                               // Water
-    kFeatureTextOutline,                                                             // Sprite
-    0,                                                                               // BlobShadow
-    kFeatureClouds,                                                                  // Sky
+    // Toon
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss | kFeatureFlat,
+    kFeatureWave | kFeaturePixelWidth, // Outline
+    kFeatureTexture | kFeatureWave,    // Unlit
+    0,                                 // Water
+    kFeatureTextOutline,               // Sprite
+    0,                                 // BlobShadow
+    kFeatureClouds | kFeatureSun,      // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {
     return kProgramFeatures[static_cast<size_t>(program)];
 }
 
+/// Whether the program is built in the variant `features`: only parts it has, and a face's light
+/// once per face only where neither a texture nor a sway changes it within the face.
+inline constexpr bool IsVariant(Program program, uint32_t features) {
+    if (features & ~FeatureMask(program)) return false;
+    return !(features & kFeatureFlat) || !(features & (kFeatureTexture | kFeatureWave));
+}
+
 /// The variant a draw needs: the parts its resolved values switch on, limited to the parts its
 /// program has. A part left out computes exactly what the values would make of it (nothing).
-uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured);
+/// `flatFaces`: the mesh's `flatFaces()`.
+uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured, bool flatFaces);
 
 } // namespace engine::detail

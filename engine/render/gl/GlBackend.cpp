@@ -75,14 +75,14 @@ public:
             const auto& src = glsl::kPrograms[i];
             const uint32_t mask = FeatureMask(static_cast<Program>(i));
             _programs[i].resize(mask + 1);
-            for (uint32_t f = mask;; f = (f - 1) & mask) {
+            for (uint32_t f = 0; f <= mask; ++f) {
+                if (!IsVariant(static_cast<Program>(i), f)) continue;
                 if (!Build(_programs[i][f], src.vertex, src.fragment, glsl::FeatureDefines(f), error)) {
                     error = std::string("the ") + src.name + " shader" +
                             (f ? " (" + glsl::FeatureDefines(f) + ")" : std::string()) +
                             " does not build: " + error;
                     return false;
                 }
-                if (f == 0) break;
             }
         }
         glGenVertexArrays(1, &_dynamicVao);

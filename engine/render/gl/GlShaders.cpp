@@ -37,17 +37,57 @@ std::string FeatureDefines(uint32_t features) {
     "}\n"                                                                                                    \
     "#endif\n"
 
+// A face's light from the sun and the sky, given its unit normal and colour: the colour in three
+// steps of light with the top tint, and in `terms` what the view-dependent parts need (full
+// light, the top tint's weight, 0 on floors for the rim). The same text per pixel and, for
+// flat faces, once per vertex.
+#define KW_FACE_LIGHT                                                                                        \
+    "uniform vec4 uDarkColor;\nuniform vec4 uTopColor;\nuniform vec3 uSunDirection;\nuniform float "         \
+    "uAmbient;\n" \
+    "vec3 FaceLight(vec3 n, vec3 base, out vec3 terms) {\n"                                                  \
+    "    float ndl = dot(n, -uSunDirection);\n"                                                             \
+    /* Three steps (shade, half light, full light), each edge narrow but soft. */                            \
+    "    float half_ = smoothstep(-0.06, 0.0, ndl);\n"                                                       \
+    "    float full = smoothstep(0.30, 0.36, ndl);\n"                                                        \
+    /* Shaded sides take the cool sky fill, a little more where they face the sky; lit ones */               \
+    /* the warm key. */                                                                                      \
+    "    vec3 fill = mix(uDarkColor.rgb, vec3(1.0), uAmbient) * (0.86 + 0.14 * (n.y * 0.5 + 0.5));\n"         \
+    "    vec3 shade = base * fill;\n"                                                                        \
+    "    vec3 key = base * vec3(1.0, 0.98, 0.94);\n"                                                         \
+    "    vec3 c = mix(mix(shade, mix(shade, key, 0.62), half_), key, full);\n"                               \
+    /* Upward faces take the top tint. */                                                                    \
+    "    float top = smoothstep(0.55, 0.9, n.y);\n"                                                          \
+    "    c = mix(c, c * uTopColor.rgb + uTopColor.rgb * 0.12, top * uTopColor.a);\n"                          \
+    "    terms = vec3(full, top, 1.0 - smoothstep(0.75, 0.95, n.y));\n"                                       \
+    "    return c;\n"                                                                                        \
+    "}\n"
+
 const char* const kMeshVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef KW_FLAT
+uniform vec4 uColor;
+flat out vec3 vFaceNormal;
+flat out vec3 vFaceColor;
+flat out vec3 vFaceTerms;
+flat out float vFaceAlpha;
+)" KW_FACE_LIGHT R"(
+#endif
 void main() {
     vec4 world = uModel * vec4(Sway(aPosition, aUv), 1.0);
     vWorld = world.xyz;
     vNormal = normalize(mat3(uNormalMatrix) * aNormal);
     vUv = aUv;
     vColor = aColor;
+#ifdef KW_FLAT
+    // Every vertex of a flat face has the face's normal and colour: its light is the face's.
+    vec4 base = uColor * aColor;
+    vFaceNormal = vNormal;
+    vFaceColor = FaceLight(vNormal, base.rgb, vFaceTerms);
+    vFaceAlpha = base.a;
+#endif
     gl_Position = uProjection * uView * world;
 }
 )";
@@ -147,49 +187,48 @@ void main() {
     "uniform vec4 uColor;\n"                                                                                 \
     "uniform float uBrightness;\n"
 
-const char* const kToonFragment = KW_FRAGMENT_COMMON R"(
+const char* const kToonFragment = KW_FRAGMENT_COMMON KW_FACE_LIGHT R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef KW_FLAT
+flat in vec3 vFaceNormal;
+flat in vec3 vFaceColor;
+flat in vec3 vFaceTerms;
+flat in float vFaceAlpha;
+#endif
 uniform vec4 uGlowColor;
 uniform float uStrength;
-uniform vec4 uDarkColor;
-uniform vec4 uTopColor;
 uniform vec4 uBrightColor;
-uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
-uniform float uAmbient;
 uniform float uPattern;
 uniform float uGloss;
 uniform float uWave;
 void main() {
+    vec3 v = normalize(uCameraPosition - vWorld);
+#ifdef KW_FLAT
+    vec3 n = vFaceNormal;
+    vec3 terms = vFaceTerms;
+    vec3 c = vFaceColor;
+    float alpha = vFaceAlpha;
+#else
     vec3 n = normalize(vNormal);
 #ifdef KW_WAVE
     // A waving cloth is lit by its folds: the normal of the swayed surface itself.
     vec3 folded = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     n = dot(folded, n) < 0.0 ? -folded : folded;
 #endif
-    vec3 l = -uSunDirection;
-    vec3 v = normalize(uCameraPosition - vWorld);
 #ifdef KW_TEXTURE
     vec4 base = uColor * vColor * texture(uTexture, vUv);
 #else
     vec4 base = uColor * vColor;
 #endif
-    float ndl = dot(n, l);
-    // Three steps (shade, half light, full light), each edge narrow but soft.
-    float half_ = smoothstep(-0.06, 0.0, ndl);
-    float full = smoothstep(0.30, 0.36, ndl);
-    // Shaded sides take the cool sky fill, a little more where they face the sky; lit ones the
-    // warm key.
-    vec3 fill = mix(uDarkColor.rgb, vec3(1.0), uAmbient) * (0.86 + 0.14 * (n.y * 0.5 + 0.5));
-    vec3 shade = base.rgb * fill;
-    vec3 key = base.rgb * vec3(1.0, 0.98, 0.94);
-    vec3 c = mix(mix(shade, mix(shade, key, 0.62), half_), key, full);
-    // Upward faces take the top tint.
-    float top = smoothstep(0.55, 0.9, n.y);
-    c = mix(c, c * uTopColor.rgb + uTopColor.rgb * 0.12, top * uTopColor.a);
+    vec3 terms;
+    vec3 c = FaceLight(n, base.rgb, terms);
+    float alpha = base.a;
+#endif
+    float full = terms.x;
     // Ground tiles two shades apart, so speed and distance read; faded out where a tile
     // shrinks to a few pixels, so the distance does not shimmer.
 #ifdef KW_PATTERN
@@ -200,14 +239,14 @@ void main() {
         vec2 s = smoothstep(-w * 0.5, w * 0.5, g);
         float checker = s.x + s.y - 2.0 * s.x * s.y;
         float fade = 1.0 - smoothstep(0.25, 0.6, max(w.x, w.y));
-        c *= 1.0 - 0.06 * checker * fade * top;
+        c *= 1.0 - 0.06 * checker * fade * terms.y;
     }
 #endif
     // A crisp highlight, and a rim in the bright colour on every side so shapes read against
     // the sky (not on floors, which would glow all over at a low view).
-    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * (1.0 - smoothstep(0.75, 0.95, n.y));
+    float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * terms.z;
 #ifdef KW_GLOSS
-    vec3 h = normalize(l + v);
+    vec3 h = normalize(v - uSunDirection);
     float specular = smoothstep(0.955, 0.965, dot(n, h)) * full;
     c += uBrightColor.rgb * uBrightColor.a * (specular * 0.55 * uGloss + rim * (0.16 + 0.24 * full));
 #else
@@ -218,7 +257,7 @@ void main() {
     float edge = 1.0 - max(dot(n, v), 0.0);
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
 #endif
-    fragColor = vec4(c * uBrightness, base.a);
+    fragColor = vec4(c * uBrightness, alpha);
 }
 )";
 
@@ -358,8 +397,9 @@ float Cloud(vec2 q, float aa) {
     vec2 cell = floor(q);
     float h = Hash(cell);
     if (h > uClouds) return 0.0;
-    vec2 f = fract(q) - vec2(0.5, 0.5 + (Hash(cell + 7.3) - 0.5) * 0.2);
-    float s = 0.75 + 0.25 * Hash(cell + 3.1);
+    // The cloud's height in its cell and its size from further digits of the same draw.
+    vec2 f = fract(q) - vec2(0.5, 0.5 + (fract(h * 137.0) - 0.5) * 0.2);
+    float s = 0.75 + 0.25 * fract(h * 4111.0);
     float d = length(f * vec2(0.55, 1.6)) - 0.2 * s;
     d = min(d, length(f - vec2(-0.1, 0.06) * s) - 0.13 * s);
     d = min(d, length(f - vec2(0.09, 0.05) * s) - 0.15 * s);
@@ -373,10 +413,12 @@ void main() {
     // the side's exponent (a software rasteriser evaluates both arms of a branch).
     bool above = y > 0.0;
     vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
+#ifdef KW_SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     float sun4 = sun * sun;
     sun4 *= sun4;
     c += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9985, 0.999, sun) * 0.6 + sun4 * sun4 * sun4 * 0.18);
+#endif
 #ifdef KW_CLOUDS
     // Slow flat clouds on a layer high above, thinning out towards the horizon.
     if (y > 0.03) {

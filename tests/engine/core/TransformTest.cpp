@@ -78,6 +78,90 @@ TEST(TransformHierarchy, WorldPoseComposesAndReparentingKeepsIt) {
     EXPECT_EQ(parent.transform().parent(), nullptr);
 }
 
+TEST(TransformHierarchy, WorldPoseReadBeforeAMoveIsNeverServedAfterIt) {
+    // The world pose is kept between reads; every kind of move, of the transform itself or of
+    // an ancestor, must be seen by the next read. Each case reads a grandchild's world pose,
+    // moves something, and compares the grandchild bit for bit with a twin hierarchy that made
+    // the same move without reading anything first.
+    SimulatedClock clock;
+    World world(clock);
+    struct Chain {
+        Transform *root, *mid, *leaf;
+    };
+    auto build = [&](const char* name) {
+        Chain c;
+        c.root = &world.CreateObject(name).transform();
+        c.mid = &world.CreateObject("Mid", c.root).transform();
+        c.leaf = &world.CreateObject("Leaf", c.mid).transform();
+        c.root->SetLocalPosition({1, 2, 3});
+        c.root->SetLocalEulerAngles({10, 20, 30});
+        c.mid->SetLocalPosition({0, 1, 0});
+        c.mid->SetLocalScale({2, 1, 0.5f});
+        c.leaf->SetLocalPosition({0.5f, 0, -1});
+        c.leaf->SetLocalEulerAngles({0, 45, 0});
+        return c;
+    };
+    Transform& elsewhere = world.CreateObject("Elsewhere").transform();
+    elsewhere.SetLocalPosition({-4, 0, 7});
+    elsewhere.SetLocalEulerAngles({0, 0, 60});
+    struct Case {
+        const char* move;
+        void (*apply)(Chain&, Transform& elsewhere);
+    };
+    const Case cases[] = {
+        {"root local position",
+         [](Chain& c, Transform&) {
+             c.root->SetLocalPosition({5, -1, 2});
+         }},
+        {"root local rotation",
+         [](Chain& c, Transform&) {
+             c.root->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"mid local scale",
+         [](Chain& c, Transform&) {
+             c.mid->SetLocalScale({1, 3, 1});
+         }},
+        {"mid world position",
+         [](Chain& c, Transform&) {
+             c.mid->SetPosition({9, 9, 9});
+         }},
+        {"mid world rotation",
+         [](Chain& c, Transform&) {
+             c.mid->SetEulerAngles({30, 0, 0});
+         }},
+        {"leaf position and rotation",
+         [](Chain& c, Transform&) {
+             c.leaf->SetPositionAndRotation({1, 1, 1}, Quaternion::Euler({0, 0, 45}));
+         }},
+        {"mid moved under another parent", [](Chain& c, Transform& e) { c.mid->SetParent(&e, true); }},
+        {"mid moved under another parent, local pose kept",
+         [](Chain& c, Transform& e) { c.mid->SetParent(&e, false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.move);
+        Chain used = build("Used");
+        // Read everything once so any kept value would be stale after the move.
+        (void)used.leaf->position();
+        (void)used.leaf->rotation();
+        (void)used.leaf->worldToLocalMatrix();
+        (void)used.mid->worldToLocalMatrix();
+        (void)used.mid->rotation();
+        k.apply(used, elsewhere);
+
+        Chain fresh = build("Fresh"); // the same move, with nothing read before it
+        k.apply(fresh, elsewhere);
+        const Matrix4x4 a = used.leaf->localToWorldMatrix(), b = fresh.leaf->localToWorldMatrix();
+        const Matrix4x4 ai = used.leaf->worldToLocalMatrix(), bi = fresh.leaf->worldToLocalMatrix();
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(a.m[i], b.m[i]) << "matrix element " << i;
+            EXPECT_EQ(ai.m[i], bi.m[i]) << "inverse element " << i;
+        }
+        EXPECT_TRUE(used.leaf->position() == fresh.leaf->position());
+        EXPECT_TRUE(used.leaf->rotation() == fresh.leaf->rotation());
+        EXPECT_TRUE(used.mid->rotation() == fresh.mid->rotation());
+    }
+}
+
 TEST(RandomSource, RangesAndSeeds) {
     Random::InitState(7);
     bool sawMin = false;

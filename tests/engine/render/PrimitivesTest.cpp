@@ -157,3 +157,40 @@ TEST(PrimitivesTest, EditingAMeshBumpsItsVersionAndCopiesAreIndependent) {
 }
 
 } // namespace
+
+// Flat faces: every triangle's corners share one normal and one colour. The renderer lights such
+// a mesh once per face, so one odd corner must turn the property off.
+TEST(PrimitivesTest, FlatFacesHoldOnlyWhileEveryTriangleSharesItsNormalAndColour) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        bool flat;
+    };
+    auto edited = [](std::shared_ptr<Mesh> m, auto&& edit) {
+        edit(*m);
+        m->MarkChanged();
+        return m;
+    };
+    const Case cases[] = {
+        {"box", Primitives::Box(), true},
+        {"ramp", Primitives::Ramp(), true},
+        {"plane of many tiles", Primitives::Plane({4, 4}, 3), true},
+        {"sphere", Primitives::Sphere(), false},
+        {"one corner recoloured",
+         edited(Primitives::Box(), [](Mesh& m) { m.vertices[0].color = Color::red(); }), false},
+        {"one normal bent",
+         edited(Primitives::Box(), [](Mesh& m) { m.vertices[1].normal = Vector3(0.6f, 0.8f, 0); }), false},
+        {"every colour changed alike", edited(Primitives::Box(), [](Mesh& m) { m.SetColor(Color::red()); }),
+         true},
+        {"an index past the vertices", edited(Primitives::Box(), [](Mesh& m) { m.indices[2] = 999; }), false},
+        {"no triangles", edited(Primitives::Box(), [](Mesh& m) { m.indices.clear(); }), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mesh->flatFaces(), c.flat) << c.name;
+    // The property travels with a copy and follows the next edit.
+    Mesh copy = *Primitives::Box();
+    EXPECT_TRUE(copy.flatFaces());
+    copy.vertices[0].color = Color::red();
+    copy.MarkVerticesChanged();
+    EXPECT_FALSE(copy.flatFaces());
+}

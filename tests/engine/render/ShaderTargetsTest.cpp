@@ -13,6 +13,7 @@
 namespace {
 
 using engine::detail::FeatureMask;
+using engine::detail::IsVariant;
 using engine::detail::kFeatureCount;
 using engine::detail::kFeatureGloss;
 using engine::detail::kFeatureTexture;
@@ -50,7 +51,8 @@ TEST(ShaderTargets, EveryProgramCompilesForDesktopAndPhonesInEveryVariant) {
         for (size_t i = 0; i < kPrograms.size(); ++i) {
             const auto& program = kPrograms[i];
             const uint32_t mask = FeatureMask(static_cast<Program>(i));
-            for (uint32_t f = mask;; f = (f - 1) & mask) {
+            for (uint32_t f = 0; f <= mask; ++f) {
+                if (!IsVariant(static_cast<Program>(i), f)) continue;
                 const std::string defines = FeatureDefines(f);
                 SCOPED_TRACE(std::string(target.name) + " " + program.name + "\n" + defines);
                 std::string stem = std::string(target.name) + "-" + program.name + "-" + std::to_string(f);
@@ -60,12 +62,12 @@ TEST(ShaderTargets, EveryProgramCompilesForDesktopAndPhonesInEveryVariant) {
                 EXPECT_TRUE(Compiles(dir.path, stem, "vert", head + program.vertex));
                 EXPECT_TRUE(Compiles(dir.path, stem, "frag", head + program.fragment));
                 ++variants;
-                if (f == 0) break;
             }
         }
     }
-    // Both targets, every program at least once and the toon program in all its variants.
-    EXPECT_GE(variants, 2 * (static_cast<int>(kPrograms.size()) + (1 << 5) - 1));
+    // Both targets, every program at least once and the toon program in all its variants: each
+    // subset of its five parts, and the flat-faced ones without texture or sway.
+    EXPECT_GE(variants, 2 * (static_cast<int>(kPrograms.size()) - 1 + 32 + 8));
 }
 
 // Each feature line is its own define, and no bit outside the known ones writes anything.

@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Shader.h"
+#include "engine/render/detail/ShaderFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,55 @@ TEST(MaterialTest, ValuesCopiesAndBuiltInShaders) {
     auto sky = Material::Sky(Color::white(), Color::green(), Color::blue());
     EXPECT_EQ(sky->shader().kind(), ShaderKind::Sky);
     EXPECT_EQ(sky->GetColor("_SkyTop"), Color::blue());
+}
+
+// A draw's variant follows its values: each part on exactly when its value asks for it, only the
+// parts its program has, and per-face light never where a texture or a sway varies a face.
+TEST(ShaderVariantTest, TheVariantFollowsTheDrawsValues) {
+    using namespace engine::detail;
+    struct Case {
+        const char* name;
+        Program program;
+        DrawUniforms u;
+        bool textured, flat;
+        uint32_t features;
+    };
+    auto with = [](auto&& edit) {
+        DrawUniforms u;
+        edit(u);
+        return u;
+    };
+    const DrawUniforms plain = with([](DrawUniforms& u) { u.gloss = 0; });
+    const Case cases[] = {
+        {"nothing", Program::Toon, plain, false, false, 0},
+        {"default gloss", Program::Toon, DrawUniforms{}, false, false, kFeatureGloss},
+        {"texture", Program::Toon, plain, true, false, kFeatureTexture},
+        {"pattern", Program::Toon, with([](DrawUniforms& u) { u.gloss = 0, u.pattern = 2; }), false, false,
+         kFeaturePattern},
+        {"negative pattern", Program::Toon, with([](DrawUniforms& u) { u.gloss = 0, u.pattern = -1; }), false,
+         false, 0},
+        {"wave", Program::Toon, with([](DrawUniforms& u) { u.gloss = 0, u.wave = 0.3f; }), false, false,
+         kFeatureWave},
+        {"glow", Program::Toon, with([](DrawUniforms& u) { u.gloss = 0, u.strength = 0.5f; }), false, false,
+         kFeatureGlow},
+        {"flat faces", Program::Toon, plain, false, true, kFeatureFlat},
+        {"flat faces, textured", Program::Toon, plain, true, true, kFeatureTexture},
+        {"flat faces, waving", Program::Toon, with([](DrawUniforms& u) { u.gloss = 0, u.wave = 0.3f; }),
+         false, true, kFeatureWave},
+        {"flat patterned ground", Program::Toon, with([](DrawUniforms& u) { u.pattern = 2; }), false, true,
+         kFeatureFlat | kFeaturePattern | kFeatureGloss},
+        {"outline in pixels of a flag", Program::Outline,
+         with([](DrawUniforms& u) { u.outlinePixels = 1, u.wave = 0.3f, u.strength = 1; }), true, true,
+         kFeaturePixelWidth | kFeatureWave},
+        {"outline in metres", Program::Outline, DrawUniforms{}, false, true, 0},
+        {"unlit, textured", Program::Unlit, DrawUniforms{}, true, true, kFeatureTexture},
+        {"water", Program::Water, with([](DrawUniforms& u) { u.pattern = 2, u.wave = 1; }), true, true, 0},
+    };
+    for (const Case& c : cases) {
+        const uint32_t f = FeaturesOf(c.program, c.u, c.textured, c.flat);
+        EXPECT_EQ(f, c.features) << c.name;
+        EXPECT_TRUE(IsVariant(c.program, f)) << c.name << ": a variant the backend does not build";
+    }
 }
 
 } // namespace

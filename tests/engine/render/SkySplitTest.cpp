@@ -12,6 +12,7 @@ namespace {
 using namespace engine;
 using engine::detail::SkyRegion;
 using engine::detail::SplitSkyAtHorizon;
+using engine::detail::SunGlowInView;
 
 constexpr float kFov = 55.0f, kAspect = 1080.0f / 1920.0f;
 
@@ -28,13 +29,17 @@ bool Inside(const SkyRegion& r, Vector2 p) {
     return true;
 }
 
-/// The height of the normalised view direction through the screen point `p`.
-float ViewHeight(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
+/// The unit view direction through the screen point `p`.
+Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
     float h[4];
     for (int row = 0; row < 4; ++row)
-        h[row] = inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
-    const Vector3 dir = Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye;
-    return dir.y / dir.magnitude();
+        h[row] =
+            inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
+    return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
+}
+
+float ViewHeight(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
+    return ViewDirection(inverse, eye, p).y;
 }
 
 TEST(SkySplit, EachPointOfTheScreenIsInOneRegionWithCloudsExactlyAboveTheHorizon) {
@@ -104,6 +109,39 @@ TEST(SkySplit, WithoutCloudsOneTriangleWithoutCloudsCoversTheScreen) {
     EXPECT_FALSE(r.clouds);
     for (Vector2 corner : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}, Vector2{0, 0}})
         EXPECT_TRUE(Inside(r, corner)) << corner.x << ", " << corner.y;
+}
+
+// The sun's disc and glow are left out only of views where the glow would add under a quarter
+// of a colour level (the sky's glow is 0.18 * cos^12 of the angle from the sun) to every pixel.
+TEST(SkySplit, TheSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
+    const Vector3 eye{0, 2, 0};
+    int leftOut = 0, kept = 0;
+    for (Vector3 euler : {Vector3{10, 0, 0}, Vector3{-20, 45, 0}, Vector3{35, -120, 15}}) {
+        const Matrix4x4 vp = Matrix4x4::Perspective(kFov, kAspect, 0.3f, 1000.0f) *
+                             Matrix4x4::View(eye, Quaternion::Euler(euler));
+        const Matrix4x4 inverse = vp.inverse();
+        const Vector3 forward = Quaternion::Euler(euler) * Vector3::forward();
+        EXPECT_TRUE(SunGlowInView(vp, eye, -forward)) << "the sun straight ahead";
+        EXPECT_FALSE(SunGlowInView(vp, eye, forward)) << "the sun straight behind";
+        for (int elevation = -80; elevation <= 80; elevation += 10)
+            for (int azimuth = 0; azimuth < 360; azimuth += 10) {
+                const Vector3 light =
+                    -(Quaternion::Euler(static_cast<float>(-elevation), static_cast<float>(azimuth), 0) *
+                      Vector3::forward());
+                float glow = 0;
+                for (int i = 0; i <= 20; ++i)
+                    for (int j = 0; j <= 20; ++j) {
+                        const Vector2 p{-1.0f + 0.1f * i, -1.0f + 0.1f * j};
+                        const float c = std::max(Vector3::Dot(ViewDirection(inverse, eye, p), -light), 0.0f);
+                        glow = std::max(glow, 0.18f * std::pow(c, 12.0f));
+                    }
+                const bool inView = SunGlowInView(vp, eye, light);
+                if (glow > 1.0f / 1024)
+                    ASSERT_TRUE(inView) << "glow " << glow << " at " << elevation << ", " << azimuth;
+                ++(inView ? kept : leftOut);
+            }
+    }
+    EXPECT_GT(leftOut, kept / 2); // most suns of the sphere are out of a view's reach
 }
 
 } // namespace

@@ -436,6 +436,59 @@ TEST_F(TweenTargets, ATargetOrOnUpdateGivenToARunningFloatTweenTakesEffect) {
     EXPECT_EQ(p.writes, writes);
 }
 
+TEST_F(TweenTargets, EveryChangeToARunningFloatTweenTakesEffectOnItsNextUpdate) {
+    // A running float tween takes the update's short path; a change made between updates, or by
+    // another tween's setter during one, must reach the next update all the same. Each case:
+    // 0 -> 1 over 1 s (out-quad), four frames of 1/8 s, the change, one more frame.
+    const float atHalf = EaseValue(Ease::OutQuad, 0.5f);
+    struct Case {
+        const char* change;
+        void (*apply)(Tween);
+        float expected; ///< value after the frame that follows the change
+        bool moving;    ///< still writing after that
+    };
+    const Case cases[] = {
+        {"ease", [](Tween t) { t.SetEase(Ease::Linear); }, 0.625f, true},
+        {"clock",
+         [](Tween t) {
+             t.SetUpdate(true);
+             Time::SetTimeScale(0.0f);
+         },
+         EaseValue(Ease::OutQuad, 0.625f), true},
+        {"kill", [](Tween t) { t.Kill(); }, atHalf, false},
+        {"complete", [](Tween t) { t.Complete(); }, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Probe p;
+        Tween t = Tween::Float(p.Get(), p.Set(), 1.0f, 1.0f);
+        Frames(4);
+        ASSERT_FLOAT_EQ(p.value, atHalf);
+        c.apply(t);
+        Frame();
+        EXPECT_FLOAT_EQ(p.value, c.expected);
+        const int writes = p.writes;
+        Frame();
+        EXPECT_EQ(p.writes > writes, c.moving);
+        Time::SetTimeScale(1.0f);
+        Tween::KillAll();
+        Frame();
+    }
+
+    // From a setter earlier in the same update: b, made after a, takes its new ease at once.
+    Probe b;
+    Tween tb;
+    int frame = 0;
+    Tween::Float([] { return 0.0f; },
+                 [&](float) {
+                     if (++frame == 5) tb.SetEase(Ease::Linear);
+                 },
+                 1.0f, 1.0f);
+    tb = Tween::Float(b.Get(), b.Set(), 1.0f, 1.0f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(b.value, 0.625f);
+}
+
 TEST_F(TweenTargets, SafeModeOffReportsTheKillAndSafeModeOnStaysQuiet) {
     for (bool safe : {false, true}) {
         Tween::Init({.recycleTweens = false, .safeMode = safe, .logBehaviour = LogBehaviour::Default});
