@@ -85,9 +85,10 @@ struct RenderSystem::Impl {
         MeshLook look;
         uint32_t meshId = 0, meshVersion = 0, moves = 0;
     };
-    /// Side of the square cells (metres, on the ground plane) static batches are grouped by,
-    /// so a long course still culls what is far behind the camera.
-    static constexpr float kBatchCell = 40.0f;
+    /// Side of the square cells (metres, on the ground plane) static batches are grouped by, so
+    /// a course longer than a camera takes in still culls what is far behind it. A course's
+    /// length: the camera sees most of one, and every cell more is another draw and hull.
+    static constexpr float kBatchCell = 100.0f;
     std::vector<StaticBatch> batches; ///< the first `batchCount` are in use; the rest keep storage
     size_t batchCount = 0;
     std::vector<StaticMember> staticMembers;
@@ -455,7 +456,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     if (cp.sky) {
         static const int cloudsId = PropertyToID("_Clouds");
         const Matrix4x4 viewProjection = cp.projection * cp.view;
-        cp.skyRegions = detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        cp.skyRegions =
+            detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
         cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
     cp.firstPass = f.passes.size();
