@@ -478,10 +478,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         p.features =
             detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
         p.distance = (centre - cp.position).magnitude();
-        // Opaque: by queue, program and variant, texture, then front to back, so the depth test
-        // spares the shading of what nearer surfaces hide; transparent: back to front.
-        const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x1FF) << 7) | (p.texture ? p.texture->sortId() & 0x7F : 0);
+        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
+        // shading of what nearer surfaces hide (not by variant: a switch of variant costs less
+        // than the shading a broken front-to-back order lets through); transparent: back to front.
+        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
