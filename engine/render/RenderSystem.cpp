@@ -56,6 +56,10 @@ struct RenderSystem::Impl {
     OverlayList overlay;
     /// The last frame went into the offscreen framebuffer, so it can be read back.
     bool offscreenFrame = false;
+    /// What PrepareShaders works through, listed on its first call; `prepared` of them are done.
+    std::vector<detail::PipelineState> toPrepare;
+    size_t prepared = 0;
+    bool listedPreparations = false;
 
     struct Ids {
         int color = PropertyToID("_Color"), color2 = PropertyToID("_Color2"),
@@ -85,9 +89,10 @@ struct RenderSystem::Impl {
         MeshLook look;
         uint32_t meshId = 0, meshVersion = 0, moves = 0;
     };
-    /// Side of the square cells (metres, on the ground plane) static batches are grouped by,
-    /// so a long course still culls what is far behind the camera.
-    static constexpr float kBatchCell = 40.0f;
+    /// Side of the square cells (metres, on the ground plane) static batches are grouped by, so
+    /// a course longer than a camera takes in still culls what is far behind it. A course's
+    /// length: the camera sees most of one, and every cell more is another draw and hull.
+    static constexpr float kBatchCell = 100.0f;
     std::vector<StaticBatch> batches; ///< the first `batchCount` are in use; the rest keep storage
     size_t batchCount = 0;
     std::vector<StaticMember> staticMembers;
@@ -455,7 +460,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     if (cp.sky) {
         static const int cloudsId = PropertyToID("_Clouds");
         const Matrix4x4 viewProjection = cp.projection * cp.view;
-        cp.skyRegions = detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        cp.skyRegions =
+            detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
         cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
     cp.firstPass = f.passes.size();
@@ -472,10 +478,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         p.features =
             detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
         p.distance = (centre - cp.position).magnitude();
-        // Opaque: by queue, program and variant, texture, then front to back, so the depth test
-        // spares the shading of what nearer surfaces hide; transparent: back to front.
-        const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x1FF) << 7) | (p.texture ? p.texture->sortId() & 0x7F : 0);
+        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
+        // shading of what nearer surfaces hide (not by variant: a switch of variant costs less
+        // than the shading a broken front-to-back order lets through); transparent: back to front.
+        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -556,12 +562,21 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             const MeshLook look = ResolveLook(*r);
             const float width = std::max(g.width1, g.width2) * look.outlineScale;
             const Vector3 c = cp.view.MultiplyPoint3x4(model.MultiplyPoint3x4(b.center));
-            if (!frustum.Visible(c, b.radius() * MaxScale(model) + width)) {
+            const float radius = b.radius() * MaxScale(model);
+            if (!frustum.Visible(c, radius + width)) {
                 ++rs._stats.culledRenderers;
                 continue;
             }
             r->_visible = true;
-            addMesh(*mr.mesh, model, model.inverse().transpose(), look, r->sortingOrder,
+            const Mesh* mesh = mr.mesh.get();
+            if (!mesh->lods.empty() && c.z > radius) {
+                // The coarsest stand-in that holds the shape at the size it is drawn.
+                const float pixels = radius * static_cast<float>(f.height) / (c.z * tanY);
+                for (const Mesh::Lod& lod : mr.mesh->lods)
+                    if (lod.mesh && !lod.mesh->indices.empty() && pixels <= lod.maxPixels)
+                        mesh = lod.mesh.get();
+            }
+            addMesh(*mesh, model, model.inverse().transpose(), look, r->sortingOrder,
                     model.MultiplyPoint3x4({}));
             break;
         }
@@ -736,9 +751,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
                 const bool ring = pass == 0;
                 // The ring's colour and width ride in the normal slots (see the sprite program).
-                const Color col = ring ? Color(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b, 0) : tl.color;
-                const Vector3 ringColor = ring ? Vector3(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b)
-                                               : normal;
+                const Color col =
+                    ring ? Color(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b, 0) : tl.color;
+                const Vector3 ringColor =
+                    ring ? Vector3(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b) : normal;
                 const Vector3 ringWidth{ring ? tl.outlineColor.a : 0.0f, ring ? o : 0.0f, 0};
                 float penX = -extent.x * 0.5f;
                 float penY = extent.y * 0.5f - font.ascent();
@@ -753,7 +769,9 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                     const Font::Glyph& glyph = font.GetGlyph(cp32);
                     if (glyph.x1 > glyph.x0) {
                         const Font::Glyph gl = ring ? font.WithOutline(glyph, o) : glyph;
-                        auto at = [&](float x, float y) { return origin + ax * (x * scale) + ay * (y * scale); };
+                        auto at = [&](float x, float y) {
+                            return origin + ax * (x * scale) + ay * (y * scale);
+                        };
                         PushQuad(f, at(penX + gl.x0, penY + gl.y0), at(penX + gl.x1, penY + gl.y0),
                                  at(penX + gl.x1, penY + gl.y1), at(penX + gl.x0, penY + gl.y1),
                                  {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, ringColor, ringWidth);
@@ -893,6 +911,8 @@ RenderResult RenderSystem::AttachWindow(Window& window) {
     }
     _impl->backend = std::move(be);
     _impl->window = &window;
+    _impl->prepared = 0; // a new context builds its own pipelines
+    _impl->listedPreparations = false;
     _impl->offscreenFrame = false;
     window.RefreshSize();
     return {true, {}};
@@ -986,6 +1006,55 @@ void RenderSystem::RenderFrame(bool present) {
     }
 }
 
+namespace {
+
+/// Every program variant in the states the frame builder draws it with; textured surfaces are
+/// left to their first draw (their pipelines follow each texture's size and filtering).
+std::vector<detail::PipelineState> PipelinesToPrepare(const Texture2D* font) {
+    using detail::PipelineState;
+    std::vector<PipelineState> list;
+    const auto variants = [&](Program p, uint32_t leaveOut, auto&& add) {
+        const uint32_t mask = detail::FeatureMask(p) & ~leaveOut;
+        for (uint32_t f = mask;; f = (f - 1) & mask) {
+            add(f);
+            if (f == 0) break;
+        }
+    };
+    const auto opaque = [&](Program p) {
+        variants(p, detail::kFeatureTexture, [&](uint32_t f) { list.push_back({p, f, false, true, true, nullptr}); });
+    };
+    opaque(Program::Toon);
+    opaque(Program::Outline);
+    opaque(Program::Unlit);
+    list.push_back({Program::Water, 0, false, true, true, nullptr});
+    list.push_back({Program::Water, 0, true, false, true, nullptr});
+    list.push_back({Program::BlobShadow, 0, true, false, true, nullptr});
+    variants(Program::Sky, 0, [&](uint32_t f) { list.push_back({Program::Sky, f, false, false, true, nullptr}); });
+    // Sprites, lines and labels in the scene (depth tested) and on the overlay (not).
+    for (const bool scene : {true, false}) {
+        list.push_back({Program::Sprite, 0, true, false, scene, nullptr});
+        if (!font) continue;
+        list.push_back({Program::Sprite, 0, true, false, scene, font});
+        list.push_back({Program::Sprite, detail::kFeatureTextOutline, true, false, scene, font});
+    }
+    return list;
+}
+
+} // namespace
+
+bool RenderSystem::PrepareShaders(int count) {
+    Impl& impl = *_impl;
+    if (!impl.backend->hasGpu()) return true;
+    if (!impl.listedPreparations) {
+        const std::shared_ptr<Font> font = Font::Default();
+        impl.toPrepare = PipelinesToPrepare(font ? font->texture().get() : nullptr);
+        impl.listedPreparations = true;
+    }
+    for (int i = 0; i < count && impl.prepared < impl.toPrepare.size(); ++i)
+        impl.backend->Prepare(impl.toPrepare[impl.prepared++]);
+    return impl.prepared >= impl.toPrepare.size();
+}
+
 void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {
     _frameLog = enabled;
     _frameLogInterval = std::max(intervalSeconds, 0.1f);
@@ -1028,9 +1097,9 @@ void RenderSystem::LogFrameTimes(double now) {
     std::snprintf(
         line, sizeof line,
         "Frame time: %.1f fps, p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, render CPU %.2f ms "
-        "(%d frames, %d draws, %d state changes)",
+        "(%d frames, %d draws, %d state changes, %d triangles)",
         n * 1000.0 / sum, pct(0.5), pct(0.9), pct(0.99), _sortScratch[n - 1], _cpuAccum / n, n,
-        _stats.drawCalls, _stats.stateChanges);
+        _stats.drawCalls, _stats.stateChanges, _stats.triangles);
     Log::Info(line);
     _frameSampleCount = 0;
     _cpuAccum = 0;
