@@ -1,15 +1,10 @@
 #include "engine/render/detail/SunReach.h"
 
-#include "engine/math/Vector2.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace engine::detail {
 
-namespace {
-
-/// The unit view direction through the screen point `p` (normalised device coordinates).
 Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
     float h[4];
     for (int row = 0; row < 4; ++row)
@@ -17,6 +12,8 @@ Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
             inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
     return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
 }
+
+namespace {
 
 float AngleBetween(Vector3 a, Vector3 b) {
     return std::acos(std::clamp(Vector3::Dot(a, b), -1.0f, 1.0f));

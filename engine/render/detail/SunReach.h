@@ -3,6 +3,7 @@
 // water's glint. A part the view cannot reach is compiled out of the frame's programs; a
 // software rasteriser would otherwise pay for it on every pixel.
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector2.h"
 
 namespace engine::detail {
 
@@ -17,6 +18,10 @@ inline constexpr float kGlintEdge = 0.2456f; // acos(0.97)
 /// waves slope by at most 0.071 along x (0.07 * 0.55 + 0.025 * 1.3) and 0.0745 along z
 /// (0.06 * 0.7 + 0.025 * 1.3), a tilt of atan(0.103) = 0.103.
 inline constexpr float kWaterTilt = 0.12f;
+
+/// The unit view direction from `eye` through the screen point `p` (normalised device
+/// coordinates), given the inverse of the view-projection matrix.
+Vector3 ViewDirection(const Matrix4x4& inverseViewProjection, Vector3 eye, Vector2 p);
 
 /// Whether any part of the view of `viewProjection` from `eye` lies within `kSunGlowReach` of the
 /// sun, whose light travels along `sunDirection` (unit length).

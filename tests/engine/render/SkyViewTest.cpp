@@ -19,6 +19,7 @@ using engine::detail::SkyRegion;
 using engine::detail::SplitSkyAtHorizon;
 using engine::detail::SunGlintInView;
 using engine::detail::SunGlowInView;
+using engine::detail::ViewDirection;
 
 constexpr float kFov = 55.0f, kAspect = 1080.0f / 1920.0f;
 
@@ -33,15 +34,6 @@ bool Inside(const SkyRegion& r, Vector2 p) {
         if ((cross > 0) != (sign > 0)) return false;
     }
     return true;
-}
-
-/// The unit view direction through the screen point `p`.
-Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
-    float h[4];
-    for (int row = 0; row < 4; ++row)
-        h[row] =
-            inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
-    return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
 }
 
 float ViewHeight(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
