@@ -187,6 +187,7 @@ void BM_DrainStep(benchmark::State& state) {
     for (int warm = 0; warm < 3; ++warm)
         bench.module->LateUpdate();
     long allocations = 0;
+    benchsupport::TraceAllocationsFromHere();
     for (auto _ : state) {
         const auto before = benchsupport::AllocationCount();
         bench.module->LateUpdate();

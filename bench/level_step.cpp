@@ -243,6 +243,7 @@ void BM_InterleavedStep(benchmark::State& state) {
     plain.ns.reserve(static_cast<size_t>(state.max_iterations));
     unsigned long long allocations = 0, bareAllocations = 0;
     bool oursFirst = true;
+    benchsupport::TraceAllocationsFromHere();
     for (auto _ : state) {
         auto stepOurs = [&] {
             const auto before = benchsupport::AllocationCount();
@@ -289,6 +290,7 @@ void BM_OurLevelFrame(benchmark::State& state) {
     OurLevel scene;
     for (int i = 0; i < kWarmUp; ++i)
         scene.Frame();
+    benchsupport::TraceAllocationsFromHere();
     const auto before = benchsupport::AllocationCount();
     for (auto _ : state)
         scene.Frame();

@@ -130,6 +130,7 @@ template <class Scene> void RunStep(benchmark::State& state) {
     const bool probes = state.range(0) != 0;
     for (int i = 0; i < kWarmUp; ++i)
         benchmark::DoNotOptimize(scene.Step(probes));
+    benchsupport::TraceAllocationsFromHere();
     const auto before = benchsupport::AllocationCount();
     long grounded = 0;
     for (auto _ : state)

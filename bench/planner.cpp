@@ -147,6 +147,7 @@ void BM_PlanningFrame(benchmark::State& state) {
     for (const auto& p : planners) steps -= p->stepsPredicted();
     const int throwsBefore = throws;
     unsigned long long allocations = 0;
+    benchsupport::TraceAllocationsFromHere();
     for (auto _ : state) {
         const auto before = benchsupport::AllocationCount();
         planning.push_back(ThreadNs(plan));

@@ -2,10 +2,16 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 // With glibc the C allocator itself is replaced: every malloc of the program and of the shared
@@ -26,9 +32,39 @@
 namespace {
 
 std::atomic<unsigned long long> g_allocations{0};
+std::atomic<int> g_traceLeft{0};
+thread_local bool t_tracing = false; // the trace's own allocations (the unwinder's first load)
+
+void WriteText(const char* text) {
+    (void)!write(STDERR_FILENO, text, std::strlen(text));
+}
+
+// Frames as "file+offset": position-independent code needs the offset, not the address.
+void TraceOne() {
+    t_tracing = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    WriteText("== allocation after warm-up\n");
+    for (int i = 2; i < n; ++i) {
+        Dl_info info{};
+        char line[512];
+        if (dladdr(frames[i], &info) && info.dli_fname) {
+            std::snprintf(line, sizeof line, "  %s+0x%lx %s\n", info.dli_fname,
+                          static_cast<unsigned long>(static_cast<char*>(frames[i]) - static_cast<char*>(info.dli_fbase)),
+                          info.dli_sname ? info.dli_sname : "");
+        } else {
+            std::snprintf(line, sizeof line, "  %p\n", frames[i]);
+        }
+        WriteText(line);
+    }
+    t_tracing = false;
+}
 
 void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceLeft.load(std::memory_order_relaxed) > 0 && !t_tracing &&
+        g_traceLeft.fetch_sub(1, std::memory_order_relaxed) > 0)
+        TraceOne();
 }
 
 #ifdef KWIMBO_BENCH_COUNT_MALLOC
@@ -121,7 +157,16 @@ bool CountsMalloc() {
     return kCountsMalloc;
 }
 
+void TraceAllocationsFromHere() {
+    const char* n = std::getenv("KWIMBO_BENCH_TRACE_ALLOCS");
+    if (!n) return;
+    void* warm[1];
+    (void)backtrace(warm, 1); // loads the unwinder now, not inside the first traced allocation
+    g_traceLeft.store(std::atoi(n), std::memory_order_relaxed);
+}
+
 void CountBulletAllocations() {
+    if (kCountsMalloc) return;
     btAlignedAllocSetCustom(&CountedAlloc, &std::free);
     btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
 }

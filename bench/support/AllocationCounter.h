@@ -15,8 +15,16 @@ unsigned long long AllocationCount();
 /// Whether C allocations (SQLite, stb, libc) are counted: with glibc and no sanitizer.
 bool CountsMalloc();
 
-/// Routes Bullet's allocator through the same counter. Call once in main, before any Bullet
-/// object exists (blocks allocated before would be freed by the wrong function).
+/// With KWIMBO_BENCH_TRACE_ALLOCS=N in the environment, prints where each of the next N counted
+/// allocations comes from (one "file+offset" per frame, for addr2line -f -C -e file offset) to
+/// standard error. Call when warm-up ends: it shows what a measured loop allocates. Without the
+/// variable it does nothing.
+void TraceAllocationsFromHere();
+
+/// Where malloc is not counted, routes Bullet's allocator through the same counter (replacing
+/// the engine's recycler: the figure then counts every Bullet block). Call once in main, before
+/// any Bullet object exists (blocks allocated before would be freed by the wrong function).
+/// Where malloc is counted it does nothing: the engine's recycler takes its blocks from malloc.
 void CountBulletAllocations();
 
 } // namespace benchsupport

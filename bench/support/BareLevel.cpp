@@ -8,7 +8,11 @@
 #include "game/core/GameComponentTypes.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <set>
 
 namespace benchsupport {
 namespace {
@@ -53,9 +57,14 @@ BareLevel::BareLevel(const std::string& level, float probeRadius) : _bare(probeR
         } else if (p->shape == "Cylinder" || p->shape == "Ramp") {
             auto mesh = p->shape == "Ramp" ? engine::Primitives::Ramp(p->size.x, p->size.z, p->size.y)
                                            : engine::Primitives::Cylinder(p->size.x * 0.5f, p->size.y);
+            // Each corner once, in the order met, as our world builds its hulls.
             auto hull = std::make_unique<btConvexHullShape>();
+            std::set<std::array<uint32_t, 3>> seen;
             for (const engine::Vertex& v : mesh->vertices)
-                hull->addPoint(Bt(v.position), false);
+                if (seen.insert({std::bit_cast<uint32_t>(v.position.x), std::bit_cast<uint32_t>(v.position.y),
+                                 std::bit_cast<uint32_t>(v.position.z)})
+                        .second)
+                    hull->addPoint(Bt(v.position), false);
             hull->recalcLocalAabb();
             hull->setMargin(0.005f);
             addStatic(std::move(hull), *t, *p);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -145,7 +146,9 @@ struct PhysicsScratch::Impl {
     }
 };
 
-PhysicsScratch::PhysicsScratch() : _impl(std::make_unique<Impl>()) {}
+PhysicsScratch::PhysicsScratch() : _impl(std::make_unique<Impl>()) {
+    (void)physics_detail::BulletRecycler(); // links the recycler in, installed before main
+}
 
 PhysicsScratch::~PhysicsScratch() = default;
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -13,7 +14,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <set>
 
 namespace engine {
 
@@ -202,6 +206,7 @@ const std::vector<Body*>& BodiesOf(const PhysicsWorld& world) {
 // --- construction ----------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : _world(World::CurrentOrNull()), _impl(std::make_unique<WorldImpl>()) {
+    (void)physics_detail::BulletRecycler(); // links the recycler in, installed before main
     for (uint32_t& m : _layerMasks)
         m = ~0u;
     gCalculateCombinedFrictionCallback = &CombineFriction;
@@ -288,6 +293,21 @@ float MaxAbs(Vector3 v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
+/// The points of packed xyz triples `xyz`, each once (the same bits), in the order they first
+/// appear.
+std::vector<btScalar> DistinctPoints(const std::vector<btScalar>& xyz) {
+    std::set<std::array<uint32_t, 3>> seen;
+    std::vector<btScalar> out;
+    out.reserve(xyz.size());
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
+        const std::array<uint32_t, 3> bits{std::bit_cast<uint32_t>(xyz[i]),
+                                           std::bit_cast<uint32_t>(xyz[i + 1]),
+                                           std::bit_cast<uint32_t>(xyz[i + 2])};
+        if (seen.insert(bits).second) out.insert(out.end(), {xyz[i], xyz[i + 1], xyz[i + 2]});
+    }
+    return out;
+}
+
 /// Builds the collision shape of `c` at world scale `s` into `b`.
 void BuildShape(Body& b, Collider& c, Vector3 s, bool needsConvex) {
     b.meshInterface.reset();
@@ -358,9 +378,11 @@ void BuildShape(Body& b, Collider& c, Vector3 s, bool needsConvex) {
             break;
         }
         if (convex) {
-            auto hull =
-                std::make_unique<btConvexHullShape>(b.meshVertices.data(), static_cast<int>(verts.size()),
-                                                    static_cast<int>(3 * sizeof(btScalar)));
+            // Each corner once: a render mesh repeats a corner for every face that meets there,
+            // and every support query of the hull visits every point it holds.
+            const std::vector<btScalar> corners = DistinctPoints(b.meshVertices);
+            auto hull = std::make_unique<btConvexHullShape>(
+                corners.data(), static_cast<int>(corners.size() / 3), static_cast<int>(3 * sizeof(btScalar)));
             hull->setMargin(0.005f);
             b.shape = std::move(hull);
         } else {

@@ -32,6 +32,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     indices = other.indices;
     _bounds = other._bounds;
     _flatFaces = other._flatFaces;
+    lods.clear();
     ++_version;
     return *this;
 }
@@ -42,6 +43,7 @@ void Mesh::MarkChanged() {
 }
 
 void Mesh::MarkVerticesChanged() {
+    lods.clear();
     if (vertices.empty()) {
         _bounds = {};
     } else {

@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,17 @@ public:
     /// left-handed convention: clockwise as seen from outside).
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+
+    /// A coarser stand-in, drawn in this mesh's place while the mesh is small on screen.
+    struct Lod {
+        std::shared_ptr<const Mesh> mesh;
+        /// Drawn while the mesh's bounding sphere is at most this many pixels across.
+        float maxPixels = 0;
+    };
+    /// Coarser stand-ins, finest first, each with a smaller `maxPixels`; the coarsest that fits
+    /// is drawn. Copies leave them out and editing (MarkChanged, MarkVerticesChanged) drops
+    /// them, so they never stand in for a shape the mesh no longer has.
+    std::vector<Lod> lods;
 
     /// Recomputes `bounds()` and the outline normals and bumps the version: call after editing.
     void MarkChanged();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace engine::Primitives {
 
@@ -120,9 +121,12 @@ std::shared_ptr<Mesh> BevelBox(Vector3 size, float bevel, Color bevelColor) {
     const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.9f);
     const float top = h.y, sides = h.y - b, ix = h.x - b, iz = h.z - b;
     AddQuad(*m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, Vector3::down());
-    AddQuad(*m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, sides, -h.z}, {-h.x, sides, -h.z}, Vector3::back());
-    AddQuad(*m, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, sides, h.z}, {h.x, sides, h.z}, Vector3::forward());
-    AddQuad(*m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {-h.x, sides, -h.z}, {-h.x, sides, h.z}, Vector3::left());
+    AddQuad(*m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, sides, -h.z}, {-h.x, sides, -h.z},
+            Vector3::back());
+    AddQuad(*m, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {-h.x, sides, h.z}, {h.x, sides, h.z},
+            Vector3::forward());
+    AddQuad(*m, {-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {-h.x, sides, -h.z}, {-h.x, sides, h.z},
+            Vector3::left());
     AddQuad(*m, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {h.x, sides, h.z}, {h.x, sides, -h.z}, Vector3::right());
     AddQuad(*m, {-ix, top, -iz}, {ix, top, -iz}, {ix, top, iz}, {-ix, top, iz}, Vector3::up());
     // The four bevels meet in mitred corners, so no corner pieces are needed.
@@ -248,12 +252,29 @@ Vector3 CreatureBodyPoint(Vector3 d, float radius) {
     return Vector3(d.x * widen, d.y * 0.93f, d.z * widen) * radius + Vector3(0, radius * 0.93f, 0);
 }
 
-std::shared_ptr<Mesh> CreatureBody(float radius) {
+namespace {
+std::shared_ptr<Mesh> CreatureBodyGrid(float radius, int sides, int rows) {
     auto m = std::make_shared<Mesh>("CreatureBody");
     AddGrid(
-        *m, 32, 20, [&](float u, float v) { return CreatureBodyPoint(SphereDir(u, v), radius); },
+        *m, sides, rows, [&](float u, float v) { return CreatureBodyPoint(SphereDir(u, v), radius); },
         [&](float, float) { return Vector3(0, radius * 0.93f, 0); }, Color::white());
     return Finish(m);
+}
+} // namespace
+
+std::shared_ptr<Mesh> CreatureBody(float radius) {
+    auto m = CreatureBodyGrid(radius, 32, 20);
+    // Far away fewer sides draw the same silhouette. Each stand-in is used while its outline
+    // stays within half a pixel of the round body's: n sides cut a circle of radius r by at
+    // most r (1 - cos(pi / n)), r the body's widest (its bottom, 1.07 radius).
+    const float widest = radius * 1.07f;
+    for (const auto [sides, rows] : {std::pair{24, 14}, std::pair{16, 10}, std::pair{12, 8}}) {
+        const float metresOff = widest * (1.0f - std::cos(Mathf::PI / static_cast<float>(sides)));
+        // Pixels across the bounding sphere when the cut is half a pixel.
+        const float maxPixels = m->bounds().radius() * 2.0f * (0.5f / metresOff);
+        m->lods.push_back({CreatureBodyGrid(radius, sides, rows), maxPixels});
+    }
+    return m;
 }
 
 std::shared_ptr<Mesh> CreatureEyes(float radius) {

@@ -560,12 +560,21 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             const MeshLook look = ResolveLook(*r);
             const float width = std::max(g.width1, g.width2) * look.outlineScale;
             const Vector3 c = cp.view.MultiplyPoint3x4(model.MultiplyPoint3x4(b.center));
-            if (!frustum.Visible(c, b.radius() * MaxScale(model) + width)) {
+            const float radius = b.radius() * MaxScale(model);
+            if (!frustum.Visible(c, radius + width)) {
                 ++rs._stats.culledRenderers;
                 continue;
             }
             r->_visible = true;
-            addMesh(*mr.mesh, model, model.inverse().transpose(), look, r->sortingOrder,
+            const Mesh* mesh = mr.mesh.get();
+            if (!mesh->lods.empty() && c.z > radius) {
+                // The coarsest stand-in that holds the shape at the size it is drawn.
+                const float pixels = radius * static_cast<float>(f.height) / (c.z * tanY);
+                for (const Mesh::Lod& lod : mr.mesh->lods)
+                    if (lod.mesh && !lod.mesh->indices.empty() && pixels <= lod.maxPixels)
+                        mesh = lod.mesh.get();
+            }
+            addMesh(*mesh, model, model.inverse().transpose(), look, r->sortingOrder,
                     model.MultiplyPoint3x4({}));
             break;
         }
@@ -740,9 +749,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
                 const bool ring = pass == 0;
                 // The ring's colour and width ride in the normal slots (see the sprite program).
-                const Color col = ring ? Color(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b, 0) : tl.color;
-                const Vector3 ringColor = ring ? Vector3(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b)
-                                               : normal;
+                const Color col =
+                    ring ? Color(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b, 0) : tl.color;
+                const Vector3 ringColor =
+                    ring ? Vector3(tl.outlineColor.r, tl.outlineColor.g, tl.outlineColor.b) : normal;
                 const Vector3 ringWidth{ring ? tl.outlineColor.a : 0.0f, ring ? o : 0.0f, 0};
                 float penX = -extent.x * 0.5f;
                 float penY = extent.y * 0.5f - font.ascent();
@@ -757,7 +767,9 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                     const Font::Glyph& glyph = font.GetGlyph(cp32);
                     if (glyph.x1 > glyph.x0) {
                         const Font::Glyph gl = ring ? font.WithOutline(glyph, o) : glyph;
-                        auto at = [&](float x, float y) { return origin + ax * (x * scale) + ay * (y * scale); };
+                        auto at = [&](float x, float y) {
+                            return origin + ax * (x * scale) + ay * (y * scale);
+                        };
                         PushQuad(f, at(penX + gl.x0, penY + gl.y0), at(penX + gl.x1, penY + gl.y0),
                                  at(penX + gl.x1, penY + gl.y1), at(penX + gl.x0, penY + gl.y1),
                                  {gl.u0, gl.v0}, {gl.u1, gl.v1}, col, ringColor, ringWidth);

@@ -137,6 +137,29 @@ TEST_F(PhysicsFixture, OverlapSphereFindsWhatItTouches) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 5, 0}, 1.0f).empty());
 }
 
+TEST_F(PhysicsFixture, AConvexMeshWithRepeatedCornersKeepsEveryCorner) {
+    // A render mesh repeats a corner for every face that meets there; the hull built from it
+    // holds each once and must keep every corner, however often and wherever it appears.
+    GameObject& pyramid = world.CreateObject("Pyramid");
+    pyramid.transform().SetPosition({5, 0, 0});
+    auto& mesh = pyramid.AddComponent<MeshCollider>();
+    mesh.SetConvex(true);
+    const Vector3 a{-1, 0, -1}, b{1, 0, -1}, c{1, 0, 1}, d{-1, 0, 1}, apex{0, 2, 0};
+    mesh.SetMesh({a, b, c, a, c, d, a, b, apex, b, c, d, d, a, c, b}, {});
+    struct Ray {
+        float x, z;
+        float height; ///< of the pyramid's surface there; < 0: the ray misses it
+    };
+    const Ray rays[] = {{5, 0, 2}, {5.5f, 0, 1}, {4.1f, 0.9f, 0.2f}, {5, -0.75f, 0.5f}, {6.2f, 0, -1}};
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.z);
+        RaycastHit hit;
+        const bool hits = Physics::Raycast({r.x, 10, r.z}, Vector3::down(), hit, 20.0f);
+        ASSERT_EQ(hits, r.height >= 0);
+        if (hits) EXPECT_NEAR(hit.point.y, r.height, 0.02f);
+    }
+}
+
 TEST_F(PhysicsFixture, TriangleMeshGroundCarriesABall) {
     GameObject& ramp = world.CreateObject("Ramp");
     ramp.AddComponent<MeshCollider>().SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
