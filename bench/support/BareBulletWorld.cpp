@@ -21,6 +21,12 @@ struct ProbeCallback final : btCollisionWorld::ClosestConvexResultCallback {
 BareBulletWorld::BareBulletWorld(float probeRadius) : _probe(probeRadius) {
     _world.setGravity(btVector3(0, -9.81f, 0));
     _world.setForceUpdateAllAabbs(false);
+    // Our world's solver settings, so both do the same work: a penetration of any depth is
+    // pushed out by the split impulse (Bullet's default leaves those under 4 cm to the
+    // velocity solver).
+    _world.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
+    _world.getSolverInfo().m_erp2 = 0.8f;
+    _world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
 }
 
 BareBulletWorld::~BareBulletWorld() {

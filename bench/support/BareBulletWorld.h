@@ -10,8 +10,8 @@
 namespace benchsupport {
 
 /// A bare Bullet world (default collision configuration, dynamic AABB tree broad-phase,
-/// sequential impulse solver) with gravity -9.81 m/s² on y and AABBs updated only for moving
-/// bodies, as our layer sets it. Owns every shape and body added; removes them on destruction.
+/// sequential impulse solver) with gravity -9.81 m/s² on y, AABBs updated only for moving
+/// bodies and the split impulse for every penetration, as our layer sets it. Owns every shape and body added; removes them on destruction.
 class BareBulletWorld {
 public:
     /// `probeRadius`: radius in metres of the sphere ProbeBalls() sweeps.

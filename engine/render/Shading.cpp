@@ -148,7 +148,6 @@ uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool texture
     if (textured) f |= kFeatureTexture;
     if (u.pattern > 0) f |= kFeaturePattern;
     if (u.wave > 0) f |= kFeatureWave;
-    if (u.strength != 0) f |= kFeatureGlow;
     if (u.gloss != 0) f |= kFeatureGloss;
     if (u.outlinePixels > 0.5f) f |= kFeaturePixelWidth;
     if (u.textOutline > 0.5f) f |= kFeatureTextOutline;

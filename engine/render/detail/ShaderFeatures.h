@@ -19,27 +19,28 @@ enum ShaderFeature : uint32_t {
     kFeatureTexture = 1u << 0,     ///< samples the main texture (without: the texture is white)
     kFeaturePattern = 1u << 1,     ///< the two-shade tiles on upward faces (`pattern` > 0)
     kFeatureWave = 1u << 2,        ///< a flag's sway and its folds (`wave` > 0)
-    kFeatureGlow = 1u << 3,        ///< the warm silhouette fill (`strength` != 0)
-    kFeatureGloss = 1u << 4,       ///< the crisp highlight (`gloss` != 0)
-    kFeaturePixelWidth = 1u << 5,  ///< an outline width kept to the frame's pixel range
-    kFeatureClouds = 1u << 6,      ///< the sky's cloud layer (clouds on, above the horizon)
-    kFeatureTextOutline = 1u << 7, ///< text's outline ring, read from the font atlas (`textOutline` > 0)
-    kFeatureFlat = 1u << 8,        ///< a mesh of flat faces: each face's light computed once, per vertex
-    kFeatureSun = 1u << 9,         ///< the sky's sun disc and glow (within reach of the view)
-    kFeatureGlint = 1u << 10,      ///< the sun's glint on water (within reach of the view)
+    kFeatureGloss = 1u << 3,       ///< the crisp highlight (`gloss` != 0)
+    kFeaturePixelWidth = 1u << 4,  ///< an outline width kept to the frame's pixel range
+    kFeatureClouds = 1u << 5,      ///< the sky's cloud layer (clouds on, above the horizon)
+    kFeatureTextOutline = 1u << 6, ///< text's outline ring, read from the font atlas (`textOutline` > 0)
+    kFeatureFlat = 1u << 7,        ///< a mesh of flat faces: each face's light computed once, per vertex
+    kFeatureSun = 1u << 8,         ///< the sky's sun disc and glow (within reach of the view)
+    kFeatureGlint = 1u << 9,       ///< the sun's glint on water (within reach of the view)
 };
-inline constexpr uint32_t kFeatureCount = 11;
+inline constexpr uint32_t kFeatureCount = 10;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
-    "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOW", "KW_GLOSS", "KW_PIXEL_WIDTH",
-    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",  "KW_GLINT",
+    "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOSS", "KW_PIXEL_WIDTH",
+    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT",
 };
 
-/// The features each program is written with (every other bit is ignored for it).
+/// The features each program is written with (every other bit is ignored for it). The toon
+/// program's glow stays in every variant: it reuses the rim's terms and costs nothing measurable,
+/// while a variant of its own would double the programs built at start.
 inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
     // Toon
-    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGlow | kFeatureGloss | kFeatureFlat,
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGloss | kFeatureFlat,
     kFeatureWave | kFeaturePixelWidth, // Outline
     kFeatureTexture | kFeatureWave,    // Unlit
     kFeatureGlint,                     // Water

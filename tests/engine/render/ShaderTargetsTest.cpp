@@ -66,8 +66,8 @@ TEST(ShaderTargets, EveryProgramCompilesForDesktopAndPhonesInEveryVariant) {
         }
     }
     // Both targets, every program at least once and the toon program in all its variants: each
-    // subset of its five parts, and the flat-faced ones without texture or sway.
-    EXPECT_GE(variants, 2 * (static_cast<int>(kPrograms.size()) - 1 + 32 + 8));
+    // subset of its four parts, and the flat-faced ones without texture or sway.
+    EXPECT_GE(variants, 2 * (static_cast<int>(kPrograms.size()) - 1 + 16 + 4));
 }
 
 // Each feature line is its own define, and no bit outside the known ones writes anything.
