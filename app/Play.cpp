@@ -142,6 +142,7 @@ int RunPlay(const Options& o, Session& session) {
     constexpr double kMinFrameSeconds = 1.0 / 144.0;
     double frameStart = realClock.RealSeconds();
     bool firstFrameShown = false;
+    bool pipelinesReady = false;
     for (;;) {
         auto events = engine::PumpPlatformEvents(window, scripted ? nullptr : &sink, &keys);
         // A scripted or screenshot run plays on whatever the desktop's focus does.
@@ -161,6 +162,9 @@ int RunPlay(const Options& o, Session& session) {
             if (openAudio)
                 if (auto r = audio.OpenOutput(); !r) engine::Log::Warning("The game is silent: " + r.Reason());
         }
+        // From the splash on, one driver pipeline a frame, so no frame of the menu or the race
+        // waits for one (a shown window only: a screenshot draws offscreen, once).
+        if (!screenshot && !pipelinesReady) pipelinesReady = render.PrepareShaders(1);
         saveNotice.Update(world.time().realtimeSinceStartup);
         // Where the driver gives no vsync (a virtual display), don't spin faster than a
         // high-refresh screen would show.

@@ -57,6 +57,10 @@ struct RenderSystem::Impl {
     OverlayList overlay;
     /// The last frame went into the offscreen framebuffer, so it can be read back.
     bool offscreenFrame = false;
+    /// What PrepareShaders works through, listed on its first call; `prepared` of them are done.
+    std::vector<detail::PipelineState> toPrepare;
+    size_t prepared = 0;
+    bool listedPreparations = false;
 
     struct Ids {
         int color = PropertyToID("_Color"), color2 = PropertyToID("_Color2"),
@@ -86,9 +90,10 @@ struct RenderSystem::Impl {
         MeshLook look;
         uint32_t meshId = 0, meshVersion = 0, moves = 0;
     };
-    /// Side of the square cells (metres, on the ground plane) static batches are grouped by,
-    /// so a long course still culls what is far behind the camera.
-    static constexpr float kBatchCell = 40.0f;
+    /// Side of the square cells (metres, on the ground plane) static batches are grouped by, so
+    /// a course longer than a camera takes in still culls what is far behind it. A course's
+    /// length: the camera sees most of one, and every cell more is another draw and hull.
+    static constexpr float kBatchCell = 100.0f;
     std::vector<StaticBatch> batches; ///< the first `batchCount` are in use; the rest keep storage
     size_t batchCount = 0;
     std::vector<StaticMember> staticMembers;
@@ -456,7 +461,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     if (cp.sky) {
         static const int cloudsId = PropertyToID("_Clouds");
         const Matrix4x4 viewProjection = cp.projection * cp.view;
-        cp.skyRegions = detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
+        cp.skyRegions =
+            detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
         cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
     const bool waterGlint =
@@ -476,10 +482,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
         if (p.program == Program::Water && waterGlint) p.features |= detail::kFeatureGlint;
         p.distance = (centre - cp.position).magnitude();
-        // Opaque: by queue, program and variant, texture, then front to back, so the depth test
-        // spares the shading of what nearer surfaces hide; transparent: back to front.
-        const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x1FF) << 7) | (p.texture ? p.texture->sortId() & 0x7F : 0);
+        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
+        // shading of what nearer surfaces hide (not by variant: a switch of variant costs less
+        // than the shading a broken front-to-back order lets through); transparent: back to front.
+        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -909,6 +915,8 @@ RenderResult RenderSystem::AttachWindow(Window& window) {
     }
     _impl->backend = std::move(be);
     _impl->window = &window;
+    _impl->prepared = 0; // a new context builds its own pipelines
+    _impl->listedPreparations = false;
     _impl->offscreenFrame = false;
     window.RefreshSize();
     return {true, {}};
@@ -1000,6 +1008,55 @@ void RenderSystem::RenderFrame(bool present) {
         LogFrameTimes(startSeconds);
         _previousRender = {stats.cpuMilliseconds - stats.presentMilliseconds, stats.presentMilliseconds};
     }
+}
+
+namespace {
+
+/// Every program variant in the states the frame builder draws it with; textured surfaces are
+/// left to their first draw (their pipelines follow each texture's size and filtering).
+std::vector<detail::PipelineState> PipelinesToPrepare(const Texture2D* font) {
+    using detail::PipelineState;
+    std::vector<PipelineState> list;
+    const auto variants = [&](Program p, uint32_t leaveOut, auto&& add) {
+        const uint32_t mask = detail::FeatureMask(p) & ~leaveOut;
+        for (uint32_t f = mask;; f = (f - 1) & mask) {
+            add(f);
+            if (f == 0) break;
+        }
+    };
+    const auto opaque = [&](Program p) {
+        variants(p, detail::kFeatureTexture, [&](uint32_t f) { list.push_back({p, f, false, true, true, nullptr}); });
+    };
+    opaque(Program::Toon);
+    opaque(Program::Outline);
+    opaque(Program::Unlit);
+    list.push_back({Program::Water, 0, false, true, true, nullptr});
+    list.push_back({Program::Water, 0, true, false, true, nullptr});
+    list.push_back({Program::BlobShadow, 0, true, false, true, nullptr});
+    variants(Program::Sky, 0, [&](uint32_t f) { list.push_back({Program::Sky, f, false, false, true, nullptr}); });
+    // Sprites, lines and labels in the scene (depth tested) and on the overlay (not).
+    for (const bool scene : {true, false}) {
+        list.push_back({Program::Sprite, 0, true, false, scene, nullptr});
+        if (!font) continue;
+        list.push_back({Program::Sprite, 0, true, false, scene, font});
+        list.push_back({Program::Sprite, detail::kFeatureTextOutline, true, false, scene, font});
+    }
+    return list;
+}
+
+} // namespace
+
+bool RenderSystem::PrepareShaders(int count) {
+    Impl& impl = *_impl;
+    if (!impl.backend->hasGpu()) return true;
+    if (!impl.listedPreparations) {
+        const std::shared_ptr<Font> font = Font::Default();
+        impl.toPrepare = PipelinesToPrepare(font ? font->texture().get() : nullptr);
+        impl.listedPreparations = true;
+    }
+    for (int i = 0; i < count && impl.prepared < impl.toPrepare.size(); ++i)
+        impl.backend->Prepare(impl.toPrepare[impl.prepared++]);
+    return impl.prepared >= impl.toPrepare.size();
 }
 
 void RenderSystem::SetFrameTimeLog(bool enabled, float intervalSeconds) {

@@ -88,6 +88,12 @@ public:
     /// what the GPU offers). Smoother edges at the cost of fill rate.
     void SetMultisample(int samples) { _samples = samples; }
     int multisample() const { return _samples; }
+    /// Has the GL driver build, `count` at a time, the pipelines of the program variants and
+    /// draw states frames are drawn with (untextured surfaces and outlines of every variant,
+    /// water, shadows, the sky, and sprites and text with white or the default font), so the
+    /// first frame that draws one does not wait for it. Call between frames, from load time on,
+    /// until it returns true (at once without a GL context).
+    bool PrepareShaders(int count);
     /// Logs "Frame time: …" (fps and frame-time percentiles) every `intervalSeconds`, and
     /// "Long frame: …" for each frame that took longer than 100 ms.
     void SetFrameTimeLog(bool enabled, float intervalSeconds = 5.0f);

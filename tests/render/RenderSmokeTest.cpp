@@ -702,6 +702,42 @@ TEST_P(GlScene, SpritesSharingADrawKeepTheirBackToFrontOrder) {
     EXPECT_GT(c.b, c.r + 60);
 }
 
+// Preparing the driver's pipelines goes through its whole list a few at a time and leaves no
+// trace: the next frame of a scene with depth, outlines, a label and the overlay is the same,
+// pixel for pixel, as the one before. Without a GL context there is nothing to prepare.
+TEST_P(GlScene, PreparingShadersSpreadsOverCallsAndLeavesTheFrameAsItWas) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.05f);
+    Cube({0, 0, 0}, Material::Toon(Color::green()));
+    MeshRenderer& red = Cube({0.4f, 0.3f, -1.0f}, Material::Toon(Color::red()));
+    GameObject& label = h.world().CreateObject("Label");
+    label.transform().SetPosition({0, 1.2f, -1});
+    label.AddComponent<TextLabel>().text = "You";
+    PanelOverlay ui;
+    rs->AddOverlaySource(ui);
+    h.Step();
+    const Frame before = Read();
+    // Another picture in between, so a frame that drew nothing would not pass for the first.
+    red.transform().SetPosition({-0.6f, -0.5f, -1.0f});
+    h.Step();
+    ASSERT_FALSE(Read().px == before.px);
+    red.transform().SetPosition({0.4f, 0.3f, -1.0f});
+
+    int calls = 1;
+    while (!rs->PrepareShaders(1) && calls < 1000)
+        ++calls;
+    EXPECT_GT(calls, 20) << "one pipeline a call, and there are many";
+    EXPECT_LT(calls, 1000) << "the list ends";
+    EXPECT_TRUE(rs->PrepareShaders(1)) << "and stays done";
+    h.Step();
+    const Frame after = Read();
+    ASSERT_EQ(after.px.size(), before.px.size());
+    EXPECT_TRUE(after.px == before.px) << "preparing left some state behind";
+    rs->RemoveOverlaySource(ui);
+
+    Harness headless;
+    EXPECT_TRUE(headless.world().GetOrAddSystem<RenderSystem>().PrepareShaders(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, GlScene, ::testing::Values(GraphicsApi::OpenGL33, GraphicsApi::OpenGLES3),
                          [](const auto& info) {
                              return info.param == GraphicsApi::OpenGL33 ? "GL33" : "GLES3";

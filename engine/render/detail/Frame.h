@@ -103,6 +103,16 @@ struct StateTracker {
     }
 };
 
+/// A program variant with the state a frame draws it in. A GL driver may build its pipeline
+/// only when a draw first uses the pair (Mesa's software rasteriser compiles for tens of
+/// milliseconds), so preparing the pairs at load time spares a later frame the wait.
+struct PipelineState {
+    Program program = Program::Toon;
+    uint32_t features = 0;
+    bool blend = false, depthWrite = true, depthTest = true;
+    const Texture2D* texture = nullptr; ///< null: white
+};
+
 /// What the render system asks of a GPU (or of nothing, for the headless twin).
 class Backend {
 public:
@@ -121,6 +131,8 @@ public:
     /// Fills `region` of the screen with the camera's sky (the sky program in use).
     virtual void DrawSky(const FrameData& frame, const CameraPass& camera, const SkyRegion& region) = 0;
     virtual void EndFrame() = 0;
+    /// Makes the driver build `state`'s pipeline by a draw that covers no pixel; between frames.
+    virtual void Prepare(const PipelineState& state) = 0;
     virtual void Present() = 0;
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };
@@ -139,6 +151,7 @@ public:
     void Draw(const CameraPass&, const DrawPass&) override {}
     void DrawSky(const FrameData&, const CameraPass&, const SkyRegion&) override {}
     void EndFrame() override {}
+    void Prepare(const PipelineState&) override {}
     void Present() override {}
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 };

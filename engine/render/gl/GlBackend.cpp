@@ -61,10 +61,10 @@ public:
             if (m.vao) DeleteMesh(m);
         for (GLuint t : _textures)
             if (t) glDeleteTextures(1, &t);
-        GLuint vaos[2] = {_dynamicVao, _emptyVao};
-        glDeleteVertexArrays(2, vaos);
-        GLuint bufs[2] = {_dynamicVbo, _dynamicIbo};
-        glDeleteBuffers(2, bufs);
+        GLuint vaos[3] = {_dynamicVao, _emptyVao, _prepareVao};
+        glDeleteVertexArrays(3, vaos);
+        GLuint bufs[4] = {_dynamicVbo, _dynamicIbo, _prepareVbo, _prepareIbo};
+        glDeleteBuffers(4, bufs);
         DeleteTargets();
         if (_white) glDeleteTextures(1, &_white);
     }
@@ -92,6 +92,18 @@ public:
         glBindVertexArray(_dynamicVao);
         glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynamicIbo);
+        SetupAttributes();
+        // One degenerate indexed triangle in the vertex layout of every mesh, for Prepare.
+        glGenVertexArrays(1, &_prepareVao);
+        glGenBuffers(1, &_prepareVbo);
+        glGenBuffers(1, &_prepareIbo);
+        glBindVertexArray(_prepareVao);
+        const Vertex corners[3]{};
+        const uint32_t indices[3] = {0, 1, 2};
+        glBindBuffer(GL_ARRAY_BUFFER, _prepareVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _prepareIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
         SetupAttributes();
         glBindVertexArray(0);
         const uint8_t white[4] = {255, 255, 255, 255};
@@ -252,6 +264,36 @@ public:
             _reportedError = true;
             Log::Error("Renderer: GL error " + std::to_string(e) + " while drawing a frame");
         }
+    }
+
+    void Prepare(const PipelineState& state) override {
+        _window.MakeCurrent();
+        _camera = nullptr; // the last frame's camera uniforms stay as they are
+        // Into the window's framebuffer, as a shown frame draws: its format is part of the
+        // pipeline. The scissor box is empty, so no pixel is touched.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+        UseProgram(state.program, state.features);
+        state.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetBlend(state.blend);
+        SetDepthWrite(state.depthWrite);
+        SetCull(0);
+        BindTexture(state.texture);
+        // Vertices as frames feed them (the driver builds its vertex path for the layout too);
+        // the sky makes its own from the vertex index.
+        if (state.program == Program::Sky) {
+            glBindVertexArray(_emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            glBindVertexArray(_prepareVao);
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
     }
 
     void Present() override {
@@ -563,6 +605,7 @@ private:
     std::array<std::vector<uint8_t>, 2> _mipScratch; ///< the level being made and the one it halves
     std::vector<uint32_t> _freeTextures;
     GLuint _dynamicVao = 0, _emptyVao = 0, _dynamicVbo = 0, _dynamicIbo = 0, _white = 0;
+    GLuint _prepareVao = 0, _prepareVbo = 0, _prepareIbo = 0;
     size_t _dynamicVboSize = 0, _dynamicIboSize = 0;
     GLuint _fbo = 0, _colorRb = 0, _depthRb = 0;
     GLuint _resolveFbo = 0, _resolveRb = 0; ///< only when multisampling

@@ -97,7 +97,7 @@ TEST_F(StaticBatches, PiecesMergeWhenTheyLookAlikeApartFromColour) {
          [](MeshRenderer& r) { r.sharedMaterial = std::make_shared<Material>(ShaderKind::Water); }, 3},
         {"another cell of the ground",
          [](MeshRenderer& r) {
-             r.transform().SetPosition({0, 0, 45});
+             r.transform().SetPosition({0, 0, 120});
          },
          4},
     };
