@@ -1101,9 +1101,9 @@ void RenderSystem::LogFrameTimes(double now) {
     std::snprintf(
         line, sizeof line,
         "Frame time: %.1f fps, p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, render CPU %.2f ms "
-        "(%d frames, %d draws, %d state changes)",
+        "(%d frames, %d draws, %d state changes, %d triangles)",
         n * 1000.0 / sum, pct(0.5), pct(0.9), pct(0.99), _sortScratch[n - 1], _cpuAccum / n, n,
-        _stats.drawCalls, _stats.stateChanges);
+        _stats.drawCalls, _stats.stateChanges, _stats.triangles);
     Log::Info(line);
     _frameSampleCount = 0;
     _cpuAccum = 0;
