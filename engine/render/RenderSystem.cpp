@@ -18,6 +18,7 @@
 #include "engine/render/detail/Frame.h"
 #include "engine/render/detail/PngFile.h"
 #include "engine/render/detail/ShaderFeatures.h"
+#include "engine/render/detail/SunReach.h"
 
 #include <algorithm>
 #include <chrono>
@@ -464,6 +465,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
         cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
+    const bool waterGlint =
+        detail::SunGlintInView(cp.projection * cp.view, cp.position, f.globals.sunDirection);
     cp.firstPass = f.passes.size();
     const size_t firstIndex = f.dynamicIndices.size();
     const Quaternion camRot = cam.transform().rotation();
@@ -477,6 +480,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre) {
         p.features =
             detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
+        if (p.program == Program::Water && waterGlint) p.features |= detail::kFeatureGlint;
         p.distance = (centre - cp.position).magnitude();
         // Opaque: by queue, program, texture, then front to back, so the depth test spares the
         // shading of what nearer surfaces hide (not by variant: a switch of variant costs less
