@@ -139,7 +139,12 @@ struct OurLevel {
         }
     }
     void FixedStep() {
-        EventsManager::CastFixedUpdate();
+        Controllers();
+        WorldStep();
+    }
+    /// The controllers' physics-step work (ground probe, alignment, turning, rest test).
+    void Controllers() { EventsManager::CastFixedUpdate(); }
+    void WorldStep() {
         physics.PreFixedStep(kStep);
         physics.FixedStep(kStep);
     }
@@ -199,9 +204,11 @@ struct BareLevel {
         }
     }
     void FixedStep() {
-        level.bare().Step(kStep);
-        benchmark::DoNotOptimize(level.bare().ProbeBalls(kProbeLength));
+        WorldStep();
+        Probes();
     }
+    void WorldStep() { level.bare().Step(kStep); }
+    void Probes() { benchmark::DoNotOptimize(level.bare().ProbeBalls(kProbeLength)); }
 };
 
 /// Per-step times of one world, in nanoseconds.
@@ -285,6 +292,47 @@ void BM_InterleavedStep(benchmark::State& state) {
     state.counters["moving_creatures"] = ours.Moving();
 }
 
+/// Where the difference lies: the same interleaved steps with each world's two parts timed on
+/// their own (ours: the controllers, probes included, then the world step; Bullet's: the step,
+/// then the probes). Kept apart from BM_InterleavedStep, whose figures carry no extra clock
+/// reads.
+void BM_StepParts(benchmark::State& state) {
+    OurLevel ours;
+    BareLevel bare;
+    for (int i = 0; i < kWarmUp; ++i) {
+        bare.Follow(ours.creatures);
+        ours.FixedStep();
+        bare.FixedStep();
+    }
+    StepTimes controllers, ourWorld, bareWorld, probes;
+    for (StepTimes* t : {&controllers, &ourWorld, &bareWorld, &probes})
+        t->ns.reserve(static_cast<size_t>(state.max_iterations));
+    bool oursFirst = true;
+    for (auto _ : state) {
+        bare.Follow(ours.creatures);
+        auto stepOurs = [&] {
+            controllers.ns.push_back(TimeNs([&] { ours.Controllers(); }));
+            ourWorld.ns.push_back(TimeNs([&] { ours.WorldStep(); }));
+        };
+        auto stepBare = [&] {
+            bareWorld.ns.push_back(TimeNs([&] { bare.WorldStep(); }));
+            probes.ns.push_back(TimeNs([&] { bare.Probes(); }));
+        };
+        if (oursFirst) {
+            stepOurs();
+            stepBare();
+        } else {
+            stepBare();
+            stepOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["controllers_p50_ns"] = controllers.Percentile(0.5);
+    state.counters["our_world_p50_ns"] = ourWorld.Percentile(0.5);
+    state.counters["bare_world_p50_ns"] = bareWorld.Percentile(0.5);
+    state.counters["bare_probes_p50_ns"] = probes.Percentile(0.5);
+}
+
 /// A whole frame with one physics step, for what the rest of the frame adds.
 void BM_OurLevelFrame(benchmark::State& state) {
     OurLevel scene;
@@ -300,6 +348,7 @@ void BM_OurLevelFrame(benchmark::State& state) {
 
 constexpr int kMeasuredSteps = 5000;
 BENCHMARK(BM_InterleavedStep)->Iterations(kMeasuredSteps)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StepParts)->Iterations(kMeasuredSteps)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OurLevelFrame)->Iterations(kMeasuredSteps)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then our cost over Bullet's per step: the medians over the
@@ -315,6 +364,11 @@ class LevelSummary final : public benchsupport::SummaryReporter {
         std::printf("  p99: ours %.2f us, bare Bullet %.2f us, ratio %.3f (goal <= 1.5)\n",
                     c("ours_p99_ns") / 1000, c("bare_p99_ns") / 1000, c("ratio_p99"));
         std::printf("  mean ratio %.3f\n", c("ratio_mean"));
+        auto part = [&](const char* name) { return CounterOf(runs, "BM_StepParts", name) / 1000; };
+        std::printf("  by part, p50 of each (median of 3): our controllers with their probes %.2f us vs bare "
+                    "probes %.2f us; our world step %.2f us vs bare step %.2f us\n",
+                    part("controllers_p50_ns"), part("bare_probes_p50_ns"), part("our_world_p50_ns"),
+                    part("bare_world_p50_ns"));
         const double frame = CpuTime(runs, "BM_OurLevelFrame");
         const double bare = c("bare_mean_ns");
         std::printf("whole frame with one physics step: ours %.2f us, ratio %.3f to the bare step's mean\n",

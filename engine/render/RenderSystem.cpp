@@ -18,6 +18,7 @@
 #include "engine/render/detail/Frame.h"
 #include "engine/render/detail/PngFile.h"
 #include "engine/render/detail/ShaderFeatures.h"
+#include "engine/render/detail/SunReach.h"
 
 #include <algorithm>
 #include <chrono>
@@ -464,6 +465,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             detail::SplitSkyAtHorizon(viewProjection, cp.position, cp.sky->GetFloat(cloudsId) > 0);
         cp.skySun = detail::SunGlowInView(viewProjection, cp.position, f.globals.sunDirection);
     }
+    const bool waterGlint =
+        detail::SunGlintInView(cp.projection * cp.view, cp.position, f.globals.sunDirection);
     cp.firstPass = f.passes.size();
     const size_t firstIndex = f.dynamicIndices.size();
     const Quaternion camRot = cam.transform().rotation();
@@ -477,11 +480,12 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
     auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre) {
         p.features =
             detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
+        if (p.program == Program::Water && waterGlint) p.features |= detail::kFeatureGlint;
         p.distance = (centre - cp.position).magnitude();
-        // Opaque: by queue, program and variant, texture, then front to back, so the depth test
-        // spares the shading of what nearer surfaces hide; transparent: back to front.
-        const uint64_t tex =
-            (static_cast<uint64_t>(p.features & 0x1FF) << 7) | (p.texture ? p.texture->sortId() & 0x7F : 0);
+        // Opaque: by queue, program, texture, then front to back, so the depth test spares the
+        // shading of what nearer surfaces hide (not by variant: a switch of variant costs less
+        // than the shading a broken front-to-back order lets through); transparent: back to front.
+        const uint64_t tex = p.texture ? p.texture->sortId() & 0xFFFF : 0;
         if (!transparent) {
             queue = std::clamp(queue, 0, 4095);
             const uint64_t nearFirst = static_cast<uint64_t>(std::clamp(p.distance, 0.0f, 4095.0f) * 4096.0f);
@@ -1097,9 +1101,9 @@ void RenderSystem::LogFrameTimes(double now) {
     std::snprintf(
         line, sizeof line,
         "Frame time: %.1f fps, p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, render CPU %.2f ms "
-        "(%d frames, %d draws, %d state changes)",
+        "(%d frames, %d draws, %d state changes, %d triangles)",
         n * 1000.0 / sum, pct(0.5), pct(0.9), pct(0.99), _sortScratch[n - 1], _cpuAccum / n, n,
-        _stats.drawCalls, _stats.stateChanges);
+        _stats.drawCalls, _stats.stateChanges, _stats.triangles);
     Log::Info(line);
     _frameSampleCount = 0;
     _cpuAccum = 0;

@@ -25,13 +25,14 @@ enum ShaderFeature : uint32_t {
     kFeatureTextOutline = 1u << 6, ///< text's outline ring, read from the font atlas (`textOutline` > 0)
     kFeatureFlat = 1u << 7,        ///< a mesh of flat faces: each face's light computed once, per vertex
     kFeatureSun = 1u << 8,         ///< the sky's sun disc and glow (within reach of the view)
+    kFeatureGlint = 1u << 9,       ///< the sun's glint on water (within reach of the view)
 };
-inline constexpr uint32_t kFeatureCount = 9;
+inline constexpr uint32_t kFeatureCount = 10;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
     "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOSS", "KW_PIXEL_WIDTH",
-    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",
+    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT",
 };
 
 /// The features each program is written with (every other bit is ignored for it). The toon
@@ -42,7 +43,7 @@ inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProg
     kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGloss | kFeatureFlat,
     kFeatureWave | kFeaturePixelWidth, // Outline
     kFeatureTexture | kFeatureWave,    // Unlit
-    0,                                 // Water
+    kFeatureGlint,                     // Water
     kFeatureTextOutline,               // Sprite
     0,                                 // BlobShadow
     kFeatureClouds | kFeatureSun,      // Sky

@@ -1,26 +1,6 @@
 #include "engine/render/detail/SkySplit.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace engine::detail {
-
-namespace {
-
-/// The unit view direction through the screen point `p` (normalised device coordinates).
-Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
-    float h[4];
-    for (int row = 0; row < 4; ++row)
-        h[row] =
-            inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
-    return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
-}
-
-float AngleBetween(Vector3 a, Vector3 b) {
-    return std::acos(std::clamp(Vector3::Dot(a, b), -1.0f, 1.0f));
-}
-
-} // namespace
 
 std::array<SkyRegion, 2> SplitSkyAtHorizon(const Matrix4x4& viewProjection, Vector3 eye, bool clouds) {
     std::array<SkyRegion, 2> regions{};
@@ -64,17 +44,6 @@ std::array<SkyRegion, 2> SplitSkyAtHorizon(const Matrix4x4& viewProjection, Vect
     for (SkyRegion* r : {&above, &below})
         if (r->count < 3) r->count = 0;
     return regions;
-}
-
-bool SunGlowInView(const Matrix4x4& viewProjection, Vector3 eye, Vector3 sunDirection) {
-    // Every view direction lies within the corners' angle of the centre's, so the sun is out of
-    // reach when it is further from the centre than that angle and the glow's reach together.
-    const Matrix4x4 inv = viewProjection.inverse();
-    const Vector3 centre = ViewDirection(inv, eye, {0, 0});
-    float spread = 0;
-    for (Vector2 corner : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}})
-        spread = std::max(spread, AngleBetween(centre, ViewDirection(inv, eye, corner)));
-    return AngleBetween(centre, -sunDirection) < spread + kSunGlowReach;
 }
 
 } // namespace engine::detail

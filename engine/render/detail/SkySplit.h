@@ -24,12 +24,4 @@ struct SkyRegion {
 /// `viewProjection` maps world to clip space; `eye` is the camera's world position.
 std::array<SkyRegion, 2> SplitSkyAtHorizon(const Matrix4x4& viewProjection, Vector3 eye, bool clouds);
 
-/// Beyond this angle from the sun (radians) its glow adds under a quarter of a colour level, so
-/// the sky leaves the sun out of a view that lies wholly beyond it.
-inline constexpr float kSunGlowReach = 0.8763f; // acos(0.64): 0.64^12 * 0.18 < 1/1024
-
-/// Whether any part of the view of `viewProjection` from `eye` lies within `kSunGlowReach` of the
-/// sun, whose light travels along `sunDirection` (unit length).
-bool SunGlowInView(const Matrix4x4& viewProjection, Vector3 eye, Vector3 sunDirection);
-
 } // namespace engine::detail

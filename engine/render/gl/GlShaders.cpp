@@ -328,8 +328,10 @@ void main() {
     vec2 f = fract(vWorld.xz * 1.2) - 0.5 - (vec2(r, fract(r * 7.1)) - 0.5) * 0.5;
     float twinkle = max(SoftSin(uTime * 3.1 + r * 60.0), 0.0);
     c += vec3(1.0) * step(0.88, r) * smoothstep(0.09, 0.02, length(f)) * twinkle * 0.8 * crestFade;
+#ifdef KW_GLINT
     vec3 h = normalize(-uSunDirection + v);
     c += uBrightColor.rgb * smoothstep(0.97, 0.98, dot(n, h)) * 0.6;
+#endif
     fragColor = vec4(c * uBrightness, uColor.a);
 }
 )";

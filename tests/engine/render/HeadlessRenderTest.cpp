@@ -245,6 +245,8 @@ TEST_F(HeadlessScene, FrameTimeLogReportsFpsAndPercentiles) {
     ASSERT_TRUE(logged);
     EXPECT_TRUE(h.log().Contains(" fps, p50 "));
     EXPECT_TRUE(h.log().Contains("p99"));
+    EXPECT_TRUE(h.log().Contains(" draws, ")); // and what the frames drew
+    EXPECT_TRUE(h.log().Contains(" triangles)"));
     rs().SetFrameTimeLog(false);
     h.log().Clear();
     for (int i = 0; i < 50; ++i)

@@ -1,18 +1,25 @@
-// The sky's screen split at the horizon: every sky pixel is drawn by exactly one region, the
-// one with clouds exactly where the view points above the horizon, and the two regions meet on
-// the very same corners.
+// What of the sky and the sun a view can show. The sky's screen split at the horizon: every sky
+// pixel is drawn by exactly one region, the one with clouds exactly where the view points above
+// the horizon, and the two regions meet on the very same corners. The sun's glow and the water's
+// glint: left out only of views where they would not show.
+#include "engine/math/Mathf.h"
 #include "engine/render/detail/SkySplit.h"
+#include "engine/render/detail/SunReach.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 using namespace engine;
 using engine::detail::SkyRegion;
 using engine::detail::SplitSkyAtHorizon;
+using engine::detail::SunGlintInView;
 using engine::detail::SunGlowInView;
+using engine::detail::ViewDirection;
 
 constexpr float kFov = 55.0f, kAspect = 1080.0f / 1920.0f;
 
@@ -27,15 +34,6 @@ bool Inside(const SkyRegion& r, Vector2 p) {
         if ((cross > 0) != (sign > 0)) return false;
     }
     return true;
-}
-
-/// The unit view direction through the screen point `p`.
-Vector3 ViewDirection(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
-    float h[4];
-    for (int row = 0; row < 4; ++row)
-        h[row] =
-            inverse.at(row, 0) * p.x + inverse.at(row, 1) * p.y + inverse.at(row, 2) + inverse.at(row, 3);
-    return (Vector3(h[0] / h[3], h[1] / h[3], h[2] / h[3]) - eye).normalized();
 }
 
 float ViewHeight(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
@@ -113,7 +111,7 @@ TEST(SkySplit, WithoutCloudsOneTriangleWithoutCloudsCoversTheScreen) {
 
 // The sun's disc and glow are left out only of views where the glow would add under a quarter
 // of a colour level (the sky's glow is 0.18 * cos^12 of the angle from the sun) to every pixel.
-TEST(SkySplit, TheSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
+TEST(SunReach, TheSkysSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
     const Vector3 eye{0, 2, 0};
     int leftOut = 0, kept = 0;
     for (Vector3 euler : {Vector3{10, 0, 0}, Vector3{-20, 45, 0}, Vector3{35, -120, 15}}) {
@@ -142,6 +140,45 @@ TEST(SkySplit, TheSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
             }
     }
     EXPECT_GT(leftOut, kept / 2); // most suns of the sphere are out of a view's reach
+}
+
+// The water's glint (smoothstep from 0.97 of the normal against the half-way vector of the view
+// and the sun) is left out only of views where no normal the waves can tilt to would reach it.
+TEST(SunReach, TheWatersGlintIsLeftOutOnlyWhereNoWaveCanCatchTheSun) {
+    const Vector3 eye{0, 6, -10};
+    int leftOut = 0, kept = 0;
+    // Normals tilted as far as the waves can, all round, and straight up.
+    std::vector<Vector3> normals{Vector3::up()};
+    for (int a = 0; a < 360; a += 30)
+        normals.push_back((Quaternion::Euler(0, static_cast<float>(a), 0) *
+                           Quaternion::Euler(engine::detail::kWaterTilt * 0.95f * Mathf::Rad2Deg, 0, 0) *
+                           Vector3::up()));
+    for (Vector3 euler : {Vector3{40, 0, 0}, Vector3{20, 60, 0}, Vector3{60, -150, 10}}) {
+        const Matrix4x4 vp = Matrix4x4::Perspective(kFov, kAspect, 0.3f, 1000.0f) *
+                             Matrix4x4::View(eye, Quaternion::Euler(euler));
+        const Matrix4x4 inverse = vp.inverse();
+        for (int elevation = 5; elevation <= 85; elevation += 10)
+            for (int azimuth = 0; azimuth < 360; azimuth += 10) {
+                const Vector3 light =
+                    -(Quaternion::Euler(static_cast<float>(-elevation), static_cast<float>(azimuth), 0) *
+                      Vector3::forward());
+                float best = -1;
+                for (int i = 0; i <= 20; ++i)
+                    for (int j = 0; j <= 20; ++j) {
+                        const Vector3 v = -ViewDirection(inverse, eye, {-1.0f + 0.1f * i, -1.0f + 0.1f * j});
+                        const Vector3 h = (v - light).normalized();
+                        for (Vector3 n : normals)
+                            best = std::max(best, Vector3::Dot(n, h));
+                    }
+                const bool inView = SunGlintInView(vp, eye, light);
+                if (elevation == 45 && azimuth == static_cast<int>(euler.y + 540) % 360)
+                    EXPECT_FALSE(inView) << "the sun behind the camera, as in a race";
+                if (best > 0.97f)
+                    ASSERT_TRUE(inView) << "glint " << best << " at " << elevation << ", " << azimuth;
+                ++(inView ? kept : leftOut);
+            }
+    }
+    EXPECT_GT(leftOut, (leftOut + kept) / 4); // a sun behind or beside the camera never glints
 }
 
 } // namespace
