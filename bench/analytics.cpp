@@ -186,16 +186,21 @@ void BM_DrainStep(benchmark::State& state) {
     QueueBench bench(static_cast<int>(state.range(0)) + DrainSteps + 3);
     for (int warm = 0; warm < 3; ++warm)
         bench.module->LateUpdate();
-    long allocations = 0;
+    long allocations = 0, frameThread = 0;
     benchsupport::TraceAllocationsFromHere();
     for (auto _ : state) {
         const auto before = benchsupport::AllocationCount();
+        const auto ownBefore = benchsupport::ThreadAllocationCount();
         bench.module->LateUpdate();
         allocations += static_cast<long>(benchsupport::AllocationCount() - before);
+        frameThread += static_cast<long>(benchsupport::ThreadAllocationCount() - ownBefore);
     }
     state.counters["waiting"] = static_cast<double>(state.range(0));
-    // Allocations (operator new) per drain step after warm-up, the store's included.
+    // Allocations per drain step after warm-up, the store's included: on the frame thread, and
+    // on every thread (the store's checkpoint worker may run meanwhile).
     state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(frameThread), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_all_threads"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
@@ -369,11 +374,15 @@ void BM_OutboxLogEvent(benchmark::State& state) {
     (void)props.TryAdd("stars", std::int32_t{3});
     client->SetUserProperties(user);
     long allocations = 0;
-    for (auto _ : state) {
-        const auto before = benchsupport::AllocationCount();
+    for (int warm = 0; warm < 3; ++warm)
         client->LogEvent("game_level_completed", props);
-        allocations += static_cast<long>(benchsupport::AllocationCount() - before);
+    benchsupport::TraceAllocationsFromHere();
+    for (auto _ : state) {
+        const auto before = benchsupport::ThreadAllocationCount();
+        client->LogEvent("game_level_completed", props);
+        allocations += static_cast<long>(benchsupport::ThreadAllocationCount() - before);
     }
+    // On the frame thread; the upload worker's own work is left out.
     state.counters["allocs_per_event"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     client->Shutdown(0);
@@ -442,7 +451,13 @@ class AnalyticsSummary final : public benchsupport::SummaryReporter {
                                 RealTime(runs, "BM_TrackEvent/1000") / 1000.0, "ms", "median of 3");
         benchsupport::GoalRow("analytics drain step, allocations per step",
                               CounterOf(runs, "BM_DrainStep/1000", "allocs_per_step", -1), 0, "",
-                              "median of 3");
+                              "median of 3, frame thread");
+        benchsupport::FigureRow("analytics outbox LogEvent, allocations per event",
+                                CounterOf(runs, "BM_OutboxLogEvent", "allocs_per_event", -1), "",
+                                "median of 3, frame thread");
+        benchsupport::FigureRow("analytics drain step, allocations per step, every thread",
+                                CounterOf(runs, "BM_DrainStep/1000", "allocs_all_threads", -1), "",
+                                "median of 3, checkpoint worker included");
     }
 };
 

@@ -33,6 +33,7 @@ namespace {
 
 std::atomic<unsigned long long> g_allocations{0};
 std::atomic<int> g_traceLeft{0};
+thread_local unsigned long long t_allocations = 0;
 thread_local bool t_tracing = false; // the trace's own allocations (the unwinder's first load)
 
 void WriteText(const char* text) {
@@ -62,6 +63,7 @@ void TraceOne() {
 
 void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (g_traceLeft.load(std::memory_order_relaxed) > 0 && !t_tracing &&
         g_traceLeft.fetch_sub(1, std::memory_order_relaxed) > 0)
         TraceOne();
@@ -151,6 +153,10 @@ namespace benchsupport {
 
 unsigned long long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+unsigned long long ThreadAllocationCount() {
+    return t_allocations;
 }
 
 bool CountsMalloc() {

@@ -11,6 +11,9 @@ namespace benchsupport {
 /// operator new calls (plain, array and aligned) and, with CountBulletAllocations(), Bullet's.
 /// Compare two readings.
 unsigned long long AllocationCount();
+/// The same, made on the calling thread only: a frame path's own allocations, without a
+/// worker's (the store's checkpoints) that happen to run meanwhile.
+unsigned long long ThreadAllocationCount();
 
 /// Whether C allocations (SQLite, stb, libc) are counted: with glibc and no sanitizer.
 bool CountsMalloc();

@@ -42,20 +42,17 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 void GameObject::OnParentChanged(bool wasActive) {
     // Moving between scenes follows the new root's scene.
-    Transform* p = _transform._parent;
-    if (p) {
-        int scene = p->gameObject()._sceneHandle;
-        std::vector<GameObject*> stack{this};
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            g->_sceneHandle = scene;
-            for (Transform* c : g->_transform._children)
-                stack.push_back(&c->gameObject());
-        }
-    }
+    if (Transform* p = _transform._parent) SetSceneOfTree(p->gameObject()._sceneHandle);
     (void)wasActive;
     _world->RefreshActivation(*this);
+}
+
+// Recursive, as deep as the hierarchy: a creature landing on a platform is re-parented in a
+// physics step, which must not reach the heap.
+void GameObject::SetSceneOfTree(int scene) {
+    _sceneHandle = scene;
+    for (Transform* c : _transform._children)
+        c->gameObject().SetSceneOfTree(scene);
 }
 
 } // namespace engine

@@ -87,6 +87,8 @@ private:
     GameObject(World& world, std::string name, int sceneHandle);
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged(bool wasActiveInHierarchy);
+    /// Puts this object and every descendant in `scene`.
+    void SetSceneOfTree(int scene);
 
     World* _world;
     Transform _transform;
