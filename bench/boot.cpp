@@ -74,10 +74,10 @@ int BareWindow() {
 
 /// Spawns `argv` with its stdout and stderr on one pipe and hands each line of output to
 /// `onLine` with the seconds since the spawn, until it returns false, the output ends or
-/// `timeout` seconds pass; then hands the process id to `beforeStop` (if any) and stops the
-/// process. False if it could not be started.
+/// `timeout` seconds pass; then stops the process. Its id is in `*child` (if given) while it
+/// runs. False if it could not be started.
 bool ReadLines(const std::vector<std::string>& argv, const std::function<bool(double, const std::string&)>& onLine,
-               double timeout, const std::function<void(pid_t)>& beforeStop = {}) {
+               double timeout, pid_t* child = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -97,6 +97,7 @@ bool ReadLines(const std::vector<std::string>& argv, const std::function<bool(do
         close(fds[0]);
         return false;
     }
+    if (child) *child = pid;
     std::string buffer;
     char chunk[4096];
     for (bool more = true; more;) {
@@ -113,7 +114,6 @@ bool ReadLines(const std::vector<std::string>& argv, const std::function<bool(do
             buffer.erase(0, end + 1);
         }
     }
-    if (beforeStop) beforeStop(pid);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -200,15 +200,15 @@ std::string RaceScript() {
 
 /// CPU seconds (user and system) one thread has used so far; its name (Mesa's rasteriser
 /// threads are "llvmpipe-N") and whether it is the process's main thread.
-struct ThreadCpu {
+struct ThreadSeconds {
     std::string name;
     bool main = false;
     double seconds = 0;
 };
 
 /// Every thread of process `pid`.
-std::vector<ThreadCpu> ThreadCpuSeconds(pid_t pid) {
-    std::vector<ThreadCpu> threads;
+std::vector<ThreadSeconds> ThreadCpuSeconds(pid_t pid) {
+    std::vector<ThreadSeconds> threads;
     const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
@@ -229,6 +229,25 @@ std::vector<ThreadCpu> ThreadCpuSeconds(pid_t pid) {
                            (utime + stime) / tick});
     }
     return threads;
+}
+
+/// The game's CPU so far, seconds: its main thread's, and the mean of its rasteriser threads'.
+struct ThreadCpu {
+    double main = 0, raster = 0;
+};
+ThreadCpu RaceThreadCpu(pid_t pid) {
+    ThreadCpu cpu;
+    int rasterThreads = 0;
+    for (const ThreadSeconds& t : ThreadCpuSeconds(pid)) {
+        if (t.main) {
+            cpu.main = t.seconds;
+        } else if (t.name.rfind("llvmpipe-", 0) == 0) {
+            cpu.raster += t.seconds;
+            ++rasterThreads;
+        }
+    }
+    if (rasterThreads) cpu.raster /= rasterThreads;
+    return cpu;
 }
 
 /// Reads a number that follows `key` in `line` (0 when absent).
@@ -268,10 +287,11 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
         setenv("LP_NUM_THREADS", "2", 1);
         bool menu = false;
         int windowsAfterMenu = 0, longFrames = 0, frames = 0;
-        double mainCpu = 0, rasterCpu = 0;
-        int rasterThreads = 0;
         std::vector<double> p99s, p50s;
         double longest = 0;
+        // Thread CPU when the judged windows begin and when the last one so far ends.
+        pid_t game = 0;
+        ThreadCpu first, last;
         ReadLines(
             {KWIMBO_BINARY, "--data-dir", data, "--device", "desktop", "--window-size", "720x1280", "--seed", "8",
              "--script", script, "--frame-stats", "--verbose"},
@@ -282,26 +302,20 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
                     ++longFrames;
                     longest = std::max(longest, NumberAfter(line, "Long frame: "));
                 }
+                if (line.find("Frame time:") == std::string::npos) return true;
                 // The first window after the menu shows began before it: left out.
-                if (line.find("Frame time:") != std::string::npos) frames += static_cast<int>(NumberAfter(line, "ms ("));
-                if (line.find("Frame time:") != std::string::npos && windowsAfterMenu++ > 0) {
-                    p99s.push_back(NumberAfter(line, " p99 "));
-                    p50s.push_back(NumberAfter(line, " p50 "));
-                    longest = std::max(longest, NumberAfter(line, " max "));
+                if (windowsAfterMenu++ == 0) {
+                    first = RaceThreadCpu(game);
+                    return true;
                 }
+                p99s.push_back(NumberAfter(line, " p99 "));
+                p50s.push_back(NumberAfter(line, " p50 "));
+                longest = std::max(longest, NumberAfter(line, " max "));
+                frames += static_cast<int>(NumberAfter(line, "ms ("));
+                last = RaceThreadCpu(game);
                 return true;
             },
-            kRaceSeconds,
-            [&](pid_t pid) {
-                for (const ThreadCpu& t : ThreadCpuSeconds(pid)) {
-                    if (t.main) {
-                        mainCpu = t.seconds;
-                    } else if (t.name.rfind("llvmpipe-", 0) == 0) {
-                        rasterCpu += t.seconds;
-                        ++rasterThreads;
-                    }
-                }
-            });
+            kRaceSeconds, &game);
         if (threads)
             setenv("LP_NUM_THREADS", savedThreads.c_str(), 1);
         else
@@ -318,12 +332,11 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
         state.counters["max_ms"] = longest;
         state.counters["frames_over_100ms"] = longFrames;
         state.counters["windows"] = static_cast<double>(p99s.size());
-        // CPU per frame over the whole run (boot, menu and race): unlike wall times, barely
-        // moved by other work on the machine.
+        // CPU per frame of the judged windows: unlike wall times, barely moved by other work
+        // on the machine.
         if (frames > 0) {
-            state.counters["main_cpu_ms_per_frame"] = mainCpu * 1000.0 / frames;
-            state.counters["raster_cpu_ms_per_frame"] =
-                rasterThreads ? rasterCpu * 1000.0 / frames / rasterThreads : 0.0;
+            state.counters["main_cpu_ms_per_frame"] = (last.main - first.main) * 1000.0 / frames;
+            state.counters["raster_cpu_ms_per_frame"] = (last.raster - first.raster) * 1000.0 / frames;
         }
     }
 }
@@ -365,9 +378,9 @@ class BootSummary final : public benchsupport::SummaryReporter {
         const double rasterCpu = CounterOf(runs, "BM_WindowedRaceFrames", "raster_cpu_ms_per_frame");
         std::printf("  CPU per frame: game's main thread %.2f ms, each rasteriser thread %.2f ms\n", mainCpu,
                     rasterCpu);
-        benchsupport::FigureRow("race: main thread CPU per frame", mainCpu, "ms", "whole run, all frames");
+        benchsupport::FigureRow("race: main thread CPU per frame", mainCpu, "ms", "the judged windows");
         benchsupport::FigureRow("race: CPU per frame of each rasteriser thread", rasterCpu, "ms",
-                                "whole run, mean of the llvmpipe threads");
+                                "the judged windows, mean of the llvmpipe threads");
     }
 };
 

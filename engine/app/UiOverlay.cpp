@@ -12,10 +12,11 @@ void UiOverlay::BuildOverlay(OverlayList& list, int, int) {
     ui->BuildDrawLists(); // no work when nothing changed
     for (const Canvas* canvas : ui->rootCanvases())
         for (const UiQuad& q : canvas->drawList().quads) {
+            const OverlayTurn turn{q.rotation, q.origin};
             if (q.outlinedGlyph)
-                list.AddOutlinedGlyph(q.rect, q.texture, q.color, q.uv, q.outlineColor, q.outlineWidth);
+                list.AddOutlinedGlyph(q.rect, q.texture, q.color, q.uv, q.outlineColor, q.outlineWidth, turn);
             else
-                list.AddQuad(q.rect, q.texture, q.color, q.uv);
+                list.AddQuad(q.rect, q.texture, q.color, q.uv, turn);
         }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -13,23 +14,30 @@ void OverlayList::Clear() {
     _batches.clear();
 }
 
-void OverlayList::AddQuad(Rect s, const Texture2D* texture, Color color, Rect uv) {
-    Add(s, texture, color, uv, false, Vector3::back(), Vector3::back());
+void OverlayList::AddQuad(Rect s, const Texture2D* texture, Color color, Rect uv, OverlayTurn turn) {
+    Add(s, texture, color, uv, false, Vector3::back(), Vector3::back(), turn);
 }
 
 void OverlayList::AddOutlinedGlyph(Rect s, const Texture2D* fontTexture, Color color, Rect uv, Color outlineColor,
-                                   float outlineWidth) {
+                                   float outlineWidth, OverlayTurn turn) {
     // The outline rides in the normal slots (see the sprite program's text outline).
     const bool ring = outlineWidth > 0;
     Add(s, fontTexture, color, uv, true, {outlineColor.r, outlineColor.g, outlineColor.b},
-        {ring ? outlineColor.a : 0.0f, ring ? outlineWidth : 0.0f, 0});
+        {ring ? outlineColor.a : 0.0f, ring ? outlineWidth : 0.0f, 0}, turn);
 }
 
 void OverlayList::Add(Rect s, const Texture2D* texture, Color color, Rect uv, bool outlinedText, Vector3 normal,
-                      Vector3 outlineNormal) {
+                      Vector3 outlineNormal, OverlayTurn turn) {
     const uint32_t base = static_cast<uint32_t>(_vertices.size());
-    const Vector3 ps[4] = {
+    Vector3 ps[4] = {
         {s.xMin(), s.yMin(), 0}, {s.xMax(), s.yMin(), 0}, {s.xMax(), s.yMax(), 0}, {s.xMin(), s.yMax(), 0}};
+    if (turn.rotation != 0) {
+        const float c = std::cos(turn.rotation), sn = std::sin(turn.rotation);
+        for (Vector3& p : ps) {
+            const float x = p.x - turn.origin.x, y = p.y - turn.origin.y;
+            p = {turn.origin.x + c * x - sn * y, turn.origin.y + sn * x + c * y, 0};
+        }
+    }
     const Vector2 uvs[4] = {
         {uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
     for (int i = 0; i < 4; ++i) {

@@ -19,15 +19,22 @@ class Font;
 class Texture2D;
 struct Sprite;
 
+/// How an overlay quad is turned on screen: `rotation` radians counter-clockwise about `origin`.
+struct OverlayTurn {
+    float rotation = 0;
+    Vector2 origin;
+};
+
 class OverlayList {
 public:
     /// A textured quad over `screen`; `uv` is the texture rectangle (0..1, v up); null texture: white.
-    void AddQuad(Rect screen, const Texture2D* texture, Color color = Color::white(), Rect uv = {0, 0, 1, 1});
+    void AddQuad(Rect screen, const Texture2D* texture, Color color = Color::white(), Rect uv = {0, 0, 1, 1},
+                 OverlayTurn turn = {});
     /// A quad of a font atlas (Font::texture()) drawn with its baked outline: `outlineWidth`
     /// pixels at the font's baked size in `outlineColor` (0 wide: the glyph alone, in a batch
     /// that can hold outlined ones).
     void AddOutlinedGlyph(Rect screen, const Texture2D* fontTexture, Color color, Rect uv, Color outlineColor,
-                          float outlineWidth);
+                          float outlineWidth, OverlayTurn turn = {});
     /// A sprite stretched over `screen`.
     void AddSprite(Rect screen, const Sprite& sprite, Color color = Color::white());
     /// One line of text per '\n' starting at `topLeft` (the top of the first line), `pixelHeight`
@@ -50,7 +57,7 @@ public:
 
 private:
     void Add(Rect screen, const Texture2D* texture, Color color, Rect uv, bool outlinedText, Vector3 normal,
-             Vector3 outlineNormal);
+             Vector3 outlineNormal, OverlayTurn turn);
 
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;

@@ -348,7 +348,8 @@ bool WorldSpaceVertices(Program p) {
 bool Joinable(const DrawPass& a, const DrawPass& b) {
     return !a.mesh && !b.mesh && WorldSpaceVertices(a.program) && a.program == b.program &&
            a.features == b.features && a.texture == b.texture && a.blend == b.blend && a.cull == b.cull &&
-           a.cullFront == b.cullFront && a.depthWrite == b.depthWrite && a.uniforms == b.uniforms &&
+           a.cullFront == b.cullFront && a.depthWrite == b.depthWrite && a.depthTest == b.depthTest &&
+           a.uniforms == b.uniforms &&
            a.firstIndex + a.indexCount == b.firstIndex;
 }
 
@@ -789,7 +790,14 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             }
             p.indexCount = static_cast<uint32_t>(f.dynamicIndices.size()) - p.firstIndex;
             p.model = Matrix4x4::TRS(origin, Quaternion::identity(), Vector3::one());
-            if (p.indexCount) addPass(p, *r, true);
+            if (!p.indexCount) break;
+            if (tl.onTop) {
+                p.depthTest = false;
+                // The highest order: after every other transparent draw of the view.
+                placePass(p, 0, 32767, true, origin);
+            } else {
+                addPass(p, *r, true);
+            }
             break;
         }
         case Renderer::Kind::BlobShadow: {
@@ -846,6 +854,7 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
     for (const detail::CameraPass& cam : frame.cameras) {
         be.BeginCamera(frame, cam);
         tracker.depthWrite = 1; // clearing leaves depth writes on
+        tracker.depthTest = cam.overlay ? 0 : 1;
         bool skyDone = cam.sky == nullptr;
         auto drawSky = [&] {
             for (const detail::SkyRegion& region : cam.skyRegions) {
@@ -877,6 +886,8 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
             if (tracker.Change(tracker.cull, cull)) be.SetCull(cull);
             if (tracker.Change(tracker.blend, p.blend ? 1 : 0)) be.SetBlend(p.blend);
             if (tracker.Change(tracker.depthWrite, p.depthWrite ? 1 : 0)) be.SetDepthWrite(p.depthWrite);
+            const bool depthTest = p.depthTest && !cam.overlay;
+            if (tracker.Change(tracker.depthTest, depthTest ? 1 : 0)) be.SetDepthTest(depthTest);
             const void* geometry =
                 p.mesh ? static_cast<const void*>(p.mesh) : static_cast<const void*>(&frame);
             if (tracker.Change(tracker.geometry, geometry)) be.BindGeometry(p.mesh);

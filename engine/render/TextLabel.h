@@ -19,6 +19,9 @@ public:
     float outlineWidth = 0.06f; ///< fraction of `size`; 0 for none
     /// Turn to face the camera (else lie in the object's XY plane).
     bool faceCamera = true;
+    /// Drawn over the scene, after everything else, never hidden behind it (a level's sign
+    /// floating above the course, which near walls would otherwise cut).
+    bool onTop = false;
 };
 
 } // namespace engine

@@ -59,7 +59,8 @@ void RegisterCharacterComponentTypes() {
         ComponentRegistry::Register<engine::TextLabel>("TextLabel")
             .Field("text", &engine::TextLabel::text)
             .Field("size", &engine::TextLabel::size)
-            .Field("color", &engine::TextLabel::color);
+            .Field("color", &engine::TextLabel::color)
+            .Field("onTop", &engine::TextLabel::onTop);
         return true;
     }();
     (void)registered;

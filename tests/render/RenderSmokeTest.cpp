@@ -583,6 +583,31 @@ TEST_P(GlScene, ALabelsGlyphSitsInsideItsOutlineRing) {
     EXPECT_EQ(rowRuns().first, ".r.");
 }
 
+// A label behind a wall is hidden by it, unless it is drawn on top (a level's sign).
+TEST_P(GlScene, ALabelOnTopShowsThroughTheWallInFrontOfIt) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    Cube({0, 0, -2}, Material::Toon(Color::blue())).transform().SetLocalScale({3, 3, 0.2f});
+    GameObject& go = h.world().CreateObject("Sign");
+    go.transform().SetPosition({0, 0, 2});
+    TextLabel& label = go.AddComponent<TextLabel>();
+    label.text = "I";
+    label.size = 2.0f;
+    label.color = Color::red();
+    label.outlineWidth = 0;
+    const auto redAtCentre = [&] {
+        h.Step();
+        const Frame f = Read();
+        const Vector3 c = camera->WorldToScreenPoint({0, 0, 2});
+        const Rgb p = f.AtScreen(c.x, c.y);
+        return p.r > 180 && p.g < 80 && p.b < 80;
+    };
+    EXPECT_FALSE(redAtCentre()) << "the wall hides a label behind it";
+    label.onTop = true;
+    EXPECT_TRUE(redAtCentre()) << "a label on top shows through";
+    label.onTop = false;
+    EXPECT_FALSE(redAtCentre()) << "and the depth test is back for it";
+}
+
 // A presented frame goes straight to the window, where it cannot be read back; reading then
 // shows the current state (not an older offscreen frame), the same as an offscreen frame of it.
 TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {

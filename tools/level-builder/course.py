@@ -407,7 +407,7 @@ class Course:
     def sign(self, x, z, y=4.5):
         """The course's name, hung in the air where the aiming view at the start shows it."""
         self.node("Sign", (x, y, z), [{"type": "TextLabel", "fields": {"text": self.title, "size": 0.8,
-                                                                      "color": r3(self.p["goal"])}}],
+                                                                      "color": r3(self.p["goal"]), "onTop": True}}],
                   where=self.decor)
 
     # --- scenery ------------------------------------------------------------------------------

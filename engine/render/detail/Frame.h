@@ -55,6 +55,7 @@ struct DrawPass {
     bool cullFront = false; ///< outline hulls draw their back faces
     bool cull = true;
     bool depthWrite = true;
+    bool depthTest = true; ///< off: drawn over whatever is already there
     Matrix4x4 model;
     Matrix4x4 normalMatrix;
     DrawUniforms uniforms;
@@ -91,7 +92,7 @@ struct FrameData {
 /// Counts state changes the way a GL driver would see them; the backends skip redundant ones.
 struct StateTracker {
     int changes = 0;
-    int program = -1, blend = -1, cull = -1, depthWrite = -1;
+    int program = -1, blend = -1, cull = -1, depthWrite = -1, depthTest = -1;
     const void* geometry = reinterpret_cast<const void*>(-1);
     const void* texture = reinterpret_cast<const void*>(-1);
     void Reset() { *this = StateTracker{}; }
@@ -125,6 +126,7 @@ public:
     virtual void SetBlend(bool on) = 0;
     virtual void SetCull(int mode) = 0; ///< 0 none, 1 back faces, 2 front faces
     virtual void SetDepthWrite(bool on) = 0;
+    virtual void SetDepthTest(bool on) = 0;
     virtual void BindGeometry(const Mesh* mesh) = 0; ///< null: the dynamic buffers
     virtual void BindTexture(const Texture2D* texture) = 0;
     virtual void Draw(const CameraPass& camera, const DrawPass& pass) = 0;
@@ -146,6 +148,7 @@ public:
     void SetBlend(bool) override {}
     void SetCull(int) override {}
     void SetDepthWrite(bool) override {}
+    void SetDepthTest(bool) override {}
     void BindGeometry(const Mesh*) override {}
     void BindTexture(const Texture2D*) override {}
     void Draw(const CameraPass&, const DrawPass&) override {}

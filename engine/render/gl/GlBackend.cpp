@@ -200,6 +200,7 @@ public:
         glCullFace(mode == 2 ? GL_FRONT : GL_BACK);
     }
     void SetDepthWrite(bool on) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+    void SetDepthTest(bool on) override { on ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); }
 
     void BindGeometry(const Mesh* mesh) override {
         if (!mesh) {

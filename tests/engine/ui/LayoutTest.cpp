@@ -2,6 +2,9 @@
 // the hierarchy, canvas groups, resizing, and layout only after a change.
 #include "UiFixture.h"
 
+#include "engine/app/UiOverlay.h"
+#include "engine/render/Overlay.h"
+
 #include <cmath>
 
 namespace uitest {
@@ -222,6 +225,32 @@ TEST_F(Layout, TurnsAboutZAreCarriedToTheDrawList) {
     EXPECT_NEAR(list.quads[0].rect.x, 300, 1e-2f);
     EXPECT_NEAR(list.quads[0].rect.y, 620, 1e-2f);
     EXPECT_NEAR(list.quads[0].rect.width, 100, 1e-3f);
+}
+
+// What the screen shows: the overlay's corners are the draw list's quads turned.
+TEST_F(Layout, TurnedElementsReachTheScreenTurned) {
+    RectTransform& canvas = Canvas();
+    RectTransform& child = Element(canvas, "Hand", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 100});
+    child.gameObject().AddComponent<Image>();
+    child.transform().SetLocalEulerAngles({0, 0, 30});
+    h.Step();
+    engine::UiOverlay overlay(h.world());
+    engine::OverlayList out;
+    overlay.BuildOverlay(out, Screen::width(), Screen::height());
+    const UiDrawList& list = canvas.GetComponent<engine::Canvas>()->drawList();
+    ASSERT_EQ(list.quads.size(), 1u);
+    ASSERT_EQ(out.quadCount(), 1u);
+    const UiQuad& q = list.quads[0];
+    const Rect r = q.rect;
+    const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+    const float c = std::cos(q.rotation), s = std::sin(q.rotation);
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 d = corners[i] - q.origin;
+        EXPECT_NEAR(out.vertices()[i].position.x, q.origin.x + c * d.x - s * d.y, 1e-2f) << i;
+        EXPECT_NEAR(out.vertices()[i].position.y, q.origin.y + s * d.x + c * d.y, 1e-2f) << i;
+    }
+    // A 30-degree turn lifts the right end above the left.
+    EXPECT_GT(out.vertices()[1].position.y, out.vertices()[0].position.y + 50);
 }
 
 TEST_F(Layout, TiltsOutOfTheScreenForeshortenAboutThePivot) {
