@@ -3,8 +3,8 @@
 //
 // The sky frame looks a little up, as the menu does: two thirds of the screen above the horizon
 // under the game's share of clouds, the rest below it, the sun behind the camera. The water frame
-// looks down onto open water as a race does, under the game's sky, the water of full alpha as in
-// every level's palette. Frames end with glFinish; the
+// looks down onto open water as a race does, under the game's sky, the water of alpha 0.85 as
+// every level's water body has it (blended over the sky). Frames end with glFinish; the
 // two kinds of frame alternate in blocks and the ratio is the median of the blocks' ratios, so
 // load from other processes hits both alike. CPU of every thread per frame is the rasteriser's
 // work, insensitive to the machine's load.
@@ -133,7 +133,7 @@ void BM_WaterFrameVsClearOnly(benchmark::State& state) {
     if (!scene.attached) return;
     UseGameSky();
     auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
-    water->SetColor(Color(0.34f, 0.7f, 0.85f, 1.0f));
+    water->SetColor(Color(0.34f, 0.697f, 0.85f, 0.85f)); // the levels' "Water0" colour
     water->SetColor("_DeepColor", Color(0.18f, 0.55f, 0.85f, 0.9f));
     GameObject& go = scene.world.CreateObject("Water");
     go.transform().SetPosition({0, -0.7f, 20});
