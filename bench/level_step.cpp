@@ -232,6 +232,19 @@ template <class F> double TimeNs(F&& f) {
     return static_cast<double>(b.tv_sec - a.tv_sec) * 1e9 + static_cast<double>(b.tv_nsec - a.tv_nsec);
 }
 
+/// Runs the two, swapping which goes first on every call, so neither always runs with the
+/// other's data in cache.
+template <class A, class B> void InTurn(bool& aFirst, A&& a, B&& b) {
+    if (aFirst) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+    aFirst = !aFirst;
+}
+
 /// Both worlds advanced one step each iteration, in alternating order so neither always runs
 /// with the other's data in cache: step i of ours and step i of Bullet start from the same
 /// poses and velocities of the creatures (Follow) and see the same load of the machine. Each
@@ -263,14 +276,7 @@ void BM_InterleavedStep(benchmark::State& state) {
             bareAllocations += benchsupport::AllocationCount() - before;
         };
         bare.Follow(ours.creatures); // not timed
-        if (oursFirst) {
-            stepOurs();
-            stepBare();
-        } else {
-            stepBare();
-            stepOurs();
-        }
-        oursFirst = !oursFirst;
+        InTurn(oursFirst, stepOurs, stepBare);
     }
     const double ourMean = std::accumulate(our.ns.begin(), our.ns.end(), 0.0) / our.ns.size();
     const double bareMean = std::accumulate(plain.ns.begin(), plain.ns.end(), 0.0) / plain.ns.size();
@@ -318,14 +324,7 @@ void BM_StepParts(benchmark::State& state) {
             bareWorld.ns.push_back(TimeNs([&] { bare.WorldStep(); }));
             probes.ns.push_back(TimeNs([&] { bare.Probes(); }));
         };
-        if (oursFirst) {
-            stepOurs();
-            stepBare();
-        } else {
-            stepBare();
-            stepOurs();
-        }
-        oursFirst = !oursFirst;
+        InTurn(oursFirst, stepOurs, stepBare);
     }
     state.counters["controllers_p50_ns"] = controllers.Percentile(0.5);
     state.counters["our_world_p50_ns"] = ourWorld.Percentile(0.5);

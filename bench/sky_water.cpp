@@ -3,7 +3,8 @@
 //
 // The sky frame looks a little up, as the menu does: two thirds of the screen above the horizon
 // under the game's share of clouds, the rest below it, the sun behind the camera. The water frame
-// looks down onto open water as a race does, nothing else drawn. Frames end with glFinish; the
+// looks down onto open water as a race does, under the game's sky, the water of full alpha as in
+// every level's palette. Frames end with glFinish; the
 // two kinds of frame alternate in blocks and the ratio is the median of the blocks' ratios, so
 // load from other processes hits both alike. CPU of every thread per frame is the rasteriser's
 // work, insensitive to the machine's load.
@@ -112,12 +113,17 @@ struct BenchScene {
     }
 };
 
+/// A level's default sky under the game's share of clouds.
+void UseGameSky() {
+    RenderSettings::skybox = Material::Sky({0.85f, 0.95f, 1.0f}, {0.75f, 0.91f, 1.0f}, {0.35f, 0.66f, 0.96f});
+    RenderSettings::skybox->SetFloat("_Clouds", 0.3f);
+}
+
 void BM_SkyFrameVsClearOnly(benchmark::State& state) {
     // Pitched up so the horizon sits a third of the way up the screen.
     BenchScene scene(state, {0, 2, 0}, {-9.8f, 0, 0});
     if (!scene.attached) return;
-    RenderSettings::skybox = Material::Sky({0.85f, 0.95f, 1.0f}, {0.75f, 0.91f, 1.0f}, {0.35f, 0.66f, 0.96f});
-    RenderSettings::skybox->SetFloat("_Clouds", 0.3f); // the game's share
+    UseGameSky();
     g_sky = MeasureAgainstClearOnly(state, scene.world, scene.clock);
 }
 BENCHMARK(BM_SkyFrameVsClearOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -125,9 +131,9 @@ BENCHMARK(BM_SkyFrameVsClearOnly)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_WaterFrameVsClearOnly(benchmark::State& state) {
     BenchScene scene(state, {0, 6, -10}, {40, 0, 0}); // a race's view, 40 degrees down
     if (!scene.attached) return;
-    scene.camera->clearFlags = CameraClearFlags::SolidColor;
+    UseGameSky();
     auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
-    water->SetColor(Color(0.5f, 0.89f, 0.94f, 0.88f));
+    water->SetColor(Color(0.34f, 0.7f, 0.85f, 1.0f));
     water->SetColor("_DeepColor", Color(0.18f, 0.55f, 0.85f, 0.9f));
     GameObject& go = scene.world.CreateObject("Water");
     go.transform().SetPosition({0, -0.7f, 20});

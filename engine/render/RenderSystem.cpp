@@ -240,6 +240,10 @@ MeshLook RenderSystem::Impl::ResolveLook(const Renderer& r) const {
     if (const ShaderValue* c2 = Lookup(ids.color2, block, mat))
         base = Color::Lerp(base, c2->value, FloatOf(ids.variant, block, mat, 0.0f));
     l.uniforms.color = base;
+    // Water of full alpha covers what lies behind it exactly as an opaque surface: drawn as one
+    // (after the other opaque surfaces, its program sorting last), it needs no blend and spares
+    // the sky under it, which is drawn after the opaque surfaces and only where they left room.
+    if (l.program == Program::Water && base.a >= 1.0f) l.transparent = false;
     l.uniforms.strength = FloatOf(ids.strength, block, mat, 0.0f);
     l.uniforms.glowColor = ColorOf(ids.glowColor, block, mat, l.uniforms.glowColor);
     l.uniforms.deepColor = ColorOf(ids.deepColor, block, mat, l.uniforms.deepColor);

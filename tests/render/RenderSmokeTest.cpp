@@ -392,6 +392,37 @@ TEST_P(GlScene, WaterBandsAndSparkleDrift) {
     EXPECT_GT(changed, total / 10);
 }
 
+// Water of full alpha hides what lies under its surface, as any opaque surface does; water that
+// lets light through still shows it. Under the water, a quad sorted to paint after the water, so
+// only the depth the water leaves keeps it out of sight.
+TEST_P(GlScene, FullAlphaWaterHidesWhatLiesUnderItsSurface) {
+    camera->transform().SetPositionAndRotation({0, 2, -6}, Quaternion::Euler(30, 0, 0));
+    auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
+    GameObject& go = h.world().CreateObject("Water");
+    go.transform().SetPosition({0, -1.5f, 0});
+    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({40, 40}), water);
+    auto white = std::make_shared<Texture2D>(4, 4, Color::white());
+    white->Apply();
+    GameObject& under = h.world().CreateObject("Under the water");
+    under.transform().SetPosition({0, -3, -1});
+    auto& quad = under.AddComponent<SpriteRenderer>();
+    quad.sprite = Sprite::Create(white, {}, {0.5f, 0.5f}, 2.0f);
+    quad.color = Color::red();
+    quad.billboard = true;
+    quad.sortingOrder = 1;
+    auto redPixels = [&](float alpha) {
+        water->SetColor(Color(0.2f, 0.55f, 0.85f, alpha));
+        h.Step();
+        const Frame f = Read();
+        int n = 0;
+        for (size_t i = 0; i < f.px.size(); i += 4)
+            if (f.px[i] > f.px[i + 2] + 20) ++n; // reddened
+        return n;
+    };
+    EXPECT_EQ(redPixels(1.0f), 0);
+    EXPECT_GT(redPixels(0.5f), 200);
+}
+
 // A cloth with a sway waves: the same view a moment later differs; a still one does not.
 TEST_P(GlScene, AFlagWithASwayWavesAndAStillOneDoesNot) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
