@@ -268,7 +268,7 @@ std::shared_ptr<Mesh> CreatureBody(float radius) {
     // stays within half a pixel of the round body's: n sides cut a circle of radius r by at
     // most r (1 - cos(pi / n)), r the body's widest (its bottom, 1.07 radius).
     const float widest = radius * 1.07f;
-    for (const auto [sides, rows] : {std::pair{24, 14}, std::pair{16, 10}, std::pair{12, 8}}) {
+    for (const auto& [sides, rows] : {std::pair{24, 14}, std::pair{16, 10}, std::pair{12, 8}}) {
         const float metresOff = widest * (1.0f - std::cos(Mathf::PI / static_cast<float>(sides)));
         // Pixels across the bounding sphere when the cut is half a pixel.
         const float maxPixels = m->bounds().radius() * 2.0f * (0.5f / metresOff);

@@ -860,7 +860,7 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
             for (const detail::SkyRegion& region : cam.skyRegions) {
                 if (region.count < 3) continue;
                 const uint32_t features =
-                    (region.clouds ? detail::kFeatureClouds : 0) | (cam.skySun ? detail::kFeatureSun : 0);
+                    (region.clouds ? uint32_t{detail::kFeatureClouds} : 0u) | (cam.skySun ? uint32_t{detail::kFeatureSun} : 0u);
                 if (tracker.Change(tracker.program,
                                    static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
                     be.UseProgram(Program::Sky, features);

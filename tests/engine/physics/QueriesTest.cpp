@@ -156,7 +156,7 @@ TEST_F(PhysicsFixture, AConvexMeshWithRepeatedCornersKeepsEveryCorner) {
         RaycastHit hit;
         const bool hits = Physics::Raycast({r.x, 10, r.z}, Vector3::down(), hit, 20.0f);
         ASSERT_EQ(hits, r.height >= 0);
-        if (hits) EXPECT_NEAR(hit.point.y, r.height, 0.02f);
+        if (hits) { EXPECT_NEAR(hit.point.y, r.height, 0.02f); }
     }
 }
 

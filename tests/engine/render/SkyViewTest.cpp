@@ -134,8 +134,9 @@ TEST(SunReach, TheSkysSunIsLeftOutOnlyWhereItsGlowCannotReachTheView) {
                         glow = std::max(glow, 0.18f * std::pow(c, 12.0f));
                     }
                 const bool inView = SunGlowInView(vp, eye, light);
-                if (glow > 1.0f / 1024)
+                if (glow > 1.0f / 1024) {
                     ASSERT_TRUE(inView) << "glow " << glow << " at " << elevation << ", " << azimuth;
+                }
                 ++(inView ? kept : leftOut);
             }
     }
@@ -171,10 +172,12 @@ TEST(SunReach, TheWatersGlintIsLeftOutOnlyWhereNoWaveCanCatchTheSun) {
                             best = std::max(best, Vector3::Dot(n, h));
                     }
                 const bool inView = SunGlintInView(vp, eye, light);
-                if (elevation == 45 && azimuth == static_cast<int>(euler.y + 540) % 360)
+                if (elevation == 45 && azimuth == static_cast<int>(euler.y + 540) % 360) {
                     EXPECT_FALSE(inView) << "the sun behind the camera, as in a race";
-                if (best > 0.97f)
+                }
+                if (best > 0.97f) {
                     ASSERT_TRUE(inView) << "glint " << best << " at " << elevation << ", " << azimuth;
+                }
                 ++(inView ? kept : leftOut);
             }
     }
