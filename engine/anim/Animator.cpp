@@ -31,6 +31,10 @@ Animator::Parameter& Animator::Slot(std::string_view name, AnimatorParameterType
     return p;
 }
 
+void Animator::DeclareParameter(std::string_view name, AnimatorParameterType type) {
+    if (!Find(name)) Slot(name, type);
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
     Slot(name, AnimatorParameterType::Bool).boolValue = value;
 }

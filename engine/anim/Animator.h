@@ -40,6 +40,8 @@ public:
     /// Sets the trigger; it stays set until a transition consumes it or ResetTrigger.
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    /// Adds parameter `name` at rest unless it exists, so setting it later allocates nothing.
+    void DeclareParameter(std::string_view name, AnimatorParameterType type);
     /// Whether the trigger is set (not yet consumed).
     bool GetTrigger(std::string_view name) const;
     /// Reads and clears the trigger in one go, as a firing transition does: true if it was set.

@@ -13,6 +13,8 @@ public:
     void Awake() override;
     /// Copies the particles into the squares drawn this frame.
     void LateUpdate() override;
+    /// Room for `particles` squares, so drawing that many allocates nothing.
+    void Reserve(size_t particles) { _quads.reserve(particles); }
     std::span<const Billboard> billboards() const override { return _quads; }
 
 private:

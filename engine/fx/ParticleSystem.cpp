@@ -62,6 +62,12 @@ void ParticleSystem::Play() {
     Emit(burstCount);
 }
 
+void ParticleSystem::Reserve() {
+    const size_t capacity = static_cast<size_t>(std::max(maxParticles, 0));
+    _pool.reserve(capacity);
+    if (auto* renderer = gameObject().GetComponent<ParticleRenderer>()) renderer->Reserve(capacity);
+}
+
 void ParticleSystem::Stop() {
     _emitting = false;
 }

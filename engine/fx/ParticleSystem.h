@@ -64,6 +64,9 @@ public:
     void ApplyLook(const ParticleLook& look);
 
     void Play();
+    /// Makes room now for maxParticles live particles, here and in the renderer, so the first
+    /// Play after maxParticles is set allocates nothing.
+    void Reserve();
     void Stop();
     void Clear();
 

@@ -258,6 +258,7 @@ void GameDirector::SetupLevel() {
         return;
     }
     _currentLevelStage = stage;
+    if (GoalCelebration* c = goalCelebration.Get()) c->Prepare(*stage);
 
     std::vector<engine::Ref<engine::GameObject>> spawns = stage->kwimboSpawns;
     TorvikUtils::Shuffle(spawns);
@@ -413,11 +414,16 @@ int GameDirector::PlayerStars() const {
     return 0;
 }
 
-std::vector<GameScore> GameDirector::GetCurrentScore() const {
-    std::vector<GameScore> totals = _roundScore;
+const std::vector<GameScore>& GameDirector::GetCurrentScore() const {
+    std::vector<GameScore>& totals = _currentScore;
+    CopyScoresInPlace(totals, _roundScore);
+    // Summed in place, in the order operator+ sums: each total keeps the current round's identity.
     for (const auto& round : _scoreBoard)
-        for (size_t i = 0; i < round.size() && i < totals.size(); ++i)
-            totals[i] = totals[i] + round[i];
+        for (size_t i = 0; i < round.size() && i < totals.size(); ++i) {
+            totals[i].points = totals[i].points + round[i].points;
+            totals[i].time = totals[i].time + round[i].time;
+            totals[i].reachedGoal = totals[i].reachedGoal || round[i].reachedGoal;
+        }
     std::sort(totals.begin(), totals.end(), [](const GameScore& a, const GameScore& b) { return a > b; });
     return totals;
 }

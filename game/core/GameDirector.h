@@ -76,8 +76,10 @@ public:
     /// Whether the game is a single level started alone (StartGameAtLevel); its end opens the
     /// result card instead of the podiums.
     bool singleLevel() const { return _singleLevel; }
-    /// The totals of the finished rounds plus the current one, best first.
-    std::vector<GameScore> GetCurrentScore() const;
+    /// The totals of the finished rounds plus the current one, best first. Worked out again
+    /// in the director's own buffer on every call (an arrival re-ranks everyone on the frame
+    /// thread): read it before the next call.
+    const std::vector<GameScore>& GetCurrentScore() const;
 
     void DoUpdate();
     void PlayerThrowed(int kwimboId);
@@ -113,6 +115,7 @@ private:
     std::vector<int> _gameLevels;
     std::vector<GameScore> _roundScore;
     std::vector<std::vector<GameScore>> _scoreBoard;
+    mutable std::vector<GameScore> _currentScore; ///< GetCurrentScore's answer
     Structs::GameState _gameState = Structs::GameState::Menu;
     engine::Ref<LevelStage> _currentLevelStage;
     bool _singleLevel = false;

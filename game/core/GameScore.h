@@ -3,6 +3,9 @@
 /// Ranking order: more points first, then less time.
 #include "game/characters/KwimboData.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Pobbin::Game {
 
 struct GameScore {
@@ -39,5 +42,25 @@ struct GameScore {
         return a.points == b.points ? a.time < b.time : a.points > b.points;
     }
 };
+
+/// Copies `from` over `to` entry by entry, keeping `to`'s buffers: each entry's texts first get
+/// room for the longest of its kind in `from`, so copying the same characters again in another
+/// order (a re-ranking on every arrival) allocates nothing.
+inline void CopyScoresInPlace(std::vector<GameScore>& to, const std::vector<GameScore>& from) {
+    size_t name = 0, icon = 0, material = 0;
+    for (const GameScore& s : from) {
+        name = std::max(name, s.playerData.kwimboName.size());
+        icon = std::max(icon, s.playerData.kwimboIcon.size());
+        material = std::max(material, s.playerData.kwimboMaterial.size());
+    }
+    to.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) {
+        KwimboData& d = to[i].playerData;
+        d.kwimboName.reserve(name);
+        d.kwimboIcon.reserve(icon);
+        d.kwimboMaterial.reserve(material);
+        to[i] = from[i];
+    }
+}
 
 } // namespace Pobbin::Game

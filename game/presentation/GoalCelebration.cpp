@@ -56,6 +56,7 @@ void GoalCelebration::Awake() {
         engine::GameObject& emitter = world().CreateObject(side == 0 ? "GoalConfettiL" : "GoalConfettiR", &transform());
         auto& effect = emitter.AddComponent<engine::ParticleSystem>();
         Configure(effect);
+        effect.Reserve();
         _confetti[side] = &effect;
     }
 }
@@ -88,28 +89,50 @@ void GoalCelebration::Clear() {
             p->Stop();
             p->Clear();
         }
-    std::vector<Kwimbo::KwimboController*> creatures;
-    world().FindObjectsOfType(creatures, true);
-    for (Kwimbo::KwimboController* c : creatures)
+    _creatures.clear();
+    world().FindObjectsOfType(_creatures, true);
+    for (Kwimbo::KwimboController* c : _creatures)
         if (engine::Animator* anim = c->animator.Get()) {
             anim->ResetTrigger(kCheerTrigger);
             anim->SetBool(kHappyBool, false);
         }
+    _creatures.clear();
+}
+
+void GoalCelebration::Prepare(LevelStage& stage) {
+    // Every creature, active or not, bounds the active ones an arrival looks through.
+    _creatures.clear();
+    world().FindObjectsOfType(_creatures, true);
+    for (Kwimbo::KwimboController* c : _creatures)
+        if (engine::Animator* anim = c->animator.Get()) {
+            anim->DeclareParameter(kCheerTrigger, engine::AnimatorParameterType::Trigger);
+            anim->DeclareParameter(kHappyBool, engine::AnimatorParameterType::Bool);
+        }
+    _creatures.clear();
+    _goals.clear();
+    CollectGoals(stage.transform(), _goals);
+    _goals.clear();
 }
 
 Kwimbo::KwimboController* GoalCelebration::FindCreature(int kwimboId) const {
-    std::vector<Kwimbo::KwimboController*> creatures;
-    world().FindObjectsOfType(creatures);
-    for (Kwimbo::KwimboController* c : creatures)
-        if (c->kwimboData && c->kwimboData->KwimboId == kwimboId) return c;
-    return nullptr;
+    _creatures.clear();
+    world().FindObjectsOfType(_creatures);
+    Kwimbo::KwimboController* found = nullptr;
+    for (Kwimbo::KwimboController* c : _creatures)
+        if (c->kwimboData && c->kwimboData->KwimboId == kwimboId) {
+            found = c;
+            break;
+        }
+    _creatures.clear();
+    return found;
 }
 
 engine::Transform* GoalCelebration::NearestGoal(Vector3 to) const {
     const GameDirector* director = GameDirector::instance;
     LevelStage* stage = director ? director->CurrentLevelStage() : nullptr;
     if (!stage) return nullptr;
-    std::vector<engine::Transform*> goals;
+    std::vector<engine::Transform*>& goals = _goals;
+    goals.clear();
     CollectGoals(stage->transform(), goals);
     // A goal is a trigger volume; the one carrying the posts and the arch is what the player
     // sees, so it wins over the bare catch volumes behind it.

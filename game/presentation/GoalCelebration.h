@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 
 #include <array>
+#include <vector>
 
 namespace engine {
 class ParticleSystem;
@@ -20,6 +21,7 @@ class Transform;
 
 namespace Pobbin::Game {
 
+class LevelStage;
 namespace Kwimbo {
 class KwimboController;
 }
@@ -43,6 +45,9 @@ public:
     void Celebrate(int kwimboId);
     /// Ends every celebration: confetti cleared, creatures calm, rows at rest.
     void Clear();
+    /// Makes room, once `stage` is loaded, for everything an arrival looks up on it, so that
+    /// celebrating allocates nothing on the frame thread.
+    void Prepare(LevelStage& stage);
 
     /// How many celebrations started since creation.
     int celebrations() const { return _celebrations; }
@@ -57,6 +62,9 @@ private:
     void BurstConfetti(engine::Transform& goal, int perPost);
 
     std::array<engine::Ref<engine::ParticleSystem>, 2> _confetti;
+    /// Lookup buffers kept between arrivals (filled anew by each lookup; pointers not kept).
+    mutable std::vector<Kwimbo::KwimboController*> _creatures;
+    mutable std::vector<engine::Transform*> _goals;
     int _celebrations = 0;
 };
 

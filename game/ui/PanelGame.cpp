@@ -110,7 +110,10 @@ void PanelGame::ShowInGameRanking() {
 }
 
 void PanelGame::UpdateRanking(const std::vector<GameScore>& finalScore) {
-    _ranking = finalScore;
+    // In place: the HUD re-ranks on every arrival.
+    if (&finalScore != &_ranking) CopyScoresInPlace(_ranking, finalScore);
+    // Room for every row's pop before the first arrival pops one.
+    if (_rowPops.size() < rankItems.size()) _rowPops.resize(rankItems.size());
     ShowStandings(rankItems, finalScore, iconAtlas.get());
 }
 
