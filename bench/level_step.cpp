@@ -232,6 +232,15 @@ template <class F> double TimeNs(F&& f) {
     return static_cast<double>(b.tv_sec - a.tv_sec) * 1e9 + static_cast<double>(b.tv_nsec - a.tv_nsec);
 }
 
+/// Steps both worlds together past the launches and the first contacts, untimed.
+void WarmUp(OurLevel& ours, BareLevel& bare) {
+    for (int i = 0; i < kWarmUp; ++i) {
+        bare.Follow(ours.creatures);
+        ours.FixedStep();
+        bare.FixedStep();
+    }
+}
+
 /// Runs the two, swapping which goes first on every call, so neither always runs with the
 /// other's data in cache.
 template <class A, class B> void InTurn(bool& aFirst, A&& a, B&& b) {
@@ -252,11 +261,7 @@ template <class A, class B> void InTurn(bool& aFirst, A&& a, B&& b) {
 void BM_InterleavedStep(benchmark::State& state) {
     OurLevel ours;
     BareLevel bare;
-    for (int i = 0; i < kWarmUp; ++i) {
-        bare.Follow(ours.creatures);
-        ours.FixedStep();
-        bare.FixedStep();
-    }
+    WarmUp(ours, bare);
     const int hitsBefore = ours.BumperHits();
     StepTimes our, plain;
     our.ns.reserve(static_cast<size_t>(state.max_iterations));
@@ -305,11 +310,7 @@ void BM_InterleavedStep(benchmark::State& state) {
 void BM_StepParts(benchmark::State& state) {
     OurLevel ours;
     BareLevel bare;
-    for (int i = 0; i < kWarmUp; ++i) {
-        bare.Follow(ours.creatures);
-        ours.FixedStep();
-        bare.FixedStep();
-    }
+    WarmUp(ours, bare);
     StepTimes controllers, ourWorld, bareWorld, probes;
     for (StepTimes* t : {&controllers, &ourWorld, &bareWorld, &probes})
         t->ns.reserve(static_cast<size_t>(state.max_iterations));
