@@ -10,6 +10,7 @@
 // by their p50 and p99 step times. Our step is the hub's physics-step event (the 8 controllers) followed by the physics
 // world's step, as a frame with one physics step runs them; the whole frame (frame work of
 // the controllers, tweens and the headless render registry included) is measured as well.
+#include "bench/support/Statistics.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BareLevel.h"
 #include "bench/support/GoalTable.h"
@@ -214,12 +215,7 @@ struct BareLevel {
 /// Per-step times of one world, in nanoseconds.
 struct StepTimes {
     std::vector<double> ns;
-    double Percentile(double p) {
-        if (ns.empty()) return 0;
-        const size_t k = std::min(ns.size() - 1, static_cast<size_t>(p * static_cast<double>(ns.size())));
-        std::nth_element(ns.begin(), ns.begin() + static_cast<std::ptrdiff_t>(k), ns.end());
-        return ns[k];
-    }
+    double Percentile(double p) const { return benchsupport::Percentile(ns, p); }
 };
 
 /// This thread's CPU time of `f`: on a loaded machine wall time would count the moments the

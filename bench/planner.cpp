@@ -5,6 +5,7 @@
 // same frames. Reports the worst, p99 and median planning time of a frame (the budget is 2 ms a
 // frame on this machine), the bare step's median and their ratio, and heap allocations per
 // frame after warm-up.
+#include "bench/support/Statistics.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BareLevel.h"
 #include "bench/support/GoalTable.h"
@@ -59,12 +60,7 @@ template <class F> double ThreadNs(F&& f) {
     return static_cast<double>(b.tv_sec - a.tv_sec) * 1e9 + static_cast<double>(b.tv_nsec - a.tv_nsec);
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-    return v[k];
-}
+using benchsupport::Percentile;
 
 /// The booted game with a round on the level under way and every creature at rest.
 struct Race {

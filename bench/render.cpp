@@ -14,6 +14,7 @@
 // LP_NUM_THREADS sets the rasteriser's threads.
 #include "tools/render-demo/DemoScene.h"
 
+#include "bench/support/Statistics.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/GlFrameCost.h"
 #include "bench/support/GoalTable.h"

@@ -10,6 +10,7 @@
 // Seven opponents need eight spawn points and eight looks: the run with 7 plays a copy of the
 // content whose levels have four more spawn points (1.2 m ahead of the shipped ones) and whose
 // configuration names seven opponents and eight looks.
+#include "bench/support/Statistics.h"
 #include "bench/support/BareLevel.h"
 #include "bench/support/GoalTable.h"
 #include "engine/core/Clock.h"
@@ -47,12 +48,7 @@ std::map<std::string, std::vector<double>> g_rates;
 /// first), by opponent count: what the yardstick plays.
 std::map<int, std::vector<std::pair<std::string, double>>> g_levels;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using benchsupport::Median;
 
 std::string ShippedContent() {
     return KWIMBO_CONTENT_DIR;

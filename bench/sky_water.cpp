@@ -11,6 +11,7 @@
 //
 // Runs with no display (hidden windows use SDL's offscreen EGL driver) or under xvfb-run;
 // LP_NUM_THREADS sets the rasteriser's threads.
+#include "bench/support/Statistics.h"
 #include "bench/support/GlFrameCost.h"
 #include "bench/support/GoalTable.h"
 

@@ -1,9 +1,8 @@
-// What the GL frame benches share: the bare frame they are judged against, CPU clocks that see
-// the software rasteriser's threads, and the median of a run of blocks.
+// What the GL frame benches share: the bare frame they are judged against and CPU clocks that see
+// the software rasteriser's threads.
 #pragma once
 
 #include <chrono>
-#include <vector>
 
 namespace engine {
 class Window;
@@ -28,8 +27,5 @@ double ThreadCpuSeconds();
 
 /// Threads of this process that Mesa's software rasteriser started ("llvmpipe-N").
 int RasteriserThreads();
-
-/// The median of `values` (0 for none).
-double Median(std::vector<double> values);
 
 } // namespace benchsupport
