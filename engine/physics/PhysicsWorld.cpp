@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/HullShape.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -113,6 +114,12 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
                    btVector3& point) {
     const btTransform& t = o.getWorldTransform();
     const btVector3 local = t.invXform(center);
+    // A hull clear of the sphere is told by its face planes, without GJK. GJK's distance never
+    // falls below the planes' bound less the margin it leaves out; the slack covers rounding.
+    constexpr btScalar kClearSlack = 1e-4f;
+    if (const HullShape* hull = HullShape::Of(o.getCollisionShape());
+        hull && hull->DistanceAtLeast(local) - hull->getMargin() > radius + kClearSlack)
+        return StartState::Clear;
     btScalar distance;
     btVector3 n;
     if (!SignedDistance(o.getCollisionShape(), local, distance, n)) return StartState::Unknown;
@@ -381,8 +388,8 @@ void BuildShape(Body& b, Collider& c, Vector3 s, bool needsConvex) {
             // Each corner once: a render mesh repeats a corner for every face that meets there,
             // and every support query of the hull visits every point it holds.
             const std::vector<btScalar> corners = DistinctPoints(b.meshVertices);
-            auto hull = std::make_unique<btConvexHullShape>(
-                corners.data(), static_cast<int>(corners.size() / 3), static_cast<int>(3 * sizeof(btScalar)));
+            auto hull = std::make_unique<HullShape>(corners.data(), static_cast<int>(corners.size() / 3),
+                                                    static_cast<int>(3 * sizeof(btScalar)));
             hull->setMargin(0.005f);
             b.shape = std::move(hull);
         } else {
