@@ -52,12 +52,26 @@ const HullShape* HullShape::Of(const btCollisionShape* shape) {
     return static_cast<const HullShape*>(shape);
 }
 
-btScalar HullShape::DistanceAtLeast(const btVector3& p) const {
-    if (_planes.empty()) return -std::numeric_limits<btScalar>::infinity();
-    btScalar best = -std::numeric_limits<btScalar>::infinity();
+HullShape::FaceDistance HullShape::DistanceAboveFaces(const btVector3& p) const {
+    FaceDistance out{-std::numeric_limits<btScalar>::infinity(), btVector3(0, 1, 0), false};
+    const btVector4* best = nullptr;
+    for (const btVector4& q : _planes) {
+        const btScalar d = q.x() * p.x() + q.y() * p.y() + q.z() * p.z() - q.w();
+        if (d > out.distance) {
+            out.distance = d;
+            best = &q;
+        }
+    }
+    if (!best) return out;
+    out.normal = btVector3(best->x(), best->y(), best->z());
+    if (out.distance <= 0) return out;
+    // The foot of the point on that plane must lie on the hull, within every other face's plane.
+    constexpr btScalar kOnHull = 1e-5f;
+    const btVector3 foot = p - out.normal * out.distance;
     for (const btVector4& q : _planes)
-        best = btMax(best, q.x() * p.x() + q.y() * p.y() + q.z() * p.z() - q.w());
-    return best;
+        if (&q != best && q.x() * foot.x() + q.y() * foot.y() + q.z() * foot.z() - q.w() > kOnHull) return out;
+    out.exact = true;
+    return out;
 }
 
 } // namespace engine::physics_detail

@@ -19,10 +19,16 @@ public:
     /// `shape` as a HullShape, or nullptr when it is another kind of shape.
     static const HullShape* Of(const btCollisionShape* shape);
 
-    /// A lower bound of the distance from local point `p` to the hull of the points (the
-    /// margin left out): how far `p` stands above the face plane it is farthest above. Exact
-    /// where `p` lies straight above a face; negative only inside.
-    btScalar DistanceAtLeast(const btVector3& p) const;
+    /// Where a local point stands against the faces.
+    struct FaceDistance {
+        /// How far the point stands above the face plane it is farthest above: a lower bound of
+        /// its distance to the hull of the points (the margin left out), negative only inside.
+        btScalar distance;
+        btVector3 normal; ///< that face's outward unit normal
+        /// The point lies outside, straight above that face: `distance` is its distance.
+        bool exact;
+    };
+    FaceDistance DistanceAboveFaces(const btVector3& p) const;
 
     size_t faceCount() const { return _planes.size(); }
 

@@ -114,15 +114,24 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
                    btVector3& point) {
     const btTransform& t = o.getWorldTransform();
     const btVector3 local = t.invXform(center);
-    // A hull clear of the sphere is told by its face planes, without GJK. GJK's distance never
-    // falls below the planes' bound less the margin it leaves out; the slack covers rounding.
-    constexpr btScalar kClearSlack = 1e-4f;
-    if (const HullShape* hull = HullShape::Of(o.getCollisionShape());
-        hull && hull->DistanceAtLeast(local) - hull->getMargin() > radius + kClearSlack)
-        return StartState::Clear;
     btScalar distance;
     btVector3 n;
-    if (!SignedDistance(o.getCollisionShape(), local, distance, n)) return StartState::Unknown;
+    if (const HullShape* hull = HullShape::Of(o.getCollisionShape())) {
+        // Clear of the sphere, or straight above a face, is told by the hull's face planes;
+        // near an edge or a corner GJK answers. Its distance, like theirs, is to the surface
+        // rounded by the margin; the slack covers rounding.
+        constexpr btScalar kClearSlack = 1e-4f;
+        const HullShape::FaceDistance f = hull->DistanceAboveFaces(local);
+        if (f.distance - hull->getMargin() > radius + kClearSlack) return StartState::Clear;
+        if (f.exact) {
+            distance = f.distance - hull->getMargin();
+            n = f.normal;
+        } else if (!SignedDistance(o.getCollisionShape(), local, distance, n)) {
+            return StartState::Unknown;
+        }
+    } else if (!SignedDistance(o.getCollisionShape(), local, distance, n)) {
+        return StartState::Unknown;
+    }
     if (distance < 0) return StartState::Inside;
     if (distance > radius) return StartState::Clear;
     normal = t.getBasis() * n;

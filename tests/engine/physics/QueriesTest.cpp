@@ -244,8 +244,9 @@ TEST_F(PhysicsFixture, StartOverlapsCountOnlyWhenTheSweepMovesIntoThem) {
 
 /// A ground probe around a convex pad (a 24-sided prism of radius 1 and height 1, corners
 /// repeated as a render mesh repeats them): resting on its top, beside its side, off its rim
-/// and inside it, in the live world and in a scratch copy of it. Answers that skip the exact
-/// distance test far from the pad must agree with it near the pad.
+/// and inside it, in the live world and in a scratch copy of it. The answers the pad's face
+/// planes give (clear of it, straight above a face) must agree with those GJK gives near its
+/// edges.
 TEST_F(PhysicsFixture, GroundProbeAroundAConvexPadTellsTouchingSideAndClearApart) {
     constexpr int kSides = 24;
     const Vector3 at{5, 0, -2};
