@@ -123,10 +123,16 @@ void main() {
 
 const char* const kWaterVertex = KW_ATTRIBUTES R"(
 uniform float uTime;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+uniform vec2 uViewport;
 out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
+// x: how squarely the surface faces the view; y: how much of the fine detail (crests, sparkle)
+// shows, none where one pixel spans more water than the detail is wide. Both change slowly over
+// the surface, so a value per vertex stands for one per pixel and spares the pixel its cost.
+out vec2 vShade;
+#ifdef KW_GLINT
+out vec3 vNormal;
+#endif
 float wave(vec2 p) {
     return sin(p.x * 0.55 + uTime * 1.3) * 0.07 + cos(p.y * 0.7 + uTime * 1.1) * 0.06 +
            sin((p.x + p.y) * 1.3 + uTime * 2.1) * 0.025;
@@ -138,9 +144,23 @@ void main() {
     float hz = wave(world.xz + vec2(0.0, 0.1)) - h;
     world.y += h;
     vWorld = world.xyz;
-    vNormal = normalize(vec3(-hx * 10.0, 1.0, -hz * 10.0));
-    vUv = aUv;
-    vColor = aColor;
+    vec3 n = normalize(vec3(-hx * 10.0, 1.0, -hz * 10.0));
+#ifdef KW_GLINT
+    vNormal = n;
+#endif
+    vec3 r = world.xyz - uCameraPosition;
+    vShade.x = clamp(dot(n, normalize(-r)), 0.0, 1.0);
+    // The water a pixel spans here, as fwidth(world.xz) measures it: a step of one pixel along
+    // the camera's right (up) axis moves the point seen on the wave's tangent plane by
+    // depth * pixel * (axis - r * dot(n, axis) / dot(n, r)).
+    vec3 right = vec3(uView[0][0], uView[1][0], uView[2][0]);
+    vec3 up = vec3(uView[0][1], uView[1][1], uView[2][1]);
+    float depth = dot(r, vec3(uView[0][2], uView[1][2], uView[2][2]));
+    float nr = dot(n, r);
+    nr = abs(nr) < 1e-4 ? -1e-4 : nr; // seen edge-on: a pixel spans the distance
+    vec2 dx = (2.0 * depth / (uProjection[0][0] * uViewport.x)) * (right.xz - r.xz * (dot(n, right) / nr));
+    vec2 dy = (2.0 * depth / (uProjection[1][1] * uViewport.y)) * (up.xz - r.xz * (dot(n, up) / nr));
+    vShade.y = 1.0 - smoothstep(0.4, 1.2, length(abs(dx) + abs(dy)));
     gl_Position = uProjection * uView * world;
 }
 )";
@@ -288,10 +308,11 @@ void main() {
 )";
 
 const char* const kWaterFragment = KW_FRAGMENT_COMMON R"(
-in vec3 vNormal;
 in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
+in vec2 vShade;
+#ifdef KW_GLINT
+in vec3 vNormal;
+#endif
 uniform vec4 uDeepColor;
 uniform vec4 uBrightColor;
 uniform vec3 uSunDirection;
@@ -305,14 +326,21 @@ float SoftSin(float x) {
     float y = 4.0 * t * (1.0 - abs(t));
     return y + 0.225 * (y * abs(y) - y);
 }
+// A draw in [0, 1) per cell, from integer mixing: the same on every GPU (a sin-based hash is
+// not) and a few instructions where a full-precision sin costs dozens on a software rasteriser.
+float CellDraw(vec2 cell) {
+    uvec2 c = uvec2(ivec2(cell));
+    uint h = c.x * 0x8da6b343u ^ c.y * 0xd8163841u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return float(h >> 8) * (1.0 / 16777216.0);
+}
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPosition - vWorld);
-    float facing = clamp(dot(n, v), 0.0, 1.0);
     // Deeper where the view looks straight down; the deep tone is a shade of the water's own
     // colour unless one is given.
     vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
-    vec3 c = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, facing));
+    vec3 c = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, vShade.x));
     // Two sets of soft bands drifting across each other.
     float b1 = SoftSin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
     float b2 = SoftSin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
@@ -320,15 +348,17 @@ void main() {
     // Thin wavy crests of light.
     float s = SoftSin(vWorld.x * 0.9 + vWorld.z * 0.5 + uTime * 1.4 +
                       1.2 * SoftSin(vWorld.z * 0.7 - vWorld.x * 0.3 - uTime * 0.8));
-    float crestFade = 1.0 - smoothstep(0.4, 1.2, length(fwidth(vWorld.xz)));
+    float crestFade = vShade.y;
     c += vec3(1.0) * smoothstep(0.93, 0.97, s) * 0.22 * crestFade;
     // Sparkle: a few cells twinkle in turn.
     vec2 cell = floor(vWorld.xz * 1.2);
-    float r = fract(sin(dot(cell, vec2(127.1, 311.7))) * 43758.5453);
+    float r = CellDraw(cell);
     vec2 f = fract(vWorld.xz * 1.2) - 0.5 - (vec2(r, fract(r * 7.1)) - 0.5) * 0.5;
     float twinkle = max(SoftSin(uTime * 3.1 + r * 60.0), 0.0);
     c += vec3(1.0) * step(0.88, r) * smoothstep(0.09, 0.02, length(f)) * twinkle * 0.8 * crestFade;
 #ifdef KW_GLINT
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPosition - vWorld);
     vec3 h = normalize(-uSunDirection + v);
     c += uBrightColor.rgb * smoothstep(0.97, 0.98, dot(n, h)) * 0.6;
 #endif
