@@ -441,10 +441,15 @@ float Cloud(vec2 q, float aa) {
 void main() {
     vec3 dir = normalize(vDirection);
     float y = dir.y;
-    // Above the horizon towards the zenith, below it towards the bottom colour: one pow with
-    // the side's exponent (a software rasteriser evaluates both arms of a branch).
+    // Above the horizon towards the zenith by |y|^0.55, below it towards the bottom colour by
+    // |y|^0.45: one polynomial in sqrt|y| with the side's coefficients, within 0.0034 of pow,
+    // which costs a software rasteriser several times as much (and it evaluates both arms of
+    // a branch, so the side picks coefficients, not code).
     bool above = y > 0.0;
-    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
+    float s = sqrt(abs(y));
+    vec4 k = above ? vec4(0.73822, 0.73825, -1.04911, 0.84011) : vec4(1.33761, -1.09445, 1.71989, -1.42402);
+    float ramp = s * (k.x + s * (k.y + s * (k.z + s * (k.w + s * (above ? -0.26773 : 0.46145)))));
+    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, ramp);
 #ifdef KW_SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     float sun4 = sun * sun;
