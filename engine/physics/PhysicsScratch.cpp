@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMemory.h"
+#include "engine/physics/HullShape.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -54,8 +55,8 @@ std::unique_ptr<btCollisionShape> CopyShape(const Body& live, ScratchObject& int
     }
     case CONVEX_HULL_SHAPE_PROXYTYPE: {
         const auto& h = static_cast<const btConvexHullShape&>(s);
-        auto hull = std::make_unique<btConvexHullShape>(&h.getUnscaledPoints()->getX(), h.getNumPoints(),
-                                                        static_cast<int>(sizeof(btVector3)));
+        auto hull = std::make_unique<HullShape>(&h.getUnscaledPoints()->getX(), h.getNumPoints(),
+                                                static_cast<int>(sizeof(btVector3)));
         hull->setMargin(h.getMargin());
         return hull;
     }

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/HullShape.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
@@ -115,7 +116,22 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     const btVector3 local = t.invXform(center);
     btScalar distance;
     btVector3 n;
-    if (!SignedDistance(o.getCollisionShape(), local, distance, n)) return StartState::Unknown;
+    if (const HullShape* hull = HullShape::Of(o.getCollisionShape())) {
+        // Clear of the sphere, or straight above a face, is told by the hull's face planes;
+        // near an edge or a corner GJK answers. Its distance, like theirs, is to the surface
+        // rounded by the margin; the slack covers rounding.
+        constexpr btScalar kClearSlack = 1e-4f;
+        const HullShape::FaceDistance f = hull->DistanceAboveFaces(local);
+        if (f.distance - hull->getMargin() > radius + kClearSlack) return StartState::Clear;
+        if (f.exact) {
+            distance = f.distance - hull->getMargin();
+            n = f.normal;
+        } else if (!SignedDistance(o.getCollisionShape(), local, distance, n)) {
+            return StartState::Unknown;
+        }
+    } else if (!SignedDistance(o.getCollisionShape(), local, distance, n)) {
+        return StartState::Unknown;
+    }
     if (distance < 0) return StartState::Inside;
     if (distance > radius) return StartState::Clear;
     normal = t.getBasis() * n;
@@ -381,8 +397,8 @@ void BuildShape(Body& b, Collider& c, Vector3 s, bool needsConvex) {
             // Each corner once: a render mesh repeats a corner for every face that meets there,
             // and every support query of the hull visits every point it holds.
             const std::vector<btScalar> corners = DistinctPoints(b.meshVertices);
-            auto hull = std::make_unique<btConvexHullShape>(
-                corners.data(), static_cast<int>(corners.size() / 3), static_cast<int>(3 * sizeof(btScalar)));
+            auto hull = std::make_unique<HullShape>(corners.data(), static_cast<int>(corners.size() / 3),
+                                                    static_cast<int>(3 * sizeof(btScalar)));
             hull->setMargin(0.005f);
             b.shape = std::move(hull);
         } else {

@@ -1,6 +1,11 @@
 // Ray and sphere casts: hits, the start-inside rule that keeps the caster's own collider out,
 // layer masks, triggers, distances; overlap tests.
 #include "PhysicsTestSupport.h"
+#include "engine/math/Mathf.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace physics_test;
 
@@ -235,6 +240,73 @@ TEST_F(PhysicsFixture, StartOverlapsCountOnlyWhenTheSweepMovesIntoThem) {
     ASSERT_TRUE(Physics::SphereCast({-3, 1.0f, 0}, 0.25f, Vector3::down(), hit, 2.0f));
     EXPECT_EQ(hit.collider, ground.GetComponent<Collider>());
     EXPECT_NEAR(hit.distance, 0.75f, 0.01f);
+}
+
+/// A ground probe around a convex pad (a 24-sided prism of radius 1 and height 1, corners
+/// repeated as a render mesh repeats them): resting on its top, beside its side, off its rim
+/// and inside it, in the live world and in a scratch copy of it. The answers the pad's face
+/// planes give (clear of it, straight above a face) must agree with those GJK gives near its
+/// edges.
+TEST_F(PhysicsFixture, GroundProbeAroundAConvexPadTellsTouchingSideAndClearApart) {
+    constexpr int kSides = 24;
+    const Vector3 at{5, 0, -2};
+    std::vector<Vector3> corners;
+    for (int i = 0; i <= kSides; ++i) { // the seam corner twice
+        const float a = 2 * Mathf::PI * static_cast<float>(i) / kSides;
+        for (float y : {0.0f, 1.0f, 1.0f, 0.0f})
+            corners.push_back({std::cos(a), y, std::sin(a)});
+    }
+    corners.push_back({0, 1, 0});
+    corners.push_back({0, 0, 0});
+    GameObject& pad = world.CreateObject("Pad");
+    pad.transform().SetPosition(at);
+    pad.transform().SetRotation(Quaternion::Euler(0, 90, 0)); // the same prism, seen turned
+    auto& mesh = pad.AddComponent<MeshCollider>();
+    mesh.SetConvex(true);
+    mesh.SetMesh(corners, {});
+    Frames(1);
+
+    // The corner (1, 1, 0) seen from the probe, for the answers off the rim.
+    const float off = 0.55f * std::sqrt(0.5f);
+    struct Case {
+        const char* where;
+        Vector3 origin; ///< relative to the pad
+        bool hits;
+        float distance;
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"resting on the top", {0, 1.45f, 0}, true, 0.0f, {0, 1, 0}},
+        {"resting near the top's edge", {0.9f, 1.3f, 0}, true, 0.0f, {0, 1, 0}},
+        {"above the top", {0.2f, 2.0f, 0.1f}, true, 0.495f, {0, 1, 0}},
+        {"reaching over the rim", {1.2f, 1.2f, 0}, true, 0.0f, {std::sqrt(0.5f), std::sqrt(0.5f), 0}},
+        // Clear of the pad by 0.05 m, but no face plane shows it: the sweep finds the rim.
+        {"just clear off the rim", {1 + off, 1 + off, 0}, true, 0.067f, {0.778f, 0.628f, 0}},
+        {"touching the side", {1.3f, 0.5f, 0}, false, 0, {}},
+        {"clear of the side", {1.7f, 0.5f, 0}, false, 0, {}},
+        {"inside", {0, 0.5f, 0}, false, 0, {}},
+        {"below", {0, -0.6f, 0}, false, 0, {}},
+    };
+    auto scratch = PhysicsScratch::Create(physics);
+    ASSERT_TRUE(scratch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Vector3 origin = at + c.origin;
+        RaycastHit hit;
+        const bool live = Physics::SphereCast(origin, 0.5f, Vector3::down(), hit, 1.6f);
+        ScratchHit copy;
+        const bool copied = scratch->SphereCast(origin, 0.5f, Vector3::down(), copy, 1.6f);
+        ASSERT_EQ(live, c.hits);
+        ASSERT_EQ(copied, c.hits);
+        if (!c.hits) continue;
+        EXPECT_EQ(hit.collider, &mesh);
+        for (const auto& [distance, normal] : {std::pair{hit.distance, hit.normal}, {copy.distance, copy.normal}}) {
+            EXPECT_NEAR(distance, c.distance, 0.015f);
+            EXPECT_NEAR(normal.x, c.normal.x, 0.02f);
+            EXPECT_NEAR(normal.y, c.normal.y, 0.02f);
+            EXPECT_NEAR(normal.z, c.normal.z, 0.02f);
+        }
+    }
 }
 
 } // namespace
