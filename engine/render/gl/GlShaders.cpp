@@ -125,11 +125,14 @@ const char* const kWaterVertex = KW_ATTRIBUTES R"(
 uniform float uTime;
 uniform vec3 uCameraPosition;
 uniform vec2 uViewport;
+uniform vec4 uColor;
+uniform vec4 uDeepColor;
 out vec3 vWorld;
-// x: how squarely the surface faces the view; y: how much of the fine detail (crests, sparkle)
-// shows, none where one pixel spans more water than the detail is wide. Both change slowly over
-// the surface, so a value per vertex stands for one per pixel and spares the pixel its cost.
-out vec2 vShade;
+// rgb: the water's colour, deeper where the view looks straight down; a: how much of the fine
+// detail (crests, sparkle) shows, none where one pixel spans more water than the detail is wide.
+// Both change slowly over the surface, so values per vertex stand for values per pixel and
+// spare the pixel their cost.
+out vec4 vSurface;
 #ifdef KW_GLINT
 out vec3 vNormal;
 #endif
@@ -149,7 +152,10 @@ void main() {
     vNormal = n;
 #endif
     vec3 r = world.xyz - uCameraPosition;
-    vShade.x = clamp(dot(n, normalize(-r)), 0.0, 1.0);
+    float facing = clamp(dot(n, normalize(-r)), 0.0, 1.0);
+    // The deep tone is a shade of the water's own colour unless one is given.
+    vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
+    vSurface.rgb = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, facing));
     // The water a pixel spans here, as fwidth(world.xz) measures it: a step of one pixel along
     // the camera's right (up) axis moves the point seen on the wave's tangent plane by
     // depth * pixel * (axis - r * dot(n, axis) / dot(n, r)).
@@ -160,7 +166,7 @@ void main() {
     nr = abs(nr) < 1e-4 ? -1e-4 : nr; // seen edge-on: a pixel spans the distance
     vec2 dx = (2.0 * depth / (uProjection[0][0] * uViewport.x)) * (right.xz - r.xz * (dot(n, right) / nr));
     vec2 dy = (2.0 * depth / (uProjection[1][1] * uViewport.y)) * (up.xz - r.xz * (dot(n, up) / nr));
-    vShade.y = 1.0 - smoothstep(0.4, 1.2, length(abs(dx) + abs(dy)));
+    vSurface.a = 1.0 - smoothstep(0.4, 1.2, length(abs(dx) + abs(dy)));
     gl_Position = uProjection * uView * world;
 }
 )";
@@ -309,11 +315,10 @@ void main() {
 
 const char* const kWaterFragment = KW_FRAGMENT_COMMON R"(
 in vec3 vWorld;
-in vec2 vShade;
+in vec4 vSurface;
 #ifdef KW_GLINT
 in vec3 vNormal;
 #endif
-uniform vec4 uDeepColor;
 uniform vec4 uBrightColor;
 uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
@@ -337,10 +342,7 @@ float CellDraw(vec2 cell) {
     return float(h >> 8) * (1.0 / 16777216.0);
 }
 void main() {
-    // Deeper where the view looks straight down; the deep tone is a shade of the water's own
-    // colour unless one is given.
-    vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
-    vec3 c = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, vShade.x));
+    vec3 c = vSurface.rgb;
     // Two sets of soft bands drifting across each other.
     float b1 = SoftSin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
     float b2 = SoftSin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
@@ -348,7 +350,7 @@ void main() {
     // Thin wavy crests of light.
     float s = SoftSin(vWorld.x * 0.9 + vWorld.z * 0.5 + uTime * 1.4 +
                       1.2 * SoftSin(vWorld.z * 0.7 - vWorld.x * 0.3 - uTime * 0.8));
-    float crestFade = vShade.y;
+    float crestFade = vSurface.a;
     c += vec3(1.0) * smoothstep(0.93, 0.97, s) * 0.22 * crestFade;
     // Sparkle: a few cells twinkle in turn.
     vec2 cell = floor(vWorld.xz * 1.2);
