@@ -999,6 +999,14 @@ void RenderSystem::RenderFrame(bool present) {
     _stats = stats;
     if (_impl->window) _impl->window->RefreshSize();
     _impl->Build(*this);
+    // The last frame's rasterising ran alongside this frame's updates and building; it is
+    // shown before this frame draws into the same buffer.
+    const auto built = Clock::now();
+    if (_presentPending) {
+        _presentPending = false;
+        _impl->backend->Present();
+    }
+    const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
     stats.culledRenderers = _stats.culledRenderers;
     stats.cameras = static_cast<int>(_impl->cameraOrder.size());
     for (Renderer* r : _renderers)
@@ -1011,10 +1019,17 @@ void RenderSystem::RenderFrame(bool present) {
                      frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
     const auto drawn = Clock::now();
-    if (present && _impl->backend->hasGpu()) _impl->backend->Present();
+    if (present && _impl->backend->hasGpu()) {
+        if (_latePresent && frame.toWindow) {
+            _impl->backend->Flush();
+            _presentPending = true;
+        } else {
+            _impl->backend->Present();
+        }
+    }
     const auto end = Clock::now();
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(end - start).count();
-    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count();
+    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count() + waitedMs;
     _stats = stats;
     _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
@@ -1123,6 +1138,14 @@ void RenderSystem::LogFrameTimes(double now) {
     _frameSampleCount = 0;
     _cpuAccum = 0;
     _frameLogStart = now;
+}
+
+void RenderSystem::SetLatePresent(bool late) {
+    _latePresent = late;
+    if (!late && _presentPending) {
+        _presentPending = false;
+        _impl->backend->Present();
+    }
 }
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -630,6 +630,38 @@ TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
     EXPECT_TRUE(Read().px == shown.px);
 }
 
+// A late present shows each frame once, at the start of the next frame's drawing (after that
+// frame's updates), and a frame read back in between is the current one.
+TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
+    const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+    rs->SetPresent(true);
+    rs->SetLatePresent(true);
+    const int first = window->presentedFrames();
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first) << "shown before the next frame's updates";
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 1);
+
+    cube.transform().SetPosition({1.2f, 0, 0});
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 2);
+    const Frame now = Read(); // shows the waiting frame first, then draws this state offscreen
+    EXPECT_EQ(window->presentedFrames(), first + 3);
+    EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
+    EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
+
+    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 3);
+    rs->SetLatePresent(false);
+    EXPECT_EQ(window->presentedFrames(), first + 4);
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 5);
+}
+
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.
 TEST_P(GlScene, MultisamplingBlendsSilhouetteEdges) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
