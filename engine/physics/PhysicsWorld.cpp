@@ -1027,6 +1027,9 @@ struct SweepFilter {
             }
             return false;
         case SweepStart::Sweep:
+            // With every slot holding a hit at distance 0, nothing swept can be reported: only
+            // the start tests go on (a more head-on touch may still take the one slot).
+            if (touchCapacity > 0 && touchCount >= touchCapacity) return false;
             break;
         }
         return true;
