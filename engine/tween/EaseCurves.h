@@ -30,11 +30,8 @@ inline float OutBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
-/// The curves, inlined into the tween update; EaseValue is the public form.
-[[gnu::always_inline]] inline float EaseCurve(Ease ease, float t) {
-    // The closed forms miss the endpoints by an ulp for some curves; a tween must land exactly.
-    if (t == 0.0f) return 0.0f;
-    if (t == 1.0f) return 1.0f;
+/// The closed form of a curve, which may miss the endpoints by an ulp; EaseCurve lands on them.
+[[gnu::always_inline]] inline float EaseShape(Ease ease, float t) {
     switch (ease) {
     case Ease::Linear:
         return t;
@@ -137,6 +134,14 @@ inline float OutBounce(float t) {
                         : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
     }
     return t;
+}
+
+/// The curves, inlined into the tween update; EaseValue is the public form.
+[[gnu::always_inline]] inline float EaseCurve(Ease ease, float t) {
+    // The closed forms miss the endpoints by an ulp for some curves; a tween must land exactly.
+    if (t == 0.0f) return 0.0f;
+    if (t == 1.0f) return 1.0f;
+    return EaseShape(ease, t);
 }
 
 } // namespace detail

@@ -135,7 +135,6 @@ Tween TweenSystem::MakeTransform(TweenKind kind, Transform& transform, detail::T
     k.transform = &transform;
     k.target = transform.gameObject().handle();
     Core(t._index).hasTarget = true;
-    detail::RefreshShortPath(Core(t._index));
     return t;
 }
 
@@ -228,7 +227,10 @@ TweenCore* TweenSystem::ConfigurableNow(Tween t, const char* what) {
 }
 
 Tween Tween::SetEase(Ease ease) const {
-    if (TweenCore* c = TweenSystem::ConfigurableNow(*this, "SetEase")) c->ease = ease;
+    if (TweenCore* c = TweenSystem::ConfigurableNow(*this, "SetEase")) {
+        c->ease = ease;
+        TweenSystem::Current()->Relane(_index);
+    }
     return *this;
 }
 
@@ -252,6 +254,7 @@ Tween Tween::SetLoops(int loops, LoopType type) const {
     }
     c->loops = loops < 0 ? -1 : std::max(1, loops);
     c->loopType = type;
+    TweenSystem::Current()->Relane(_index);
     return *this;
 }
 
@@ -267,7 +270,10 @@ Tween Tween::SetRelative(bool relative) const {
 }
 
 Tween Tween::SetUpdate(UpdateType type) const {
-    if (TweenCore* c = TweenSystem::ConfigurableNow(*this, "SetUpdate")) c->updateType = type;
+    if (TweenCore* c = TweenSystem::ConfigurableNow(*this, "SetUpdate")) {
+        c->updateType = type;
+        TweenSystem::Current()->Relane(_index);
+    }
     return *this;
 }
 
@@ -285,7 +291,7 @@ Tween Tween::SetTarget(ObjectHandle target) const {
         }
         k.target = target;
         c->hasTarget = target.index != 0;
-        detail::RefreshShortPath(*c);
+        TweenSystem::Current()->Relane(_index);
     }
     return *this;
 }
@@ -376,7 +382,7 @@ Tween Tween::OnUpdate(std::function<void()> callback) const {
     if (TweenSystem* s = TweenSystem::Current())
         if (TweenCore* c = s->Configurable(*this, "OnUpdate")) {
             c->hasOnUpdate = static_cast<bool>(callback);
-            detail::RefreshShortPath(*c);
+            s->Relane(_index);
             s->Cold(_index).onUpdate = std::move(callback);
         }
     return *this;

@@ -7,6 +7,7 @@
 #include "engine/tween/EaseCurves.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -26,6 +27,7 @@ TweenSettings g_settings;
 TweenSystem* g_cached = nullptr;
 World* g_cachedWorld = nullptr;
 uint32_t g_lastId = 0;
+
 
 // Ids are unique across every system of the run, so a handle never matches a later tween,
 // not even one of another world.
@@ -124,7 +126,10 @@ void TweenSystem::Reserve(size_t count) {
     }
     if (_free.capacity() < _slotCount) _free.reserve(_slotCount);
     if (_pending.capacity() < _slotCount) _pending.reserve(_slotCount);
-    if (_active.capacity() < _slotCount) _active.reserve(_slotCount);
+    if (_active.capacity() < _slotCount) {
+        _active.reserve(_slotCount);
+        ++_laneChanges; // the lane's arrays have moved
+    }
 }
 
 void TweenSystem::PostUpdate() {
@@ -133,49 +138,175 @@ void TweenSystem::PostUpdate() {
 
 void TweenSystem::Step(float dt, float unscaledDt) {
     ++_depth;
+    // Tweens move in the order they were made, a block of entries at a time: first the lane's
+    // next positions and values for the whole block, then each entry in order, writing that
+    // value or taking the long way. Any change to the lane while the block runs (a setter or a
+    // callback changing or making a tween) has the rest of the block predicted again.
+    float next[kStepBlock], value[kStepBlock];
+    uint8_t moves[kStepBlock];
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
-    for (size_t k = 0; k < n; ++k) {
-        const ActiveEntry e = _active[k];
-        TweenCore& c = Core(e.index);
-        const float d = c.updateType == UpdateType::Unscaled ? unscaledDt : dt;
-        try {
-            // Most tweens, most frames: a float moving within its loop, nothing else to run.
-            if (c.id == e.id && c.shortPath && d > 0) {
-                const float pos = c.position + d;
-                if (pos < c.duration) {
-                    c.position = pos;
-                    const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
-                    const float ease = detail::EaseCurve(c.ease, (back ? c.duration - pos : pos) / c.duration);
-                    Sink(e.index)(c.start.v[0] + c.change.v[0] * ease);
-                    continue;
+    for (size_t b = 0; b < n; b += kStepBlock) {
+        const size_t m = std::min(kStepBlock, n - b);
+        size_t j = 0;
+        while (j < m) {
+            Predict(b + j, m - j, dt, unscaledDt, next + j, value + j, moves + j);
+            const uint32_t changes = _laneChanges;
+            // Valid while `changes` holds: a change that may move the arrays is counted too.
+            float* position = _active.position.data() + b;
+            const float* duration = _active.duration.data() + b;
+            detail::FloatSink* sink = _active.sink.data() + b;
+            for (; j < m; ++j) {
+                try {
+                    if (moves[j] && next[j] < duration[j]) {
+                        // Most tweens, most frames: a float moving within its loop, nothing else.
+                        position[j] = next[j];
+                        sink[j](value[j]);
+                    } else {
+                        const size_t k = b + j;
+                        if ((_active.flags[k] & detail::ActiveTweens::kLane) && !moves[j])
+                            continue; // no time: nothing moves
+                        const uint32_t i = _active.index[k];
+                        TweenCore& c = Core(i);
+                        if (c.id != _active.id[k] || c.killed || c.sequenced) continue;
+                        _stepping = k;
+                        Park(i);
+                        Advance(i, c.updateType == UpdateType::Unscaled ? unscaledDt : dt);
+                        _stepping = SIZE_MAX;
+                    }
+                } catch (const std::exception& ex) {
+                    _stepping = SIZE_MAX;
+                    Fail(_active.index[b + j], ex.what());
+                } catch (...) {
+                    _stepping = SIZE_MAX;
+                    Fail(_active.index[b + j], "unknown exception");
+                }
+                if (_laneChanges != changes) {
+                    ++j;
+                    break;
                 }
             }
-            if (c.id != e.id || c.killed || c.sequenced) continue;
-            Advance(e.index, d);
-        } catch (const std::exception& ex) {
-            Fail(e.index, ex.what());
-        } catch (...) {
-            Fail(e.index, "unknown exception");
         }
     }
     if (_compact) {
         _compact = false;
         size_t kept = 0;
         for (size_t k = 0; k < _active.size(); ++k) {
-            const ActiveEntry e = _active[k];
-            const TweenCore& c = Core(e.index);
-            if (c.id == e.id && !c.killed && !c.sequenced) _active[kept++] = e;
+            const uint32_t i = _active.index[k];
+            const TweenCore& c = Core(i);
+            if (c.id != _active.id[k] || c.killed || c.sequenced) continue;
+            if (kept != k) _active.move(k, kept);
+            Cold(i).entry = static_cast<uint32_t>(kept);
+            ++kept;
         }
-        _active.resize(kept);
+        _active.truncate(kept);
     }
     if (--_depth == 0) ReleasePending();
 }
 
+namespace {
+
+// The lane's loop selects with integer masks rather than branches: the compiler may not
+// speculate floating-point work past a branch, so branches would keep the loop narrow.
+[[gnu::always_inline]] inline float Select(bool pick, float a, float b) {
+    const uint32_t mask = 0u - static_cast<uint32_t>(pick);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
+}
+
+/// EaseCurve of one curve, its endpoints found by their bits (t == 0 holds for both zeros).
+template <Ease E> [[gnu::always_inline]] inline float LaneEase(float t) {
+    const uint32_t bits = std::bit_cast<uint32_t>(t);
+    const float e = detail::EaseShape(E, t);
+    return Select((bits & 0x7fffffffu) == 0, 0.0f, Select(bits == 0x3f800000u, 1.0f, e));
+}
+
+/// The lane's arithmetic for `count` entries, exactly as the long way does it for one.
+template <class EaseOf>
+[[gnu::always_inline]] inline void PredictEntries(size_t count, const uint8_t* __restrict flags,
+                                                  const float* __restrict position,
+                                                  const float* __restrict duration,
+                                                  const float* __restrict start,
+                                                  const float* __restrict change, float dt, float unscaledDt,
+                                                  float* __restrict next, float* __restrict value,
+                                                  uint8_t* __restrict moves, EaseOf easeOf) {
+    using A = detail::ActiveTweens;
+    // In the lane and on a clock that moves this frame, as a test of the flags: the loop then
+    // compares no floats, which would keep it narrow.
+    const bool normal = dt > 0, unscaled = unscaledDt > 0;
+    const uint32_t mask = normal == unscaled ? A::kLane : A::kLane | A::kUnscaled;
+    const uint32_t want = normal || unscaled ? (normal ? A::kLane : A::kLane | A::kUnscaled) : 0xffu;
+    for (size_t j = 0; j < count; ++j) {
+        const uint32_t f = flags[j];
+        const float pos = position[j] + Select((f & A::kUnscaled) != 0, unscaledDt, dt);
+        const float t = Select((f & A::kBack) != 0, duration[j] - pos, pos) / duration[j];
+        next[j] = pos;
+        value[j] = start[j] + change[j] * easeOf(j, t);
+        moves[j] = (f & mask) == want;
+    }
+}
+
+} // namespace
+
+void TweenSystem::Predict(size_t first, size_t count, float dt, float unscaledDt, float* next,
+                          float* value, uint8_t* moves) const {
+    const uint8_t* flags = _active.flags.data() + first;
+    const Ease* ease = _active.ease.data() + first;
+    const float* position = _active.position.data() + first;
+    const float* duration = _active.duration.data() + first;
+    const float* start = _active.start.data() + first;
+    const float* change = _active.change.data() + first;
+    if (count == kStepBlock && std::all_of(ease + 1, ease + count, [&](Ease e) { return e == ease[0]; })) {
+        // A whole block of one curve: the curve leaves the loop, which has a fixed length and
+        // can run wide.
+        switch (ease[0]) {
+#define KWIMBO_EASE_CASE(E)                                                                               \
+    case Ease::E:                                                                                         \
+        PredictEntries(kStepBlock, flags, position, duration, start, change, dt, unscaledDt, next, value, \
+                       moves,                                                                             \
+                       [](size_t, float t) { return LaneEase<Ease::E>(t); });                          \
+        return;
+            KWIMBO_EASE_CASE(Linear)
+            KWIMBO_EASE_CASE(InSine)
+            KWIMBO_EASE_CASE(OutSine)
+            KWIMBO_EASE_CASE(InOutSine)
+            KWIMBO_EASE_CASE(InQuad)
+            KWIMBO_EASE_CASE(OutQuad)
+            KWIMBO_EASE_CASE(InOutQuad)
+            KWIMBO_EASE_CASE(InCubic)
+            KWIMBO_EASE_CASE(OutCubic)
+            KWIMBO_EASE_CASE(InOutCubic)
+            KWIMBO_EASE_CASE(InQuart)
+            KWIMBO_EASE_CASE(OutQuart)
+            KWIMBO_EASE_CASE(InOutQuart)
+            KWIMBO_EASE_CASE(InQuint)
+            KWIMBO_EASE_CASE(OutQuint)
+            KWIMBO_EASE_CASE(InOutQuint)
+            KWIMBO_EASE_CASE(InExpo)
+            KWIMBO_EASE_CASE(OutExpo)
+            KWIMBO_EASE_CASE(InOutExpo)
+            KWIMBO_EASE_CASE(InCirc)
+            KWIMBO_EASE_CASE(OutCirc)
+            KWIMBO_EASE_CASE(InOutCirc)
+            KWIMBO_EASE_CASE(InBack)
+            KWIMBO_EASE_CASE(OutBack)
+            KWIMBO_EASE_CASE(InOutBack)
+            KWIMBO_EASE_CASE(InElastic)
+            KWIMBO_EASE_CASE(OutElastic)
+            KWIMBO_EASE_CASE(InOutElastic)
+            KWIMBO_EASE_CASE(InBounce)
+            KWIMBO_EASE_CASE(OutBounce)
+            KWIMBO_EASE_CASE(InOutBounce)
+#undef KWIMBO_EASE_CASE
+        }
+    }
+    PredictEntries(count, flags, position, duration, start, change, dt, unscaledDt, next, value, moves,
+                   [ease](size_t j, float t) { return detail::EaseCurve(ease[j], t); });
+}
+
 int TweenSystem::ActiveCount() const {
     int n = 0;
-    for (const ActiveEntry& e : _active) {
-        const TweenCore& c = Core(e.index);
-        if (c.id == e.id && !c.killed && !c.sequenced) ++n;
+    for (size_t k = 0; k < _active.size(); ++k) {
+        const TweenCore& c = Core(_active.index[k]);
+        if (c.id == _active.id[k] && !c.killed && !c.sequenced) ++n;
     }
     return n;
 }
@@ -244,16 +375,18 @@ Tween TweenSystem::Make(TweenKind kind, float duration) {
     c.kind = kind;
     c.duration = duration > 0 ? duration : 0; // also NaN
     if (kind == TweenKind::Sequence) c.ease = Ease::Linear;
-    _active.push_back({i, c.id});
+    k.entry = static_cast<uint32_t>(_active.size());
+    _active.push(i, c.id);
+    ++_laneChanges; // the lane's arrays may have moved
     return Tween(i, c.id);
 }
 
 void TweenSystem::MarkKilled(uint32_t i) {
     TweenCore& c = Core(i);
     if (c.killed) return;
+    Park(i);
     c.killed = true;
     c.running = false;
-    c.shortPath = false;
     _pending.push_back(i);
     _compact = true;
     if (c.kind != TweenKind::Sequence) return;
@@ -335,11 +468,11 @@ int TweenSystem::KillAll(const ObjectHandle* target, bool complete) {
     ++_depth;
     const size_t n = _active.size();
     for (size_t k = 0; k < n; ++k) {
-        const ActiveEntry e = _active[k];
-        const TweenCore& c = Core(e.index);
-        if (c.id != e.id || c.killed || c.sequenced) continue;
-        if (target && !(Cold(e.index).target == *target)) continue;
-        Kill(e.index, complete);
+        const uint32_t i = _active.index[k];
+        const TweenCore& c = Core(i);
+        if (c.id != _active.id[k] || c.killed || c.sequenced) continue;
+        if (target && !(Cold(i).target == *target)) continue;
+        Kill(i, complete);
         ++count;
     }
     if (--_depth == 0) ReleasePending();
@@ -362,6 +495,48 @@ bool TweenSystem::Fire(uint32_t i, std::function<void()>& callback) {
     --_depth;
     if (!callback) callback = std::move(fn);
     return Core(i).killed;
+}
+
+// --- the lane ----------------------------------------------------------------------------------
+
+uint32_t TweenSystem::EntryOf(uint32_t i) {
+    // The update knows the entry it takes the long way for; this spares a read of the record.
+    if (_stepping < _active.size() && _active.index[_stepping] == i && _active.id[_stepping] == Core(i).id)
+        return static_cast<uint32_t>(_stepping);
+    const uint32_t k = Cold(i).entry;
+    return k < _active.size() && _active.index[k] == i && _active.id[k] == Core(i).id ? k : UINT32_MAX;
+}
+
+void TweenSystem::Park(uint32_t i) {
+    TweenCore& c = Core(i);
+    if (!c.shortPath) return;
+    c.shortPath = false;
+    const uint32_t k = EntryOf(i);
+    if (k == UINT32_MAX) return;
+    c.position = _active.position[k];
+    _active.flags[k] = 0;
+    if (k != _stepping) ++_laneChanges;
+}
+
+void TweenSystem::Relane(uint32_t i) {
+    TweenCore& c = Core(i);
+    const uint32_t k = EntryOf(i);
+    if (k == UINT32_MAX || !c.running || c.kind != TweenKind::Float || c.hasTarget || c.hasOnUpdate) {
+        Park(i);
+        return;
+    }
+    using A = detail::ActiveTweens;
+    if (!c.shortPath) _active.position[k] = c.position;
+    const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
+    _active.flags[k] = static_cast<uint8_t>(A::kLane | (c.updateType == UpdateType::Unscaled ? A::kUnscaled : 0) |
+                                            (back ? A::kBack : 0));
+    _active.ease[k] = c.ease;
+    _active.duration[k] = c.duration;
+    _active.start[k] = c.start.v[0];
+    _active.change[k] = c.change.v[0];
+    _active.sink[k] = Sink(i);
+    c.shortPath = true;
+    if (k != _stepping) ++_laneChanges;
 }
 
 // --- playing -----------------------------------------------------------------------------------
@@ -406,6 +581,7 @@ void TweenSystem::Advance(uint32_t i, float dt) {
 bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
     TweenCore& c = Core(i);
     if (c.killed) return true;
+    Park(i);
     if (c.hasTarget && !ObjectRegistry::Resolve(Cold(i).target)) {
         TargetLost(i);
         return true;
@@ -451,7 +627,7 @@ bool TweenSystem::Goto(uint32_t i, double toFull, Mode mode, bool backwards) {
     }
 
     c.running = !c.complete && !c.sequenced && Cold(i).playedOnce && c.kind != TweenKind::Sequence;
-    detail::RefreshShortPath(c);
+    Relane(i);
     if (c.kind == TweenKind::Sequence) {
         if (ApplySequence(i, prevPos, prevLoops, mode)) return true;
     } else {

@@ -10,6 +10,7 @@
 /// Game code goes through Tween and Sequence; the system is reached directly only to step it
 /// by hand (benchmarks) or to count tweens (tests).
 #include "engine/core/WorldSystem.h"
+#include "engine/tween/ActiveTweens.h"
 #include "engine/tween/FloatSink.h"
 #include "engine/tween/Sequence.h"
 
@@ -64,8 +65,9 @@ struct alignas(64) TweenCore {
     bool hasOnUpdate = false;
     bool complete = false;
     bool startupDone = false;
-    /// Running float tween with no target and no OnUpdate: a frame's update only moves it and
-    /// writes its value. Kept by RefreshShortPath whenever one of those changes.
+    /// In the active list's lane (a running float tween with no target and no OnUpdate): its
+    /// position there is the current one. Kept by TweenSystem::Relane whenever one of those
+    /// or a field the lane copies changes.
     bool shortPath = false;
     float position = 0; ///< within the current loop
     float duration = 0;
@@ -74,10 +76,6 @@ struct alignas(64) TweenCore {
     TweenValue start, change;
 };
 static_assert(sizeof(TweenCore) == 64, "a running tween's update reads one cache line");
-
-inline void RefreshShortPath(TweenCore& c) {
-    c.shortPath = c.running && c.kind == TweenKind::Float && !c.hasTarget && !c.hasOnUpdate;
-}
 
 /// One entry of a sequence's timeline: a tween (id != 0) or a callback.
 struct SequenceItem {
@@ -103,6 +101,7 @@ struct TweenCold {
     float elasticity = 1;
     float lastInsertTime = 0;     ///< sequences: where Join inserts
     uint32_t parent = UINT32_MAX; ///< the sequence holding this tween
+    uint32_t entry = UINT32_MAX;  ///< where the tween stands in the active list
     RotateMode rotateMode = RotateMode::Fast;
     uint8_t axis = 0;
     std::function<float()> getFloat;
@@ -144,16 +143,13 @@ private:
     friend class Tween;
     friend class Sequence;
 
+    static constexpr size_t kStepBlock = 32; ///< lane entries predicted at once
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
         detail::TweenCore core[kChunkSize];
         detail::FloatSink sink[kChunkSize];
         detail::TweenCold cold[kChunkSize];
-    };
-    struct ActiveEntry {
-        uint32_t index;
-        uint32_t id;
     };
     enum class Mode : uint8_t {
         Update, ///< a frame's advance: callbacks run
@@ -194,6 +190,19 @@ private:
     void Fail(uint32_t i, std::string_view what);
     int KillAll(const ObjectHandle* target, bool complete);
 
+    // the lane
+    /// The tween's entry in the active list, or UINT32_MAX when it has none.
+    uint32_t EntryOf(uint32_t i);
+    /// Takes the tween out of the lane, its position back in its core.
+    void Park(uint32_t i);
+    /// Puts the tween into the lane or takes it out as its state asks, with the lane's copies
+    /// of its fields brought up to date. Call after any change to what the lane copies.
+    void Relane(uint32_t i);
+    /// Next positions and values of lane entries [first, first + count), and whether each
+    /// moves within its loop this frame (the rest take the long way).
+    void Predict(size_t first, size_t count, float dt, float unscaledDt, float* next, float* value,
+                 uint8_t* moves) const;
+
     // playing
     void Advance(uint32_t i, float dt);
     bool Goto(uint32_t i, double toFull, Mode mode, bool backwards = false);
@@ -215,7 +224,11 @@ private:
     size_t _slotCount = 0;
     std::vector<uint32_t> _free;
     std::vector<uint32_t> _pending; ///< killed, recycled once no update or callback runs
-    std::vector<ActiveEntry> _active;
+    detail::ActiveTweens _active;
+    size_t _stepping = SIZE_MAX; ///< the entry the update takes the long way for
+    /// Counts changes to the lane (but those to the entry taking the long way), so the update
+    /// knows when what it predicted ahead is stale.
+    uint32_t _laneChanges = 0;
     int _depth = 0;        ///< updates and callbacks under way
     bool _compact = false; ///< `_active` holds entries of ended or sequenced tweens
 };
