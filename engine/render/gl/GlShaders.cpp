@@ -278,9 +278,11 @@ void main() {
 #else
     c += uBrightColor.rgb * uBrightColor.a * (rim * (0.16 + 0.24 * full));
 #endif
+#ifdef KW_GLOW
     // Glow: a warm fill that is strongest at the silhouette.
     float edge = 1.0 - max(dot(n, v), 0.0);
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
+#endif
     fragColor = vec4(c * uBrightness, alpha);
 }
 )";
