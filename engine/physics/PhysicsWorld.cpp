@@ -117,15 +117,18 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     btScalar distance;
     btVector3 n;
     if (const HullShape* hull = HullShape::Of(o.getCollisionShape())) {
-        // Clear of the sphere, or straight above a face, is told by the hull's face planes;
-        // near an edge or a corner GJK answers. Its distance, like theirs, is to the surface
-        // rounded by the margin; the slack covers rounding.
-        constexpr btScalar kClearSlack = 1e-4f;
+        // Clear of the sphere, inside the hull, or straight above a face, is told by the hull's
+        // face and edge planes; near an edge or a corner it touches GJK answers. Its distance, like theirs, is to
+        // the surface rounded by the margin; the slack covers rounding.
+        constexpr btScalar kSlack = 1e-4f;
         const HullShape::FaceDistance f = hull->DistanceAboveFaces(local);
-        if (f.distance - hull->getMargin() > radius + kClearSlack) return StartState::Clear;
+        if (f.distance - hull->getMargin() > radius + kSlack) return StartState::Clear;
+        if (f.distance < -kSlack && hull->solid()) return StartState::Inside;
         if (f.exact) {
             distance = f.distance - hull->getMargin();
             n = f.normal;
+        } else if (hull->DistanceAboveEdges(local) - hull->getMargin() > radius + kSlack) {
+            return StartState::Clear;
         } else if (!SignedDistance(o.getCollisionShape(), local, distance, n)) {
             return StartState::Unknown;
         }
