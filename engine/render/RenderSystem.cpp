@@ -1060,8 +1060,12 @@ std::vector<detail::PipelineState> PipelinesToPrepare(const Texture2D* font) {
     opaque(Program::Toon);
     opaque(Program::Outline);
     opaque(Program::Unlit);
-    list.push_back({Program::Water, 0, false, true, true, nullptr});
-    list.push_back({Program::Water, 0, true, false, true, nullptr});
+    // Water of full alpha draws as an opaque surface, other water blended; the glint's variant
+    // too, or the first frame with the sun in reach of the view would wait for it.
+    variants(Program::Water, 0, [&](uint32_t f) {
+        list.push_back({Program::Water, f, false, true, true, nullptr});
+        list.push_back({Program::Water, f, true, false, true, nullptr});
+    });
     list.push_back({Program::BlobShadow, 0, true, false, true, nullptr});
     variants(Program::Sky, 0, [&](uint32_t f) { list.push_back({Program::Sky, f, false, false, true, nullptr}); });
     // Sprites, lines and labels in the scene (depth tested) and on the overlay (not).
