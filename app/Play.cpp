@@ -173,8 +173,10 @@ int RunPlay(const Options& o, Session& session) {
         // high-refresh screen would show.
         if (!screenshot) {
             const double spent = realClock.RealSeconds() - frameStart;
-            if (spent < kMinFrameSeconds)
+            if (spent < kMinFrameSeconds) {
+                render.PresentWaitingFrame(); // not held back by the idle time
                 std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrameSeconds - spent));
+            }
             frameStart = realClock.RealSeconds();
         }
         if (screenshot && world.time().time >= o.at) {

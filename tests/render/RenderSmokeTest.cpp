@@ -681,13 +681,20 @@ TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
     EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
     EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
 
-    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
+    // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
     h.Step();
     EXPECT_EQ(window->presentedFrames(), first + 3);
-    rs->SetLatePresent(false);
+    rs->PresentWaitingFrame();
+    rs->PresentWaitingFrame();
     EXPECT_EQ(window->presentedFrames(), first + 4);
+
+    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
     h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 4);
+    rs->SetLatePresent(false);
     EXPECT_EQ(window->presentedFrames(), first + 5);
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 6);
 }
 
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.
