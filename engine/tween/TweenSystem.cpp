@@ -143,7 +143,7 @@ void TweenSystem::Step(float dt, float unscaledDt) {
     // value or taking the long way. Any change to the lane while the block runs (a setter or a
     // callback changing or making a tween) has the rest of the block predicted again.
     float next[kStepBlock], value[kStepBlock];
-    uint8_t moves[kStepBlock];
+    uint32_t moves[kStepBlock];
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
     for (size_t b = 0; b < n; b += kStepBlock) {
         const size_t m = std::min(kStepBlock, n - b);
@@ -153,17 +153,18 @@ void TweenSystem::Step(float dt, float unscaledDt) {
             const uint32_t changes = _laneChanges;
             // Valid while `changes` holds: a change that may move the arrays is counted too.
             float* position = _active.position.data() + b;
-            const float* duration = _active.duration.data() + b;
             detail::FloatSink* sink = _active.sink.data() + b;
             for (; j < m; ++j) {
                 try {
-                    if (moves[j] && next[j] < duration[j]) {
+                    if (moves[j]) {
                         // Most tweens, most frames: a float moving within its loop, nothing else.
                         position[j] = next[j];
                         sink[j](value[j]);
                     } else {
                         const size_t k = b + j;
-                        if ((_active.flags[k] & detail::ActiveTweens::kLane) && !moves[j])
+                        if (const uint32_t f = _active.flags[k];
+                            (f & detail::ActiveTweens::kLane) &&
+                            !((f & detail::ActiveTweens::kUnscaled) ? unscaledDt > 0 : dt > 0))
                             continue; // no time: nothing moves
                         const uint32_t i = _active.index[k];
                         TweenCore& c = Core(i);
@@ -221,13 +222,13 @@ template <Ease E> [[gnu::always_inline]] inline float LaneEase(float t) {
 
 /// The lane's arithmetic for `count` entries, exactly as the long way does it for one.
 template <class EaseOf>
-[[gnu::always_inline]] inline void PredictEntries(size_t count, const uint8_t* __restrict flags,
+[[gnu::always_inline]] inline void PredictEntries(size_t count, const uint32_t* __restrict flags,
                                                   const float* __restrict position,
                                                   const float* __restrict duration,
                                                   const float* __restrict start,
                                                   const float* __restrict change, float dt, float unscaledDt,
                                                   float* __restrict next, float* __restrict value,
-                                                  uint8_t* __restrict moves, EaseOf easeOf) {
+                                                  uint32_t* __restrict moves, EaseOf easeOf) {
     using A = detail::ActiveTweens;
     // In the lane and on a clock that moves this frame, as a test of the flags: the loop then
     // compares no floats, which would keep it narrow.
@@ -237,18 +238,22 @@ template <class EaseOf>
     for (size_t j = 0; j < count; ++j) {
         const uint32_t f = flags[j];
         const float pos = position[j] + Select((f & A::kUnscaled) != 0, unscaledDt, dt);
-        const float t = Select((f & A::kBack) != 0, duration[j] - pos, pos) / duration[j];
+        const float left = duration[j] - pos;
+        const float t = Select((f & A::kBack) != 0, left, pos) / duration[j];
         next[j] = pos;
         value[j] = start[j] + change[j] * easeOf(j, t);
-        moves[j] = (f & mask) == want;
+        // Within the loop, pos < duration: what is left is above zero (its bits, less one, below
+        // those of infinity; NaN is not), so no float is compared.
+        const uint32_t within = std::bit_cast<uint32_t>(left) - 1u < 0x7f800000u;
+        moves[j] = static_cast<uint32_t>((f & mask) == want) & within;
     }
 }
 
 } // namespace
 
 void TweenSystem::Predict(size_t first, size_t count, float dt, float unscaledDt, float* next,
-                          float* value, uint8_t* moves) const {
-    const uint8_t* flags = _active.flags.data() + first;
+                          float* value, uint32_t* moves) const {
+    const uint32_t* flags = _active.flags.data() + first;
     const Ease* ease = _active.ease.data() + first;
     const float* position = _active.position.data() + first;
     const float* duration = _active.duration.data() + first;
@@ -528,8 +533,7 @@ void TweenSystem::Relane(uint32_t i) {
     using A = detail::ActiveTweens;
     if (!c.shortPath) _active.position[k] = c.position;
     const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
-    _active.flags[k] = static_cast<uint8_t>(A::kLane | (c.updateType == UpdateType::Unscaled ? A::kUnscaled : 0) |
-                                            (back ? A::kBack : 0));
+    _active.flags[k] = A::kLane | (c.updateType == UpdateType::Unscaled ? A::kUnscaled : 0) | (back ? A::kBack : 0);
     _active.ease[k] = c.ease;
     _active.duration[k] = c.duration;
     _active.start[k] = c.start.v[0];

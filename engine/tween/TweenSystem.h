@@ -201,7 +201,7 @@ private:
     /// Next positions and values of lane entries [first, first + count), and whether each
     /// moves within its loop this frame (the rest take the long way).
     void Predict(size_t first, size_t count, float dt, float unscaledDt, float* next, float* value,
-                 uint8_t* moves) const;
+                 uint32_t* moves) const;
 
     // playing
     void Advance(uint32_t i, float dt);
