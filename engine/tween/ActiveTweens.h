@@ -16,6 +16,9 @@
 
 namespace engine::detail {
 
+/// Entries of the lane the update works out at once.
+inline constexpr size_t kLaneBlock = 128;
+
 struct ActiveTweens {
     static constexpr uint32_t kLane = 1;     ///< the lane holds this tween
     static constexpr uint32_t kUnscaled = 2; ///< moved by unscaled time

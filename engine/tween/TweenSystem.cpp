@@ -12,6 +12,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -144,11 +145,11 @@ void TweenSystem::Step(float dt, float unscaledDt) {
     // its value or takes the long way. A change to the lane while the block runs (a setter or a
     // callback changing or making a tween) puts back the positions not yet written and has the
     // rest of the block worked out again.
-    float prev[kStepBlock], value[kStepBlock];
-    uint32_t moves[kStepBlock];
+    float prev[detail::kLaneBlock], value[detail::kLaneBlock];
+    uint32_t moves[detail::kLaneBlock];
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
-    for (size_t b = 0; b < n; b += kStepBlock) {
-        const size_t m = std::min(kStepBlock, n - b);
+    for (size_t b = 0; b < n; b += detail::kLaneBlock) {
+        const size_t m = std::min(detail::kLaneBlock, n - b);
         size_t j = 0;
         while (j < m) {
             Predict(b + j, m - j, dt, unscaledDt, prev + j, value + j, moves + j);
@@ -255,6 +256,67 @@ template <class EaseOf>
     }
 }
 
+/// PredictEntries for a block of lane tweens all on the game clock, playing forwards.
+template <class EaseOf>
+[[gnu::always_inline]] inline void PredictForward(float* __restrict position, const float* __restrict duration,
+                                                  const float* __restrict start,
+                                                  const float* __restrict change, float dt,
+                                                  float* __restrict prev, float* __restrict value,
+                                                  uint32_t* __restrict moves, EaseOf easeOf) {
+    for (size_t j = 0; j < detail::kLaneBlock; ++j) {
+        const float was = position[j];
+        const float pos = was + dt;
+        const float left = duration[j] - pos;
+        value[j] = start[j] + change[j] * easeOf(j, pos / duration[j]);
+        const bool within = std::bit_cast<uint32_t>(left) - 1u < 0x7f800000u;
+        moves[j] = within;
+        prev[j] = was;
+        position[j] = Select(within, pos, was);
+    }
+}
+
+/// Calls `f` with the ease as a compile-time constant (std::integral_constant).
+template <class F> void WithEase(Ease ease, F&& f) {
+    switch (ease) {
+#define KWIMBO_EASE_CASE(E)                                                                                \
+    case Ease::E:                                                                                          \
+        f(std::integral_constant<Ease, Ease::E>{});                                                        \
+        return;
+        KWIMBO_EASE_CASE(Linear)
+        KWIMBO_EASE_CASE(InSine)
+        KWIMBO_EASE_CASE(OutSine)
+        KWIMBO_EASE_CASE(InOutSine)
+        KWIMBO_EASE_CASE(InQuad)
+        KWIMBO_EASE_CASE(OutQuad)
+        KWIMBO_EASE_CASE(InOutQuad)
+        KWIMBO_EASE_CASE(InCubic)
+        KWIMBO_EASE_CASE(OutCubic)
+        KWIMBO_EASE_CASE(InOutCubic)
+        KWIMBO_EASE_CASE(InQuart)
+        KWIMBO_EASE_CASE(OutQuart)
+        KWIMBO_EASE_CASE(InOutQuart)
+        KWIMBO_EASE_CASE(InQuint)
+        KWIMBO_EASE_CASE(OutQuint)
+        KWIMBO_EASE_CASE(InOutQuint)
+        KWIMBO_EASE_CASE(InExpo)
+        KWIMBO_EASE_CASE(OutExpo)
+        KWIMBO_EASE_CASE(InOutExpo)
+        KWIMBO_EASE_CASE(InCirc)
+        KWIMBO_EASE_CASE(OutCirc)
+        KWIMBO_EASE_CASE(InOutCirc)
+        KWIMBO_EASE_CASE(InBack)
+        KWIMBO_EASE_CASE(OutBack)
+        KWIMBO_EASE_CASE(InOutBack)
+        KWIMBO_EASE_CASE(InElastic)
+        KWIMBO_EASE_CASE(OutElastic)
+        KWIMBO_EASE_CASE(InOutElastic)
+        KWIMBO_EASE_CASE(InBounce)
+        KWIMBO_EASE_CASE(OutBounce)
+        KWIMBO_EASE_CASE(InOutBounce)
+#undef KWIMBO_EASE_CASE
+    }
+}
+
 } // namespace
 
 void TweenSystem::Predict(size_t first, size_t count, float dt, float unscaledDt, float* prev,
@@ -265,48 +327,28 @@ void TweenSystem::Predict(size_t first, size_t count, float dt, float unscaledDt
     const float* duration = _active.duration.data() + first;
     const float* start = _active.start.data() + first;
     const float* change = _active.change.data() + first;
-    if (count == kStepBlock && std::all_of(ease + 1, ease + count, [&](Ease e) { return e == ease[0]; })) {
-        // A whole block of one curve: the curve leaves the loop, which has a fixed length and
-        // can run wide.
-        switch (ease[0]) {
-#define KWIMBO_EASE_CASE(E)                                                                               \
-    case Ease::E:                                                                                         \
-        PredictEntries(kStepBlock, flags, position, duration, start, change, dt, unscaledDt, prev, value, \
-                       moves,                                                                             \
-                       [](size_t, float t) { return LaneEase<Ease::E>(t); });                          \
-        return;
-            KWIMBO_EASE_CASE(Linear)
-            KWIMBO_EASE_CASE(InSine)
-            KWIMBO_EASE_CASE(OutSine)
-            KWIMBO_EASE_CASE(InOutSine)
-            KWIMBO_EASE_CASE(InQuad)
-            KWIMBO_EASE_CASE(OutQuad)
-            KWIMBO_EASE_CASE(InOutQuad)
-            KWIMBO_EASE_CASE(InCubic)
-            KWIMBO_EASE_CASE(OutCubic)
-            KWIMBO_EASE_CASE(InOutCubic)
-            KWIMBO_EASE_CASE(InQuart)
-            KWIMBO_EASE_CASE(OutQuart)
-            KWIMBO_EASE_CASE(InOutQuart)
-            KWIMBO_EASE_CASE(InQuint)
-            KWIMBO_EASE_CASE(OutQuint)
-            KWIMBO_EASE_CASE(InOutQuint)
-            KWIMBO_EASE_CASE(InExpo)
-            KWIMBO_EASE_CASE(OutExpo)
-            KWIMBO_EASE_CASE(InOutExpo)
-            KWIMBO_EASE_CASE(InCirc)
-            KWIMBO_EASE_CASE(OutCirc)
-            KWIMBO_EASE_CASE(InOutCirc)
-            KWIMBO_EASE_CASE(InBack)
-            KWIMBO_EASE_CASE(OutBack)
-            KWIMBO_EASE_CASE(InOutBack)
-            KWIMBO_EASE_CASE(InElastic)
-            KWIMBO_EASE_CASE(OutElastic)
-            KWIMBO_EASE_CASE(InOutElastic)
-            KWIMBO_EASE_CASE(InBounce)
-            KWIMBO_EASE_CASE(OutBounce)
-            KWIMBO_EASE_CASE(InOutBounce)
-#undef KWIMBO_EASE_CASE
+    if (count == detail::kLaneBlock) {
+        // Bits that differ from the first ease, and from a lane tween on the game clock playing
+        // forwards; two loops, each of one width, so both run wide.
+        uint8_t eases = 0;
+        for (size_t j = 0; j < detail::kLaneBlock; ++j)
+            eases |= static_cast<uint8_t>(static_cast<uint8_t>(ease[j]) ^ static_cast<uint8_t>(ease[0]));
+        uint32_t others = 0;
+        for (size_t j = 0; j < detail::kLaneBlock; ++j)
+            others |= flags[j] ^ detail::ActiveTweens::kLane;
+        if (eases == 0) {
+            // A whole block of one curve: the curve leaves the loop, which has a fixed length and
+            // can run wide; a block all on the game clock and forwards needs no selects either.
+            const bool forward = others == 0 && dt > 0;
+            WithEase(ease[0], [&](auto curve) {
+                auto easeOf = [](size_t, float t) { return LaneEase<decltype(curve)::value>(t); };
+                if (forward)
+                    PredictForward(position, duration, start, change, dt, prev, value, moves, easeOf);
+                else
+                    PredictEntries(detail::kLaneBlock, flags, position, duration, start, change, dt, unscaledDt, prev,
+                                   value, moves, easeOf);
+            });
+            return;
         }
     }
     PredictEntries(count, flags, position, duration, start, change, dt, unscaledDt, prev, value, moves,

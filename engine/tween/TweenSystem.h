@@ -143,7 +143,6 @@ private:
     friend class Tween;
     friend class Sequence;
 
-    static constexpr size_t kStepBlock = 32; ///< lane entries predicted at once
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
