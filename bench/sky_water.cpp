@@ -138,7 +138,9 @@ void BM_WaterFrameVsClearOnly(benchmark::State& state) {
     water->SetColor("_DeepColor", Color(0.18f, 0.55f, 0.85f, 0.9f));
     GameObject& go = scene.world.CreateObject("Water");
     go.transform().SetPosition({0, -0.7f, 20});
-    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({160, 160}, 48), water);
+    // The levels' water body as the level builder makes it: 400 m square, the plane's default
+    // divisions (its colour and depth come per vertex, so the mesh is part of the cost).
+    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({400, 400}), water);
     g_water = MeasureAgainstClearOnly(state, scene.world, scene.clock);
 }
 BENCHMARK(BM_WaterFrameVsClearOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -151,7 +151,9 @@ uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool texture
     if (u.gloss != 0) f |= kFeatureGloss;
     if (u.outlinePixels > 0.5f) f |= kFeaturePixelWidth;
     if (u.textOutline > 0.5f) f |= kFeatureTextOutline;
-    if (flatFaces && !(f & (kFeatureTexture | kFeatureWave))) f |= kFeatureFlat;
+    const Color& glow = u.glowColor;
+    if (u.strength != 0 && (glow.r != 0 || glow.g != 0 || glow.b != 0)) f |= kFeatureGlow;
+    if (flatFaces && !(f & kFeaturesPerPixel)) f |= kFeatureFlat;
     return f & FeatureMask(program);
 }
 

@@ -26,21 +26,20 @@ enum ShaderFeature : uint32_t {
     kFeatureFlat = 1u << 7,        ///< a mesh of flat faces: each face's light computed once, per vertex
     kFeatureSun = 1u << 8,         ///< the sky's sun disc and glow (within reach of the view)
     kFeatureGlint = 1u << 9,       ///< the sun's glint on water (within reach of the view)
+    kFeatureGlow = 1u << 10,       ///< the warm glow towards the silhouette (`strength` != 0, a colour)
 };
-inline constexpr uint32_t kFeatureCount = 10;
+inline constexpr uint32_t kFeatureCount = 11;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
     "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOSS", "KW_PIXEL_WIDTH",
-    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT",
+    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT", "KW_GLOW",
 };
 
-/// The features each program is written with (every other bit is ignored for it). The toon
-/// program's glow stays in every variant: it reuses the rim's terms and costs nothing measurable,
-/// while a variant of its own would double the programs built at start.
+/// The features each program is written with (every other bit is ignored for it).
 inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
     // Toon
-    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGloss | kFeatureFlat,
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGloss | kFeatureFlat | kFeatureGlow,
     kFeatureWave | kFeaturePixelWidth, // Outline
     kFeatureTexture | kFeatureWave,    // Unlit
     kFeatureGlint,                     // Water
@@ -53,11 +52,17 @@ inline constexpr uint32_t FeatureMask(Program program) {
     return kProgramFeatures[static_cast<size_t>(program)];
 }
 
+/// What a mesh of flat faces leaves per pixel: a texture or a sway changes the light within a
+/// face, and a glow is drawn per pixel (only creatures glow, and their bodies are smooth: the
+/// per-pixel variant gives a flat face the same light, so this keeps the programs built at start
+/// few).
+inline constexpr uint32_t kFeaturesPerPixel = kFeatureTexture | kFeatureWave | kFeatureGlow;
+
 /// Whether the program is built in the variant `features`: only parts it has, and a face's light
-/// once per face only where neither a texture nor a sway changes it within the face.
+/// once per face only where no part of `kFeaturesPerPixel` is on.
 inline constexpr bool IsVariant(Program program, uint32_t features) {
     if (features & ~FeatureMask(program)) return false;
-    return !(features & kFeatureFlat) || !(features & (kFeatureTexture | kFeatureWave));
+    return !(features & kFeatureFlat) || !(features & kFeaturesPerPixel);
 }
 
 /// The variant a draw needs: the parts its resolved values switch on, limited to the parts its

@@ -123,10 +123,19 @@ void main() {
 
 const char* const kWaterVertex = KW_ATTRIBUTES R"(
 uniform float uTime;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+uniform vec2 uViewport;
+uniform vec4 uColor;
+uniform vec4 uDeepColor;
 out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
+// rgb: the water's colour, deeper where the view looks straight down; a: how much of the fine
+// detail (crests, sparkle) shows, none where one pixel spans more water than the detail is wide.
+// Both change slowly over the surface, so values per vertex stand for values per pixel and
+// spare the pixel their cost.
+out vec4 vSurface;
+#ifdef KW_GLINT
+out vec3 vNormal;
+#endif
 float wave(vec2 p) {
     return sin(p.x * 0.55 + uTime * 1.3) * 0.07 + cos(p.y * 0.7 + uTime * 1.1) * 0.06 +
            sin((p.x + p.y) * 1.3 + uTime * 2.1) * 0.025;
@@ -138,9 +147,26 @@ void main() {
     float hz = wave(world.xz + vec2(0.0, 0.1)) - h;
     world.y += h;
     vWorld = world.xyz;
-    vNormal = normalize(vec3(-hx * 10.0, 1.0, -hz * 10.0));
-    vUv = aUv;
-    vColor = aColor;
+    vec3 n = normalize(vec3(-hx * 10.0, 1.0, -hz * 10.0));
+#ifdef KW_GLINT
+    vNormal = n;
+#endif
+    vec3 r = world.xyz - uCameraPosition;
+    float facing = clamp(dot(n, normalize(-r)), 0.0, 1.0);
+    // The deep tone is a shade of the water's own colour unless one is given.
+    vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
+    vSurface.rgb = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, facing));
+    // The water a pixel spans here, as fwidth(world.xz) measures it: a step of one pixel along
+    // the camera's right (up) axis moves the point seen on the wave's tangent plane by
+    // depth * pixel * (axis - r * dot(n, axis) / dot(n, r)).
+    vec3 right = vec3(uView[0][0], uView[1][0], uView[2][0]);
+    vec3 up = vec3(uView[0][1], uView[1][1], uView[2][1]);
+    float depth = dot(r, vec3(uView[0][2], uView[1][2], uView[2][2]));
+    float nr = dot(n, r);
+    nr = abs(nr) < 1e-4 ? -1e-4 : nr; // seen edge-on: a pixel spans the distance
+    vec2 dx = (2.0 * depth / (uProjection[0][0] * uViewport.x)) * (right.xz - r.xz * (dot(n, right) / nr));
+    vec2 dy = (2.0 * depth / (uProjection[1][1] * uViewport.y)) * (up.xz - r.xz * (dot(n, up) / nr));
+    vSurface.a = 1.0 - smoothstep(0.4, 1.2, length(abs(dx) + abs(dy)));
     gl_Position = uProjection * uView * world;
 }
 )";
@@ -252,9 +278,11 @@ void main() {
 #else
     c += uBrightColor.rgb * uBrightColor.a * (rim * (0.16 + 0.24 * full));
 #endif
+#ifdef KW_GLOW
     // Glow: a warm fill that is strongest at the silhouette.
     float edge = 1.0 - max(dot(n, v), 0.0);
     c += uGlowColor.rgb * uStrength * (0.3 + 0.7 * edge * edge);
+#endif
     fragColor = vec4(c * uBrightness, alpha);
 }
 )";
@@ -288,11 +316,11 @@ void main() {
 )";
 
 const char* const kWaterFragment = KW_FRAGMENT_COMMON R"(
-in vec3 vNormal;
 in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-uniform vec4 uDeepColor;
+in vec4 vSurface;
+#ifdef KW_GLINT
+in vec3 vNormal;
+#endif
 uniform vec4 uBrightColor;
 uniform vec3 uSunDirection;
 uniform vec3 uCameraPosition;
@@ -305,14 +333,18 @@ float SoftSin(float x) {
     float y = 4.0 * t * (1.0 - abs(t));
     return y + 0.225 * (y * abs(y) - y);
 }
+// A draw in [0, 1) per cell, from integer mixing: the same on every GPU (a sin-based hash is
+// not) and a few instructions where a full-precision sin costs dozens on a software rasteriser.
+float CellDraw(vec2 cell) {
+    uvec2 c = uvec2(ivec2(cell));
+    uint h = c.x * 0x8da6b343u ^ c.y * 0xd8163841u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return float(h >> 8) * (1.0 / 16777216.0);
+}
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPosition - vWorld);
-    float facing = clamp(dot(n, v), 0.0, 1.0);
-    // Deeper where the view looks straight down; the deep tone is a shade of the water's own
-    // colour unless one is given.
-    vec3 deep = mix(uColor.rgb * vec3(0.62, 0.74, 0.9), uDeepColor.rgb, uDeepColor.a);
-    vec3 c = mix(uColor.rgb, deep, smoothstep(0.3, 0.95, facing));
+    vec3 c = vSurface.rgb;
     // Two sets of soft bands drifting across each other.
     float b1 = SoftSin(vWorld.x * 0.35 + vWorld.z * 0.22 + uTime * 0.9);
     float b2 = SoftSin(vWorld.z * 0.41 - vWorld.x * 0.17 - uTime * 0.7);
@@ -320,15 +352,17 @@ void main() {
     // Thin wavy crests of light.
     float s = SoftSin(vWorld.x * 0.9 + vWorld.z * 0.5 + uTime * 1.4 +
                       1.2 * SoftSin(vWorld.z * 0.7 - vWorld.x * 0.3 - uTime * 0.8));
-    float crestFade = 1.0 - smoothstep(0.4, 1.2, length(fwidth(vWorld.xz)));
+    float crestFade = vSurface.a;
     c += vec3(1.0) * smoothstep(0.93, 0.97, s) * 0.22 * crestFade;
     // Sparkle: a few cells twinkle in turn.
     vec2 cell = floor(vWorld.xz * 1.2);
-    float r = fract(sin(dot(cell, vec2(127.1, 311.7))) * 43758.5453);
+    float r = CellDraw(cell);
     vec2 f = fract(vWorld.xz * 1.2) - 0.5 - (vec2(r, fract(r * 7.1)) - 0.5) * 0.5;
     float twinkle = max(SoftSin(uTime * 3.1 + r * 60.0), 0.0);
     c += vec3(1.0) * step(0.88, r) * smoothstep(0.09, 0.02, length(f)) * twinkle * 0.8 * crestFade;
 #ifdef KW_GLINT
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPosition - vWorld);
     vec3 h = normalize(-uSunDirection + v);
     c += uBrightColor.rgb * smoothstep(0.97, 0.98, dot(n, h)) * 0.6;
 #endif
@@ -409,10 +443,15 @@ float Cloud(vec2 q, float aa) {
 void main() {
     vec3 dir = normalize(vDirection);
     float y = dir.y;
-    // Above the horizon towards the zenith, below it towards the bottom colour: one pow with
-    // the side's exponent (a software rasteriser evaluates both arms of a branch).
+    // Above the horizon towards the zenith by |y|^0.55, below it towards the bottom colour by
+    // |y|^0.45: one polynomial in sqrt|y| with the side's coefficients, within 0.0034 of pow,
+    // which costs a software rasteriser several times as much (and it evaluates both arms of
+    // a branch, so the side picks coefficients, not code).
     bool above = y > 0.0;
-    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, pow(abs(y), above ? 0.55 : 0.45));
+    float s = sqrt(abs(y));
+    vec4 k = above ? vec4(0.73822, 0.73825, -1.04911, 0.84011) : vec4(1.33761, -1.09445, 1.71989, -1.42402);
+    float ramp = s * (k.x + s * (k.y + s * (k.z + s * (k.w + s * (above ? -0.26773 : 0.46145)))));
+    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, ramp);
 #ifdef KW_SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     float sun4 = sun * sun;
