@@ -119,6 +119,9 @@ int RunPlay(const Options& o, Session& session) {
     // A screenshot run draws only the frame it captures: the frames before it show nothing
     // the capture would, and drawing them is most of a long run's cost.
     if (screenshot) render.SetDrawEachFrame(false);
+    // A shown frame swaps after the next frame's updates, so the game updates while the
+    // driver rasterises (see SetLatePresent).
+    else render.SetLatePresent(true);
     engine::UiOverlay overlay(world);
     render.AddOverlaySource(overlay);
     if (scripted) ui.PlayScript(std::move(script));
@@ -170,8 +173,10 @@ int RunPlay(const Options& o, Session& session) {
         // high-refresh screen would show.
         if (!screenshot) {
             const double spent = realClock.RealSeconds() - frameStart;
-            if (spent < kMinFrameSeconds)
+            if (spent < kMinFrameSeconds) {
+                render.PresentWaitingFrame(); // not held back by the idle time
                 std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrameSeconds - spent));
+            }
             frameStart = realClock.RealSeconds();
         }
         if (screenshot && world.time().time >= o.at) {

@@ -423,6 +423,8 @@ struct ScratchSweep final : btCollisionWorld::ClosestConvexResultCallback {
             return false;
         }
         case SweepStart::Sweep:
+            // Touching at the start already: nothing swept can be nearer.
+            if (touched) return false;
             break;
         }
         return true;

@@ -117,15 +117,18 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     btScalar distance;
     btVector3 n;
     if (const HullShape* hull = HullShape::Of(o.getCollisionShape())) {
-        // Clear of the sphere, or straight above a face, is told by the hull's face planes;
-        // near an edge or a corner GJK answers. Its distance, like theirs, is to the surface
-        // rounded by the margin; the slack covers rounding.
-        constexpr btScalar kClearSlack = 1e-4f;
+        // Clear of the sphere, inside the hull, or straight above a face: told by the hull's
+        // face and edge planes. Reaching an edge or a corner: GJK answers. Distances are to the
+        // surface rounded by the margin, as GJK's; the slack covers rounding.
+        constexpr btScalar kSlack = 1e-4f;
         const HullShape::FaceDistance f = hull->DistanceAboveFaces(local);
-        if (f.distance - hull->getMargin() > radius + kClearSlack) return StartState::Clear;
+        if (f.distance - hull->getMargin() > radius + kSlack) return StartState::Clear;
+        if (f.distance < -kSlack && hull->solid()) return StartState::Inside;
         if (f.exact) {
             distance = f.distance - hull->getMargin();
             n = f.normal;
+        } else if (hull->DistanceAboveEdges(local) - hull->getMargin() > radius + kSlack) {
+            return StartState::Clear;
         } else if (!SignedDistance(o.getCollisionShape(), local, distance, n)) {
             return StartState::Unknown;
         }
@@ -171,6 +174,10 @@ struct WorldImpl {
     PairFilter filter;
 
     std::vector<Body*> bodies; ///< in the world, in order of entry
+    /// The kinematic and dynamic ones among `bodies`, in the same order: the step's per-body
+    /// work never touches the level's static geometry. Rebuilt after bodies enter or leave.
+    std::vector<Body*> movers;
+    bool moversStale = false;
     uint32_t nextSerial = 1;
     float stepLength = 0.02f;      ///< the step the drag factors were computed for
     double lastStepFrameStart = 0; ///< game time at the start of the last stepping frame
@@ -183,6 +190,17 @@ struct WorldImpl {
     mutable std::vector<RaycastHit> hits; ///< scratch of the multi-hit sweep
 
     static const std::vector<Body*>& BodiesOf(const PhysicsWorld& w) { return w._impl->bodies; }
+
+    /// Not to be held across anything that adds, removes or rebuilds a body.
+    const std::vector<Body*>& Movers() {
+        if (moversStale) {
+            movers.clear();
+            for (Body* b : bodies)
+                if (b->motion != Motion::Static) movers.push_back(b);
+            moversStale = false;
+        }
+        return movers;
+    }
 
     static bool PairAllowed(const PhysicsWorld& w, const Body& a, const Body& b) {
         if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
@@ -240,6 +258,7 @@ PhysicsWorld::PhysicsWorld() : _world(World::CurrentOrNull()), _impl(std::make_u
     d.getSolverInfo().m_erp2 = 0.8f;
     d.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     _impl->pairs.reserve(64);
+    _impl->movers.reserve(64);
     _impl->scan.reserve(64);
     _impl->events.reserve(64);
     _impl->hits.reserve(32);
@@ -500,6 +519,7 @@ void PhysicsWorld::Add(Collider& collider) {
     b.inWorld = true;
     b.world = this;
     _impl->bodies.push_back(&b);
+    _impl->moversStale = true;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -514,6 +534,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     b->inWorld = false;
     b->world = nullptr;
     std::erase(_impl->bodies, b);
+    _impl->moversStale = true;
 
     // End its contacts: a pair whose enter is still queued just never happened; every other
     // pair gets its exit now.
@@ -554,6 +575,7 @@ void PhysicsWorld::Forget(Collider& collider) {
     b->inWorld = false;
     b->world = nullptr;
     std::erase(_impl->bodies, b);
+    _impl->moversStale = true;
     std::erase_if(_impl->pairs, [b](const Pair& p) { return p.a == b || p.b == b; });
     for (size_t e = _impl->nextEvent; e < _impl->events.size(); ++e)
         if (_impl->events[e].a.Get() == &collider || _impl->events[e].b.Get() == &collider)
@@ -575,11 +597,13 @@ void PhysicsWorld::Rebuild(Collider& collider) {
     _impl->dynamics.removeRigidBody(b->body.get());
     b->inWorld = false;
     std::erase(_impl->bodies, b);
+    _impl->moversStale = true;
     Add(collider);
     // Keep the world's order stable: the body goes back to its place.
     _impl->bodies.pop_back();
     _impl->bodies.insert(
         _impl->bodies.begin() + static_cast<std::ptrdiff_t>(std::min(index, _impl->bodies.size())), b);
+    _impl->moversStale = true;
     if (before != Motion::Static && b->motion != Motion::Static && !movedByGame) {
         Vector3 p;
         Quaternion q;
@@ -687,7 +711,7 @@ void PhysicsWorld::SyncTransforms(bool restoreInterpolated, float moveSeconds) {
         w.dynamics.updateSingleAabb(&body);
     }
     if (!restoreInterpolated) return;
-    for (Body* b : w.bodies) {
+    for (Body* b : w.Movers()) {
         if (b->motion != Motion::Dynamic || !b->interpolates()) continue;
         Transform& t = b->collider->transform();
         if (UntouchedSinceSync(*b, t)) {
@@ -736,7 +760,8 @@ void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f) return;
     UseStepLength(dt);
     SyncTransforms(false, 0.0f);
-    for (Body* b : w.bodies) {
+    // Static bodies keep a zero velocity and never take a target.
+    for (Body* b : w.Movers()) {
         btRigidBody& body = *b->body;
         b->velocityBeforeStep = body.getLinearVelocity();
         if (b->motion == Motion::Dynamic) b->previousPose = body.getWorldTransform();
@@ -750,7 +775,7 @@ void PhysicsWorld::FixedStep(float dt) {
 
     w.dynamics.stepSimulation(dt, 0);
 
-    for (Body* b : w.bodies) {
+    for (Body* b : w.Movers()) {
         if (b->motion == Motion::Dynamic) {
             WriteBack(*b, b->body->getWorldTransform());
             b->atSimulatedPose = true;
@@ -768,7 +793,7 @@ void PhysicsWorld::PostUpdate() {
     const TimeState& time = _world->time();
     const float alpha =
         time.fixedDeltaTime > 0 ? std::clamp(time.fixedAccumulator / time.fixedDeltaTime, 0.0f, 1.0f) : 1.0f;
-    for (Body* b : _impl->bodies) {
+    for (Body* b : _impl->Movers()) {
         if (b->motion != Motion::Dynamic || !b->interpolates()) continue;
         Transform& t = b->collider->transform();
         if (t.position() != b->syncedPosition || t.rotation() != b->syncedRotation)
@@ -1005,6 +1030,9 @@ struct SweepFilter {
             }
             return false;
         case SweepStart::Sweep:
+            // With every slot holding a hit at distance 0, nothing swept can be reported: only
+            // the start tests go on (a more head-on touch may still take the one slot).
+            if (touchCapacity > 0 && touchCount >= touchCapacity) return false;
             break;
         }
         return true;

@@ -1115,6 +1115,11 @@ void RenderSystem::RenderFrame(bool present) {
     _stats = stats;
     if (_impl->window) _impl->window->RefreshSize();
     _impl->Build(*this);
+    // The last frame's rasterising ran alongside this frame's updates and building; it is
+    // shown before this frame draws into the same buffer.
+    const auto built = Clock::now();
+    PresentWaitingFrame();
+    const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
     stats.culledRenderers = _stats.culledRenderers;
     stats.cameras = static_cast<int>(_impl->cameraOrder.size());
     for (Renderer* r : _renderers)
@@ -1127,10 +1132,17 @@ void RenderSystem::RenderFrame(bool present) {
                      frame.height == _impl->window->drawableHeight();
     _impl->Execute(stats);
     const auto drawn = Clock::now();
-    if (present && _impl->backend->hasGpu()) _impl->backend->Present();
+    if (present && _impl->backend->hasGpu()) {
+        if (_latePresent && frame.toWindow) {
+            _impl->backend->Flush();
+            _presentPending = true;
+        } else {
+            _impl->backend->Present();
+        }
+    }
     const auto end = Clock::now();
     stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(end - start).count();
-    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count();
+    stats.presentMilliseconds = std::chrono::duration<double, std::milli>(end - drawn).count() + waitedMs;
     _stats = stats;
     _impl->offscreenFrame = !frame.toWindow;
     ++_frames;
@@ -1161,8 +1173,12 @@ std::vector<detail::PipelineState> PipelinesToPrepare(const Texture2D* font) {
     opaque(Program::Toon);
     opaque(Program::Outline);
     opaque(Program::Unlit);
-    list.push_back({Program::Water, 0, false, true, true, nullptr});
-    list.push_back({Program::Water, 0, true, false, true, nullptr});
+    // Water of full alpha draws as an opaque surface, other water blended; the glint's variant
+    // too, or the first frame with the sun in reach of the view would wait for it.
+    variants(Program::Water, 0, [&](uint32_t f) {
+        list.push_back({Program::Water, f, false, true, true, nullptr});
+        list.push_back({Program::Water, f, true, false, true, nullptr});
+    });
     list.push_back({Program::BlobShadow, 0, true, false, true, nullptr});
     variants(Program::Sky, 0, [&](uint32_t f) { list.push_back({Program::Sky, f, false, false, true, nullptr}); });
     // Sprites, lines and labels in the scene (depth tested) and on the overlay (not).
@@ -1239,6 +1255,17 @@ void RenderSystem::LogFrameTimes(double now) {
     _frameSampleCount = 0;
     _cpuAccum = 0;
     _frameLogStart = now;
+}
+
+void RenderSystem::SetLatePresent(bool late) {
+    _latePresent = late;
+    if (!late) PresentWaitingFrame();
+}
+
+void RenderSystem::PresentWaitingFrame() {
+    if (!_presentPending) return;
+    _presentPending = false;
+    _impl->backend->Present();
 }
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {

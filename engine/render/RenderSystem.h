@@ -81,6 +81,16 @@ public:
 
     /// Whether drawn frames are shown in the window (off for offscreen captures).
     void SetPresent(bool present) { _present = present; }
+    /// Whether a frame drawn straight into the window is shown (swapped) at the start of the
+    /// next frame's drawing, after that frame's updates, instead of at once (off by default).
+    /// A driver that rasterises on threads of its own once a frame is flushed (Mesa's llvmpipe)
+    /// then works through one frame while the game updates the next; a swap at once would make
+    /// the game wait for the rasteriser first. The frame is shown no later when the rasteriser
+    /// takes longer than the updates. A bench that times whole frames leaves it off.
+    void SetLatePresent(bool late);
+    /// Shows at once a frame waiting for a late present (nothing when none waits): for a loop
+    /// about to idle, which would otherwise hold the frame back for the idle time.
+    void PresentWaitingFrame();
     /// Whether each frame is drawn after its updates (on by default). A run that only wants
     /// the picture of one late frame switches it off until that frame.
     void SetDrawEachFrame(bool draw) { _drawEachFrame = draw; }
@@ -126,6 +136,8 @@ private:
     int _frames = 0;
     bool _present = true;
     bool _drawEachFrame = true;
+    bool _latePresent = false;
+    bool _presentPending = false; ///< the last frame waits in the window's back buffer
     int _samples = 0;
     bool _frameLog = false;
     float _frameLogInterval = 5.0f;

@@ -63,6 +63,8 @@ public:
     void RefreshSize();
     /// Shows the finished frame (swaps buffers).
     void Present();
+    /// Frames shown so far.
+    int presentedFrames() const;
     void SetTitle(const std::string& title);
     /// SDL's window id, to match window events in the app's event loop.
     unsigned int id() const;

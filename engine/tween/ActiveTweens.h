@@ -16,14 +16,17 @@
 
 namespace engine::detail {
 
+/// Entries of the lane the update works out at once.
+inline constexpr size_t kLaneBlock = 128;
+
 struct ActiveTweens {
-    static constexpr uint8_t kLane = 1;     ///< the lane holds this tween
-    static constexpr uint8_t kUnscaled = 2; ///< moved by unscaled time
-    static constexpr uint8_t kBack = 4;     ///< playing a yoyo loop backwards
+    static constexpr uint32_t kLane = 1;     ///< the lane holds this tween
+    static constexpr uint32_t kUnscaled = 2; ///< moved by unscaled time
+    static constexpr uint32_t kBack = 4;     ///< playing a yoyo loop backwards
 
     std::vector<uint32_t> index; ///< the tween's slot
     std::vector<uint32_t> id;    ///< the tween's id when the entry was made
-    std::vector<uint8_t> flags;
+    std::vector<uint32_t> flags; ///< as wide as the floats, so the update's loop stays one width
     std::vector<Ease> ease;
     std::vector<float> position, duration, start, change;
     std::vector<FloatSink> sink;

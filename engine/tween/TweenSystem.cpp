@@ -12,6 +12,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -127,8 +128,8 @@ void TweenSystem::Reserve(size_t count) {
     if (_free.capacity() < _slotCount) _free.reserve(_slotCount);
     if (_pending.capacity() < _slotCount) _pending.reserve(_slotCount);
     if (_active.capacity() < _slotCount) {
+        LaneChanging(); // the lane's arrays move
         _active.reserve(_slotCount);
-        ++_laneChanges; // the lane's arrays have moved
     }
 }
 
@@ -138,32 +139,35 @@ void TweenSystem::PostUpdate() {
 
 void TweenSystem::Step(float dt, float unscaledDt) {
     ++_depth;
-    // Tweens move in the order they were made, a block of entries at a time: first the lane's
-    // next positions and values for the whole block, then each entry in order, writing that
-    // value or taking the long way. Any change to the lane while the block runs (a setter or a
-    // callback changing or making a tween) has the rest of the block predicted again.
-    float next[kStepBlock], value[kStepBlock];
-    uint8_t moves[kStepBlock];
+    LaneChanging(); // an update from inside another's callback first undoes what that one moved ahead
+    // Tweens move in the order they were made, a block of entries at a time: first the lane moves
+    // the whole block's positions ahead and works out its values, then each entry in turn writes
+    // its value or takes the long way. A change to the lane while the block runs (a setter or a
+    // callback changing or making a tween) puts back the positions not yet written and has the
+    // rest of the block worked out again.
+    float prev[detail::kLaneBlock], value[detail::kLaneBlock];
+    uint32_t moves[detail::kLaneBlock];
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
-    for (size_t b = 0; b < n; b += kStepBlock) {
-        const size_t m = std::min(kStepBlock, n - b);
+    for (size_t b = 0; b < n; b += detail::kLaneBlock) {
+        const size_t m = std::min(detail::kLaneBlock, n - b);
         size_t j = 0;
         while (j < m) {
-            Predict(b + j, m - j, dt, unscaledDt, next + j, value + j, moves + j);
+            Predict(b + j, m - j, dt, unscaledDt, prev + j, value + j, moves + j);
+            _ahead = {b, b + m, b + j, prev, moves};
             const uint32_t changes = _laneChanges;
             // Valid while `changes` holds: a change that may move the arrays is counted too.
-            float* position = _active.position.data() + b;
-            const float* duration = _active.duration.data() + b;
             detail::FloatSink* sink = _active.sink.data() + b;
             for (; j < m; ++j) {
+                _ahead.cursor = b + j;
                 try {
-                    if (moves[j] && next[j] < duration[j]) {
+                    if (moves[j]) {
                         // Most tweens, most frames: a float moving within its loop, nothing else.
-                        position[j] = next[j];
                         sink[j](value[j]);
                     } else {
                         const size_t k = b + j;
-                        if ((_active.flags[k] & detail::ActiveTweens::kLane) && !moves[j])
+                        if (const uint32_t f = _active.flags[k];
+                            (f & detail::ActiveTweens::kLane) &&
+                            !((f & detail::ActiveTweens::kUnscaled) ? unscaledDt > 0 : dt > 0))
                             continue; // no time: nothing moves
                         const uint32_t i = _active.index[k];
                         TweenCore& c = Core(i);
@@ -185,6 +189,7 @@ void TweenSystem::Step(float dt, float unscaledDt) {
                     break;
                 }
             }
+            _ahead.end = 0;
         }
     }
     if (_compact) {
@@ -221,13 +226,13 @@ template <Ease E> [[gnu::always_inline]] inline float LaneEase(float t) {
 
 /// The lane's arithmetic for `count` entries, exactly as the long way does it for one.
 template <class EaseOf>
-[[gnu::always_inline]] inline void PredictEntries(size_t count, const uint8_t* __restrict flags,
-                                                  const float* __restrict position,
+[[gnu::always_inline]] inline void PredictEntries(size_t count, const uint32_t* __restrict flags,
+                                                  float* __restrict position,
                                                   const float* __restrict duration,
                                                   const float* __restrict start,
                                                   const float* __restrict change, float dt, float unscaledDt,
-                                                  float* __restrict next, float* __restrict value,
-                                                  uint8_t* __restrict moves, EaseOf easeOf) {
+                                                  float* __restrict prev, float* __restrict value,
+                                                  uint32_t* __restrict moves, EaseOf easeOf) {
     using A = detail::ActiveTweens;
     // In the lane and on a clock that moves this frame, as a test of the flags: the loop then
     // compares no floats, which would keep it narrow.
@@ -236,69 +241,117 @@ template <class EaseOf>
     const uint32_t want = normal || unscaled ? (normal ? A::kLane : A::kLane | A::kUnscaled) : 0xffu;
     for (size_t j = 0; j < count; ++j) {
         const uint32_t f = flags[j];
-        const float pos = position[j] + Select((f & A::kUnscaled) != 0, unscaledDt, dt);
-        const float t = Select((f & A::kBack) != 0, duration[j] - pos, pos) / duration[j];
-        next[j] = pos;
+        const float was = position[j];
+        const float pos = was + Select((f & A::kUnscaled) != 0, unscaledDt, dt);
+        const float left = duration[j] - pos;
+        const float t = Select((f & A::kBack) != 0, left, pos) / duration[j];
         value[j] = start[j] + change[j] * easeOf(j, t);
-        moves[j] = (f & mask) == want;
+        // Within the loop, pos < duration: what is left is above zero (its bits, less one, below
+        // those of infinity; NaN is not), so no float is compared.
+        const bool within = std::bit_cast<uint32_t>(left) - 1u < 0x7f800000u;
+        const bool move = ((f & mask) == want) & within;
+        moves[j] = move;
+        prev[j] = was;
+        position[j] = Select(move, pos, was);
+    }
+}
+
+/// PredictEntries for a block of lane tweens all on the game clock, playing forwards.
+template <class EaseOf>
+[[gnu::always_inline]] inline void PredictForward(float* __restrict position, const float* __restrict duration,
+                                                  const float* __restrict start,
+                                                  const float* __restrict change, float dt,
+                                                  float* __restrict prev, float* __restrict value,
+                                                  uint32_t* __restrict moves, EaseOf easeOf) {
+    for (size_t j = 0; j < detail::kLaneBlock; ++j) {
+        const float was = position[j];
+        const float pos = was + dt;
+        const float left = duration[j] - pos;
+        value[j] = start[j] + change[j] * easeOf(j, pos / duration[j]);
+        const bool within = std::bit_cast<uint32_t>(left) - 1u < 0x7f800000u;
+        moves[j] = within;
+        prev[j] = was;
+        position[j] = Select(within, pos, was);
+    }
+}
+
+/// Calls `f` with the ease as a compile-time constant (std::integral_constant).
+template <class F> void WithEase(Ease ease, F&& f) {
+    switch (ease) {
+#define KWIMBO_EASE_CASE(E)                                                                                \
+    case Ease::E:                                                                                          \
+        f(std::integral_constant<Ease, Ease::E>{});                                                        \
+        return;
+        KWIMBO_EASE_CASE(Linear)
+        KWIMBO_EASE_CASE(InSine)
+        KWIMBO_EASE_CASE(OutSine)
+        KWIMBO_EASE_CASE(InOutSine)
+        KWIMBO_EASE_CASE(InQuad)
+        KWIMBO_EASE_CASE(OutQuad)
+        KWIMBO_EASE_CASE(InOutQuad)
+        KWIMBO_EASE_CASE(InCubic)
+        KWIMBO_EASE_CASE(OutCubic)
+        KWIMBO_EASE_CASE(InOutCubic)
+        KWIMBO_EASE_CASE(InQuart)
+        KWIMBO_EASE_CASE(OutQuart)
+        KWIMBO_EASE_CASE(InOutQuart)
+        KWIMBO_EASE_CASE(InQuint)
+        KWIMBO_EASE_CASE(OutQuint)
+        KWIMBO_EASE_CASE(InOutQuint)
+        KWIMBO_EASE_CASE(InExpo)
+        KWIMBO_EASE_CASE(OutExpo)
+        KWIMBO_EASE_CASE(InOutExpo)
+        KWIMBO_EASE_CASE(InCirc)
+        KWIMBO_EASE_CASE(OutCirc)
+        KWIMBO_EASE_CASE(InOutCirc)
+        KWIMBO_EASE_CASE(InBack)
+        KWIMBO_EASE_CASE(OutBack)
+        KWIMBO_EASE_CASE(InOutBack)
+        KWIMBO_EASE_CASE(InElastic)
+        KWIMBO_EASE_CASE(OutElastic)
+        KWIMBO_EASE_CASE(InOutElastic)
+        KWIMBO_EASE_CASE(InBounce)
+        KWIMBO_EASE_CASE(OutBounce)
+        KWIMBO_EASE_CASE(InOutBounce)
+#undef KWIMBO_EASE_CASE
     }
 }
 
 } // namespace
 
-void TweenSystem::Predict(size_t first, size_t count, float dt, float unscaledDt, float* next,
-                          float* value, uint8_t* moves) const {
-    const uint8_t* flags = _active.flags.data() + first;
+void TweenSystem::Predict(size_t first, size_t count, float dt, float unscaledDt, float* prev,
+                          float* value, uint32_t* moves) {
+    const uint32_t* flags = _active.flags.data() + first;
     const Ease* ease = _active.ease.data() + first;
-    const float* position = _active.position.data() + first;
+    float* position = _active.position.data() + first;
     const float* duration = _active.duration.data() + first;
     const float* start = _active.start.data() + first;
     const float* change = _active.change.data() + first;
-    if (count == kStepBlock && std::all_of(ease + 1, ease + count, [&](Ease e) { return e == ease[0]; })) {
-        // A whole block of one curve: the curve leaves the loop, which has a fixed length and
-        // can run wide.
-        switch (ease[0]) {
-#define KWIMBO_EASE_CASE(E)                                                                               \
-    case Ease::E:                                                                                         \
-        PredictEntries(kStepBlock, flags, position, duration, start, change, dt, unscaledDt, next, value, \
-                       moves,                                                                             \
-                       [](size_t, float t) { return LaneEase<Ease::E>(t); });                          \
-        return;
-            KWIMBO_EASE_CASE(Linear)
-            KWIMBO_EASE_CASE(InSine)
-            KWIMBO_EASE_CASE(OutSine)
-            KWIMBO_EASE_CASE(InOutSine)
-            KWIMBO_EASE_CASE(InQuad)
-            KWIMBO_EASE_CASE(OutQuad)
-            KWIMBO_EASE_CASE(InOutQuad)
-            KWIMBO_EASE_CASE(InCubic)
-            KWIMBO_EASE_CASE(OutCubic)
-            KWIMBO_EASE_CASE(InOutCubic)
-            KWIMBO_EASE_CASE(InQuart)
-            KWIMBO_EASE_CASE(OutQuart)
-            KWIMBO_EASE_CASE(InOutQuart)
-            KWIMBO_EASE_CASE(InQuint)
-            KWIMBO_EASE_CASE(OutQuint)
-            KWIMBO_EASE_CASE(InOutQuint)
-            KWIMBO_EASE_CASE(InExpo)
-            KWIMBO_EASE_CASE(OutExpo)
-            KWIMBO_EASE_CASE(InOutExpo)
-            KWIMBO_EASE_CASE(InCirc)
-            KWIMBO_EASE_CASE(OutCirc)
-            KWIMBO_EASE_CASE(InOutCirc)
-            KWIMBO_EASE_CASE(InBack)
-            KWIMBO_EASE_CASE(OutBack)
-            KWIMBO_EASE_CASE(InOutBack)
-            KWIMBO_EASE_CASE(InElastic)
-            KWIMBO_EASE_CASE(OutElastic)
-            KWIMBO_EASE_CASE(InOutElastic)
-            KWIMBO_EASE_CASE(InBounce)
-            KWIMBO_EASE_CASE(OutBounce)
-            KWIMBO_EASE_CASE(InOutBounce)
-#undef KWIMBO_EASE_CASE
+    if (count == detail::kLaneBlock) {
+        // Bits that differ from the first ease, and from a lane tween on the game clock playing
+        // forwards; two loops, each of one width, so both run wide.
+        uint8_t eases = 0;
+        for (size_t j = 0; j < detail::kLaneBlock; ++j)
+            eases |= static_cast<uint8_t>(static_cast<uint8_t>(ease[j]) ^ static_cast<uint8_t>(ease[0]));
+        uint32_t others = 0;
+        for (size_t j = 0; j < detail::kLaneBlock; ++j)
+            others |= flags[j] ^ detail::ActiveTweens::kLane;
+        if (eases == 0) {
+            // A whole block of one curve: the curve leaves the loop, which has a fixed length and
+            // can run wide; a block all on the game clock and forwards needs no selects either.
+            const bool forward = others == 0 && dt > 0;
+            WithEase(ease[0], [&](auto curve) {
+                auto easeOf = [](size_t, float t) { return LaneEase<decltype(curve)::value>(t); };
+                if (forward)
+                    PredictForward(position, duration, start, change, dt, prev, value, moves, easeOf);
+                else
+                    PredictEntries(detail::kLaneBlock, flags, position, duration, start, change, dt, unscaledDt, prev,
+                                   value, moves, easeOf);
+            });
+            return;
         }
     }
-    PredictEntries(count, flags, position, duration, start, change, dt, unscaledDt, next, value, moves,
+    PredictEntries(count, flags, position, duration, start, change, dt, unscaledDt, prev, value, moves,
                    [ease](size_t j, float t) { return detail::EaseCurve(ease[j], t); });
 }
 
@@ -375,9 +428,9 @@ Tween TweenSystem::Make(TweenKind kind, float duration) {
     c.kind = kind;
     c.duration = duration > 0 ? duration : 0; // also NaN
     if (kind == TweenKind::Sequence) c.ease = Ease::Linear;
+    LaneChanging(); // the lane's arrays may move
     k.entry = static_cast<uint32_t>(_active.size());
     _active.push(i, c.id);
-    ++_laneChanges; // the lane's arrays may have moved
     return Tween(i, c.id);
 }
 
@@ -499,6 +552,16 @@ bool TweenSystem::Fire(uint32_t i, std::function<void()>& callback) {
 
 // --- the lane ----------------------------------------------------------------------------------
 
+void TweenSystem::LaneChanging() {
+    ++_laneChanges;
+    if (_ahead.end == 0) return;
+    // Entries after the one being updated have not written this frame's value: their positions
+    // go back to where they stood, as the long way and the next prediction expect.
+    for (size_t k = _ahead.cursor + 1; k < _ahead.end; ++k)
+        if (_ahead.moves[k - _ahead.first]) _active.position[k] = _ahead.prev[k - _ahead.first];
+    _ahead.end = 0;
+}
+
 uint32_t TweenSystem::EntryOf(uint32_t i) {
     // The update knows the entry it takes the long way for; this spares a read of the record.
     if (_stepping < _active.size() && _active.index[_stepping] == i && _active.id[_stepping] == Core(i).id)
@@ -513,9 +576,9 @@ void TweenSystem::Park(uint32_t i) {
     c.shortPath = false;
     const uint32_t k = EntryOf(i);
     if (k == UINT32_MAX) return;
+    if (k != _stepping) LaneChanging();
     c.position = _active.position[k];
     _active.flags[k] = 0;
-    if (k != _stepping) ++_laneChanges;
 }
 
 void TweenSystem::Relane(uint32_t i) {
@@ -526,17 +589,16 @@ void TweenSystem::Relane(uint32_t i) {
         return;
     }
     using A = detail::ActiveTweens;
+    if (k != _stepping) LaneChanging();
     if (!c.shortPath) _active.position[k] = c.position;
     const bool back = c.loopType == LoopType::Yoyo && (c.completedLoops & 1) != 0;
-    _active.flags[k] = static_cast<uint8_t>(A::kLane | (c.updateType == UpdateType::Unscaled ? A::kUnscaled : 0) |
-                                            (back ? A::kBack : 0));
+    _active.flags[k] = A::kLane | (c.updateType == UpdateType::Unscaled ? A::kUnscaled : 0) | (back ? A::kBack : 0);
     _active.ease[k] = c.ease;
     _active.duration[k] = c.duration;
     _active.start[k] = c.start.v[0];
     _active.change[k] = c.change.v[0];
     _active.sink[k] = Sink(i);
     c.shortPath = true;
-    if (k != _stepping) ++_laneChanges;
 }
 
 // --- playing -----------------------------------------------------------------------------------

@@ -143,7 +143,6 @@ private:
     friend class Tween;
     friend class Sequence;
 
-    static constexpr size_t kStepBlock = 32; ///< lane entries predicted at once
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk {
@@ -198,10 +197,12 @@ private:
     /// Puts the tween into the lane or takes it out as its state asks, with the lane's copies
     /// of its fields brought up to date. Call after any change to what the lane copies.
     void Relane(uint32_t i);
-    /// Next positions and values of lane entries [first, first + count), and whether each
-    /// moves within its loop this frame (the rest take the long way).
-    void Predict(size_t first, size_t count, float dt, float unscaledDt, float* next, float* value,
-                 uint8_t* moves) const;
+    /// Moves the lane entries [first, first + count) that stay within their loop this frame
+    /// (`moves`), keeping their positions before (`prev`), and works out their values.
+    void Predict(size_t first, size_t count, float dt, float unscaledDt, float* prev, float* value,
+                 uint32_t* moves);
+    /// Before any change to the lane during an update: undoes the moves of the entries ahead.
+    void LaneChanging();
 
     // playing
     void Advance(uint32_t i, float dt);
@@ -226,6 +227,13 @@ private:
     std::vector<uint32_t> _pending; ///< killed, recycled once no update or callback runs
     detail::ActiveTweens _active;
     size_t _stepping = SIZE_MAX; ///< the entry the update takes the long way for
+    /// The block of entries the update has moved ahead (none when `end` is 0).
+    struct Ahead {
+        size_t first = 0, end = 0;
+        size_t cursor = 0; ///< the entry being updated; those after it have not written yet
+        const float* prev = nullptr;
+        const uint32_t* moves = nullptr;
+    } _ahead;
     /// Counts changes to the lane (but those to the entry taking the long way), so the update
     /// knows when what it predicted ahead is stale.
     uint32_t _laneChanges = 0;

@@ -298,8 +298,9 @@ void KwimboController::CheckGround() {
 
     // Trigger volumes (goal, trampolines) are not ground.
     engine::RaycastHit hit;
-    if (engine::Physics::SphereCast(position, kProbeRadius, Vector3::down(), hit, kProbeDistance,
-                                    engine::LayerMask::AllLayers, engine::QueryTriggerInteraction::Ignore)) {
+    if (!_physics) _physics = &engine::PhysicsWorld::Of(world());
+    if (_physics->SphereCast(position, kProbeRadius, Vector3::down(), hit, kProbeDistance,
+                             engine::LayerMask::AllLayers, engine::QueryTriggerInteraction::Ignore)) {
         _fallTimer = 0.0f;
         _isGrounded = true;
         // The heading is carried by fullModel; the root only follows the ground.

@@ -22,6 +22,10 @@
 #include <memory>
 
 namespace engine {
+class PhysicsWorld;
+}
+
+namespace engine {
 class Animator;
 class ParticleSystem;
 class Renderer;
@@ -130,6 +134,8 @@ private:
     /// Makes the creature a child of the level's scene root again.
     void BackToGameScene();
     bool _subscribed = false;
+    /// The world's physics, looked up once: the ground probe runs every physics step.
+    engine::PhysicsWorld* _physics = nullptr;
 };
 
 } // namespace Pobbin::Game::Kwimbo

@@ -16,6 +16,10 @@ namespace Pobbin::Game {
 
 namespace {
 
+/// How far a course pad's drawn top stands above its collider (metres): well above the depth
+/// buffer's resolution at race distances, far below a pixel.
+constexpr float kPadLift = 0.01f;
+
 engine::PhysicsMaterialCombine CombineOf(const std::string& name) {
     if (name == "Minimum") return engine::PhysicsMaterialCombine::Minimum;
     if (name == "Multiply") return engine::PhysicsMaterialCombine::Multiply;
@@ -75,6 +79,10 @@ void PrimitiveBody::Awake() {
     } else if (shape == "Cylinder") {
         mesh = engine::Primitives::Cylinder(radius, size.y);
         if (hasCollider) AddMeshCollider(go, *mesh, true);
+        // A patterned cylinder is a pad of the course, its top level with the floor slabs it
+        // joins: drawn a centimetre taller than it collides, so the two tops do not fight in
+        // the depth buffer (streaks of the other colour across the pad).
+        if (pattern > 0) mesh = engine::Primitives::Cylinder(radius, size.y + 2 * kPadLift);
     } else if (shape == "Rail") {
         std::vector<engine::Vector3> path;
         for (size_t i = 0; i + 2 < points.size(); i += 3)

@@ -392,6 +392,61 @@ TEST_P(GlScene, WaterBandsAndSparkleDrift) {
     EXPECT_GT(changed, total / 10);
 }
 
+// The water's crests and sparkle (white over the water's own colour) show near the camera and
+// fade out far away, where one pixel spans more water than they are wide; the bands stay.
+TEST_P(GlScene, WaterCrestsShowNearAndFadeWhereAPixelSpansTooMuchWater) {
+    camera->transform().SetPositionAndRotation({0, 1.5f, 0}, Quaternion::Euler(8, 0, 0));
+    auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
+    water->SetColor(Color(0.2f, 0.55f, 0.85f, 1)); // opaque: only the water is seen below the horizon
+    GameObject& go = h.world().CreateObject("Water");
+    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({400, 400}), water);
+    // The bands lighten the red channel to at most 0.23; a crest or sparkle adds at least 0.1.
+    auto whitened = [&](const Frame& f, float nearZ, float farZ) {
+        const int top = static_cast<int>(camera->WorldToScreenPoint({0, 0, farZ}).y);
+        const int bottom = static_cast<int>(camera->WorldToScreenPoint({0, 0, nearZ}).y);
+        int n = 0;
+        for (int y = std::max(bottom, 0); y <= top; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.AtScreen(static_cast<float>(x), static_cast<float>(y)).r > 85) ++n;
+        return n;
+    };
+    int nearCrests = 0;
+    for (int step = 0; step < 3; ++step) { // crests drift: a few moments, each checked
+        h.StepSeconds(0.7f);
+        const Frame f = Read();
+        EXPECT_EQ(whitened(f, 45, 180), 0) << "at " << step;
+        nearCrests += whitened(f, 2, 8);
+    }
+    EXPECT_GT(nearCrests, 60);
+}
+
+// A low sun ahead mirrors in the water as a broad glint below the horizon, where the view meets
+// the surface at the sun's height; with the sun behind the camera that part is water-coloured
+// but for the odd sparkle.
+TEST_P(GlScene, TheSunAheadGlintsOnTheWaterAndTheSunBehindDoesNot) {
+    camera->transform().SetPositionAndRotation({0, 1.5f, 0}, Quaternion::Euler(10, 0, 0));
+    auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
+    water->SetColor(Color(0.2f, 0.55f, 0.85f, 1));
+    GameObject& go = h.world().CreateObject("Water");
+    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({400, 400}), water);
+    // The mirror image of a sun 16.7 degrees up lies that far below the horizon, straight ahead.
+    const float down = std::tan(16.7f * Mathf::Deg2Rad);
+    const Vector3 mirror = camera->WorldToScreenPoint({0, 1.5f - down * 20.0f, 20.0f});
+    auto glinting = [&](Vector3 sunDirection) {
+        RenderSettings::sunDirection = sunDirection;
+        h.Step();
+        const Frame f = Read();
+        int n = 0;
+        for (int y = static_cast<int>(mirror.y) - 25; y <= static_cast<int>(mirror.y) + 25; ++y)
+            for (int x = static_cast<int>(mirror.x) - 25; x <= static_cast<int>(mirror.x) + 25; ++x)
+                if (const Rgb c = f.AtScreen(static_cast<float>(x), static_cast<float>(y)); c.r > 190 && c.g > 220)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(glinting(Vector3(0, -0.3f, -1).normalized()), 400);
+    EXPECT_LT(glinting(Vector3(0, -0.3f, 1).normalized()), 40);
+}
+
 // Water of full alpha hides what lies under its surface, as any opaque surface does; water that
 // lets light through still shows it. Under the water, a quad sorted to paint after the water, so
 // only the depth the water leaves keeps it out of sight.
@@ -628,6 +683,45 @@ TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
     rs->SetPresent(false);
     h.Step();
     EXPECT_TRUE(Read().px == shown.px);
+}
+
+// A late present shows each frame once, at the start of the next frame's drawing (after that
+// frame's updates), and a frame read back in between is the current one.
+TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
+    const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+    rs->SetPresent(true);
+    rs->SetLatePresent(true);
+    const int first = window->presentedFrames();
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first) << "shown before the next frame's updates";
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 1);
+
+    cube.transform().SetPosition({1.2f, 0, 0});
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 2);
+    const Frame now = Read(); // shows the waiting frame first, then draws this state offscreen
+    EXPECT_EQ(window->presentedFrames(), first + 3);
+    EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
+    EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
+
+    // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 3);
+    rs->PresentWaitingFrame();
+    rs->PresentWaitingFrame();
+    EXPECT_EQ(window->presentedFrames(), first + 4);
+
+    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 4);
+    rs->SetLatePresent(false);
+    EXPECT_EQ(window->presentedFrames(), first + 5);
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 6);
 }
 
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.

@@ -136,6 +136,9 @@ public:
     /// Makes the driver build `state`'s pipeline by a draw that covers no pixel; between frames.
     virtual void Prepare(const PipelineState& state) = 0;
     virtual void Present() = 0;
+    /// Hands the frame's commands to the driver without waiting for them (a threaded software
+    /// rasteriser starts on them).
+    virtual void Flush() = 0;
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };
 
@@ -156,6 +159,7 @@ public:
     void EndFrame() override {}
     void Prepare(const PipelineState&) override {}
     void Present() override {}
+    void Flush() override {}
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 };
 

@@ -297,6 +297,8 @@ public:
         glDepthMask(GL_TRUE);
     }
 
+    void Flush() override { glFlush(); }
+
     void Present() override {
         if (_toWindow) {
             _window.Present();

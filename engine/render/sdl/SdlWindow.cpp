@@ -15,6 +15,7 @@ struct Window::Impl {
     std::string glVersion;
     std::string driver;
     int drawableWidth = 0, drawableHeight = 0;
+    int presented = 0;
     bool videoStarted = false;
 
     ~Impl() {
@@ -140,6 +141,11 @@ void Window::RefreshSize() {
 
 void Window::Present() {
     SDL_GL_SwapWindow(_impl->window);
+    ++_impl->presented;
+}
+
+int Window::presentedFrames() const {
+    return _impl->presented;
 }
 
 void Window::SetTitle(const std::string& title) {

@@ -300,12 +300,65 @@ TEST_F(PhysicsFixture, GroundProbeAroundAConvexPadTellsTouchingSideAndClearApart
         ASSERT_EQ(copied, c.hits);
         if (!c.hits) continue;
         EXPECT_EQ(hit.collider, &mesh);
-        for (const auto& [distance, normal] : {std::pair{hit.distance, hit.normal}, {copy.distance, copy.normal}}) {
+        for (const auto& [distance, normal] :
+             {std::pair{hit.distance, hit.normal}, {copy.distance, copy.normal}}) {
             EXPECT_NEAR(distance, c.distance, 0.015f);
             EXPECT_NEAR(normal.x, c.normal.x, 0.02f);
             EXPECT_NEAR(normal.y, c.normal.y, 0.02f);
             EXPECT_NEAR(normal.z, c.normal.z, 0.02f);
         }
+    }
+}
+
+/// A sweep that starts touching the ground beside a slope it also touches, above a shelf it
+/// can only sweep to: one slot takes the most head-on touch, more room takes the shelf after
+/// the touches, and a copy answers as the live world does. Both orders of creation, so
+/// neither touch is always met first.
+TEST_F(PhysicsFixture, ASweepStartingInTouchReportsTheMostHeadOnTouchThenWhatItSweeps) {
+    const Vector3 origin{0, 0.45f, 0};
+    const Vector3 slopeUp{-std::sqrt(0.5f), std::sqrt(0.5f), 0};
+    for (bool slopeFirst : {true, false}) {
+        SCOPED_TRACE(slopeFirst ? "slope made first" : "ground made first");
+        std::vector<GameObject*> made;
+        auto slope = [&] {
+            // Its top face 0.4 m from the probe's centre, met at 45 degrees.
+            GameObject& go = world.CreateObject("Slope");
+            go.transform().SetPosition(origin - slopeUp * 0.9f);
+            go.transform().SetRotation(Quaternion::Euler(0, 0, 45));
+            go.AddComponent<BoxCollider>(Vector3{4, 1, 4});
+            made.push_back(&go);
+        };
+        if (slopeFirst) slope();
+        made.push_back(&Box("Ground", {0, 0, 0}));
+        if (!slopeFirst) slope();
+        made.push_back(&Box("Shelf", {0, -1, 0}));
+        Frames(1);
+
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::SphereCast(origin, 0.5f, Vector3::down(), hit, 1.6f));
+        EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+        EXPECT_EQ(hit.distance, 0.0f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+
+        RaycastHit hits[4];
+        ASSERT_EQ(Physics::SphereCastNonAlloc(origin, 0.5f, Vector3::down(), hits, 1.6f), 3);
+        EXPECT_EQ(hits[0].distance, 0.0f);
+        EXPECT_EQ(hits[1].distance, 0.0f);
+        EXPECT_EQ(hits[2].collider->gameObject().name, "Shelf");
+        EXPECT_NEAR(hits[2].distance, 0.95f, 0.01f);
+        EXPECT_EQ(Physics::SphereCastNonAlloc(origin, 0.5f, Vector3::down(), std::span(hits, 2), 1.6f), 2);
+        EXPECT_EQ(hits[1].distance, 0.0f);
+
+        auto scratch = PhysicsScratch::Create(physics);
+        ScratchHit copy;
+        ASSERT_TRUE(scratch->SphereCast(origin, 0.5f, Vector3::down(), copy, 1.6f));
+        EXPECT_EQ(copy.collider, slopeFirst ? 1 : 0); // the ground, copied in the world's order
+        EXPECT_EQ(copy.distance, 0.0f);
+        EXPECT_NEAR(copy.normal.y, 1.0f, 1e-4f);
+
+        for (GameObject* go : made)
+            world.Destroy(*go);
+        Frames(1);
     }
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 using TweenLane = TweenFixture;
 
-constexpr int kCount = 75; // more than two blocks of the bulk update, and a ragged last one
+// Two whole blocks of the bulk update and a ragged last one: the first block plays one curve
+// forwards, the second one curve with yoyos among it, the rest every curve.
+constexpr int kCount = 300;
 
 struct Scenario {
     std::vector<float> values = std::vector<float>(kCount, 0.0f);
@@ -35,22 +37,27 @@ struct Change {
 const Change kChanges[] = {
     {"ease of later tweens, from an early setter", 3, 2,
      [](Scenario& r) {
-         for (int i = 10; i < 40; i += 3)
+         for (int i = 10; i < 100; i += 9)
              r.tweens[i].SetEase(Ease::InOutCubic);
      }},
-    {"ease of earlier tweens, from a late setter", 4, 70,
+    {"ease of earlier tweens, from a late setter", 4, 290,
      [](Scenario& r) {
-         for (int i = 0; i < 30; i += 4)
+         for (int i = 130; i < 250; i += 8)
              r.tweens[i].SetEase(Ease::OutBounce);
+     }},
+    {"ease of tweens before and after, in the same block", 13, 200,
+     [](Scenario& r) {
+         r.tweens[150].SetEase(Ease::Linear);
+         r.tweens[210].SetEase(Ease::Linear);
      }},
     {"loops turned to yoyo mid-loop", 5, -1,
      [](Scenario& r) {
-         for (int i = 1; i < kCount; i += 5)
+         for (int i = 1; i < kCount; i += 25)
              r.tweens[i].SetLoops(-1, LoopType::Yoyo);
      }},
-    {"yoyo turned back to restart, from a setter", 11, 33,
+    {"yoyo turned back to restart, from a setter", 11, 140,
      [](Scenario& r) {
-         for (int i = 1; i < kCount; i += 10)
+         for (int i = 1; i < kCount; i += 50)
              r.tweens[i].SetLoops(-1, LoopType::Restart);
      }},
     {"an OnUpdate added, then taken away", 6, 40,
@@ -77,11 +84,15 @@ const Change kChanges[] = {
          r.tweens[69].Kill(true);
      }},
     {"many tweens made from a setter mid-block", 12, 20,
-     [](Scenario& r) {
+     [](Scenario&) {
          for (int i = 0; i < 300; ++i)
              Tween::Float([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f);
      }},
 };
+
+Ease EaseOf(int i) {
+    return i < 128 ? Ease::OutQuad : (i < 256 ? Ease::OutCubic : static_cast<Ease>(i % kEaseCount));
+}
 
 void Play(TweenFixture& fx, Scenario& r, bool tied) {
     GameObject& anchor = fx.world.CreateObject("Anchor");
@@ -96,9 +107,9 @@ void Play(TweenFixture& fx, Scenario& r, bool tied) {
                 if (c.from == index && c.frame == run->frame) c.apply(*run);
         };
         Tween t = Tween::Float([v] { return *v; }, std::function<void(float)>(set), 1.0f, 0.5f + 0.125f * (i % 3))
-                      .SetEase(static_cast<Ease>(i % kEaseCount))
-                      .SetLoops(i >= 64 && i < 70 ? 3 : -1, i % 4 == 1 ? LoopType::Yoyo : LoopType::Restart);
-        if (i % 7 == 3) t.SetDelay(0.25f);
+                      .SetEase(EaseOf(i))
+                      .SetLoops(i >= 64 && i < 70 ? 3 : -1, i >= 128 && i % 4 == 1 ? LoopType::Yoyo : LoopType::Restart);
+        if (i >= 256 && i % 7 == 3) t.SetDelay(0.25f);
         if (tied) t.SetTarget(anchor);
         r.tweens.push_back(t);
     }

@@ -4,6 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/Bumper.h"
@@ -225,6 +227,45 @@ TEST(LevelObjects, PrimitivesBuildTheirMeshColliderAndBody) {
     EXPECT_EQ(ball.gameObject().GetComponent<engine::SphereCollider>()->radius(), 1.5f);
     EXPECT_FALSE(bad.built());
     EXPECT_TRUE(w.h.log().Contains("unknown shape \"Torus\""));
+}
+
+// A round pad at a bend has its top level with the floor slabs it joins. It collides there, but
+// draws a little higher, so the two tops do not fight in the depth buffer (streaks of the
+// slab's colour across the pad).
+TEST(LevelObjects, ACoursePadDrawsAboveTheSlabItJoinsAndCollidesLevelWithIt) {
+    CharacterWorld w;
+    engine::GameObject& holder = w.h.world().CreateObject("Holder", &w.scene->transform());
+    holder.SetActive(false);
+    auto make = [&](const char* shape, Vector3 size) -> engine::GameObject& {
+        engine::GameObject& go = w.h.world().CreateObject(shape, &holder.transform());
+        auto& p = go.AddComponent<Pobbin::Game::PrimitiveBody>();
+        p.shape = shape;
+        p.size = size;
+        p.pattern = 2.0f;
+        return go;
+    };
+    engine::GameObject& slab = make("Box", {10, 2.2f, 20});
+    engine::GameObject& pad = make("Cylinder", {10, 2.2f, 10});
+    pad.transform().SetPosition({0, 0, 9});
+    holder.SetActive(true);
+    w.h.Step();
+    auto drawnTop = [](const engine::GameObject& go) {
+        float top = -1e9f;
+        for (const engine::Vertex& v : go.GetComponent<engine::MeshRenderer>()->mesh->vertices)
+            top = std::max(top, go.transform().TransformPoint(v.position).y);
+        return top;
+    };
+    engine::RaycastHit onPad, onSlab;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 10, 12}, Vector3::down(), onPad, 20.0f));
+    ASSERT_TRUE(engine::Physics::Raycast({0, 10, -5}, Vector3::down(), onSlab, 20.0f));
+    EXPECT_EQ(onPad.transform, &pad.transform());
+    EXPECT_EQ(onSlab.transform, &slab.transform());
+    // Level within the convex hull's collision margin (6 mm), as before the pads drew higher.
+    EXPECT_NEAR(onPad.point.y, onSlab.point.y, 0.007f);
+    EXPECT_NEAR(drawnTop(slab), 1.1f, kTol);
+    // A 24-bit depth buffer with the race camera's near plane resolves about 2 mm at 100 m.
+    EXPECT_GE(drawnTop(pad) - drawnTop(slab), 0.005f);
+    EXPECT_LE(drawnTop(pad) - drawnTop(slab), 0.02f);
 }
 
 } // namespace
