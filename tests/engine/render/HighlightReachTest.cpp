@@ -18,7 +18,8 @@ float Highlight(Vector3 n, Vector3 toEye, Vector3 sunDirection) {
         return t * t * (3 - 2 * t);
     };
     const Vector3 h = (toEye - sunDirection).normalized();
-    return smoothstep(0.955f, 0.965f, Vector3::Dot(n, h)) * smoothstep(0.30f, 0.36f, Vector3::Dot(n, -sunDirection));
+    return smoothstep(0.955f, 0.965f, Vector3::Dot(n, h)) *
+           smoothstep(0.30f, 0.36f, Vector3::Dot(n, -sunDirection));
 }
 
 // Faces are judged by the sun mirrored in them, the light they are in, and how far the faces
@@ -36,12 +37,21 @@ TEST(HighlightReach, AFaceCatchesTheHighlightOnlyNearTheSunMirroredInIt) {
     const Case cases[] = {
         {"floor, eye along the mirrored sun", up, {}, 0.5f, Vector3(0, 8, 6), true},
         {"floor, eye with the sun at its back", up, {}, 0.5f, Vector3(0, 8, -6), false},
-        {"floor, eye 50 degrees off the mirrored sun", up, {}, 0.5f, Vector3(8, 6, 3).normalized() * 10, false},
+        {"floor, eye 50 degrees off the mirrored sun",
+         up,
+         {},
+         0.5f,
+         Vector3(8, 6, 3).normalized() * 10,
+         false},
         {"a wide floor reaches that eye", up, {}, 8.0f, Vector3(8, 6, 3).normalized() * 10, true},
         {"the eye among the faces", up, {}, 3.0f, Vector3(0, 1, -2), true},
         {"a face turned from the sun, eye along its mirror", {0, 0, 1}, {}, 0.5f, Vector3(0, 8, -6), false},
-        {"a wall in full light, eye 21 degrees off its mirror", Vector3(0, 0.6f, -0.8f).normalized(), {}, 0.5f,
-         Vector3(0, 0, -10), true},
+        {"a wall in full light, eye 21 degrees off its mirror",
+         Vector3(0, 0.6f, -0.8f).normalized(),
+         {},
+         0.5f,
+         Vector3(0, 0, -10),
+         true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HighlightInReach(c.n, c.centre, c.radius, c.eye, sun), c.inReach) << c.name;
