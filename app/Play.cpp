@@ -158,7 +158,9 @@ int RunPlay(const Options& o, Session& session) {
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
         if (!firstFrameShown) {
-            // The boot bench and a slow start's diagnosis look for this line.
+            // The boot bench and a slow start's diagnosis look for this line: the frame is on
+            // screen when it is written.
+            render.PresentWaitingFrame();
             firstFrameShown = true;
             engine::Log::Info("First frame shown");
             // A computer without sound output still plays, silently.
