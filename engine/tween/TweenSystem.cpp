@@ -141,38 +141,39 @@ void TweenSystem::Step(float dt, float unscaledDt) {
     ++_depth;
     LaneChanging(); // an update from inside another's callback first undoes what that one moved ahead
     // Tweens move in the order they were made, a block of entries at a time: first the lane moves
-    // the whole block's positions ahead and works out its values, then each entry in turn writes
-    // its value or takes the long way. A change to the lane while the block runs (a setter or a
-    // callback changing or making a tween) puts back the positions not yet written and marks
-    // them stale, and the rest of the block is worked out again.
+    // the whole block's positions ahead and works out its values, then the entries in turn write
+    // their values (a run of setters of one kind in one call) or take the long way, each marked
+    // done as it goes. A change to the lane while the block runs (a setter or a callback
+    // changing or making a tween) puts back the positions not yet written and marks those
+    // entries stale, and the rest of the block is worked out again.
     using A = detail::ActiveTweens;
     float prev[detail::kLaneBlock], value[detail::kLaneBlock];
-    uint32_t moves[detail::kLaneBlock];
+    uint32_t marks[detail::kLaneBlock];
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
     for (size_t b = 0; b < n; b += detail::kLaneBlock) {
         const size_t m = std::min(detail::kLaneBlock, n - b);
         size_t j = 0;
         while (j < m) {
-            Predict(b + j, m - j, dt, unscaledDt, prev + j, value + j, moves + j);
-            _ahead = {b, b + m, b + j, prev, moves};
+            Predict(b + j, m - j, dt, unscaledDt, prev + j, value + j, marks + j);
+            _ahead = {b, b + m, prev, marks};
             // Valid until an entry is stale: a change that may move the arrays marks them too.
             detail::FloatSink* sink = _active.sink.data() + b;
-            for (; j < m; ++j) {
-                _ahead.cursor = b + j;
-                const uint32_t move = moves[j];
-                if (move == A::kMoves) {
-                    // Most tweens, most frames: a float moving within its loop, nothing else.
+            while (j < m) {
+                const uint32_t mark = marks[j];
+                if (mark == A::kMoves) {
+                    // Most tweens, most frames: floats moving within their loops, nothing else.
                     try {
-                        sink[j](value[j]);
+                        j += sink[j].Run(sink + j, value + j, marks + j, m - j, A::kMoves, A::kDone);
                     } catch (const std::exception& ex) {
-                        Fail(_active.index[b + j], ex.what());
+                        FailInRun(b, j, ex.what(), marks, m);
                     } catch (...) {
-                        Fail(_active.index[b + j], "unknown exception");
+                        FailInRun(b, j, "unknown exception", marks, m);
                     }
                     continue;
                 }
-                if (move == A::kStale) break;
-                const size_t k = b + j;
+                if (mark == A::kStale) break;
+                marks[j] = A::kDone;
+                const size_t k = b + j++;
                 if (const uint32_t f = _active.flags[k];
                     (f & A::kLane) && !((f & A::kUnscaled) ? unscaledDt > 0 : dt > 0))
                     continue; // no time: nothing moves
@@ -555,16 +556,25 @@ bool TweenSystem::Fire(uint32_t i, std::function<void()>& callback) {
 
 void TweenSystem::LaneChanging() {
     if (_ahead.end == 0) return;
-    // Entries after the one being updated have not written this frame's value: their positions
-    // go back to where they stood, as the long way and the next prediction expect, and the
-    // update works them out again.
+    // Entries not yet done have not written this frame's value: their positions go back to
+    // where they stood, as the long way and the next prediction expect, and the update works
+    // them out again.
     using A = detail::ActiveTweens;
-    for (size_t k = _ahead.cursor + 1; k < _ahead.end; ++k) {
-        uint32_t& move = _ahead.moves[k - _ahead.first];
-        if (move == A::kMoves) _active.position[k] = _ahead.prev[k - _ahead.first];
-        move = A::kStale;
+    for (size_t k = _ahead.first; k < _ahead.end; ++k) {
+        uint32_t& mark = _ahead.marks[k - _ahead.first];
+        if (mark == A::kDone) continue;
+        if (mark == A::kMoves) _active.position[k] = _ahead.prev[k - _ahead.first];
+        mark = A::kStale;
     }
     _ahead.end = 0;
+}
+
+void TweenSystem::FailInRun(size_t first, size_t& j, std::string_view what, const uint32_t* marks, size_t end) {
+    // The setter that threw is the last one of the run marked done.
+    while (j + 1 < end && marks[j + 1] == detail::ActiveTweens::kDone)
+        ++j;
+    Fail(_active.index[first + j], what);
+    ++j;
 }
 
 uint32_t TweenSystem::EntryOf(uint32_t i) {
