@@ -158,7 +158,9 @@ int RunPlay(const Options& o, Session& session) {
         if (screenshot) simClock.Advance(1.0 / 60.0);
         world.Tick();
         if (!firstFrameShown) {
-            // The boot bench and a slow start's diagnosis look for this line.
+            // The boot bench and a slow start's diagnosis look for this line: the frame is on
+            // screen when it is written.
+            render.PresentWaitingFrame();
             firstFrameShown = true;
             engine::Log::Info("First frame shown");
             // A computer without sound output still plays, silently.
@@ -173,8 +175,10 @@ int RunPlay(const Options& o, Session& session) {
         // high-refresh screen would show.
         if (!screenshot) {
             const double spent = realClock.RealSeconds() - frameStart;
-            if (spent < kMinFrameSeconds)
+            if (spent < kMinFrameSeconds) {
+                render.PresentWaitingFrame(); // not held back by the idle time
                 std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrameSeconds - spent));
+            }
             frameStart = realClock.RealSeconds();
         }
         if (screenshot && world.time().time >= o.at) {

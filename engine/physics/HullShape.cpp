@@ -10,7 +10,8 @@ namespace {
 constexpr int kHullShapeTag = 0x4855; // user index marking our hulls
 } // namespace
 
-HullShape::HullShape(const btScalar* points, int count, int stride) : btConvexHullShape(points, count, stride) {
+HullShape::HullShape(const btScalar* points, int count, int stride)
+    : btConvexHullShape(points, count, stride) {
     setUserIndex(kHullShapeTag);
     btConvexHullComputer hull;
     if (count < 4 || hull.compute(points, stride, count, 0, 0) < 0) {
@@ -20,7 +21,9 @@ HullShape::HullShape(const btScalar* points, int count, int stride) : btConvexHu
     _planes.reserve(static_cast<size_t>(hull.faces.size()));
     // The plane of each edge's face, by edge index (-1 for a face too small to have one).
     std::vector<int> planeOfEdge(static_cast<size_t>(hull.edges.size()), -1);
-    auto indexOf = [&](const btConvexHullComputer::Edge* e) { return static_cast<size_t>(e - &hull.edges[0]); };
+    auto indexOf = [&](const btConvexHullComputer::Edge* e) {
+        return static_cast<size_t>(e - &hull.edges[0]);
+    };
     for (int f = 0; f < hull.faces.size(); ++f) {
         // Newell's normal of the face polygon: robust for faces of many nearly collinear corners.
         const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
@@ -28,7 +31,8 @@ HullShape::HullShape(const btScalar* points, int count, int stride) : btConvexHu
         btVector3 n(0, 0, 0);
         const btVector3 corner = hull.vertices[first->getSourceVertex()];
         do {
-            n += (hull.vertices[e->getSourceVertex()] - corner).cross(hull.vertices[e->getTargetVertex()] - corner);
+            n += (hull.vertices[e->getSourceVertex()] - corner)
+                     .cross(hull.vertices[e->getTargetVertex()] - corner);
             e = e->getNextEdgeOfFace();
         } while (e != first);
         if (n.length2() < btScalar(1e-20)) {
@@ -87,7 +91,8 @@ btScalar HullShape::Extent(const btVector3& n) const {
 }
 
 const HullShape* HullShape::Of(const btCollisionShape* shape) {
-    if (!shape || shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE || shape->getUserIndex() != kHullShapeTag)
+    if (!shape || shape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE ||
+        shape->getUserIndex() != kHullShapeTag)
         return nullptr;
     return static_cast<const HullShape*>(shape);
 }
@@ -109,7 +114,8 @@ HullShape::FaceDistance HullShape::DistanceAboveFaces(const btVector3& p) const 
     constexpr btScalar kOnHull = 1e-5f;
     const btVector3 foot = p - out.normal * out.distance;
     for (const btVector4& q : _planes)
-        if (&q != best && q.x() * foot.x() + q.y() * foot.y() + q.z() * foot.z() - q.w() > kOnHull) return out;
+        if (&q != best && q.x() * foot.x() + q.y() * foot.y() + q.z() * foot.z() - q.w() > kOnHull)
+            return out;
     out.exact = true;
     return out;
 }

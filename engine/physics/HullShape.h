@@ -1,7 +1,8 @@
 #pragma once
 /// Inside the physics module only: the convex hull shape of convex mesh colliders, which also
-/// keeps one outward plane per face so that a query can tell a point far from the hull without
-/// running GJK. Never include this from a public header.
+/// keeps an outward plane per face and per sharp edge, so that a query can tell a point clear of,
+/// inside or straight above the hull without running GJK. Never include this from a public
+/// header.
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include <vector>

@@ -117,9 +117,9 @@ StartState StartOf(const btCollisionObject& o, const btVector3& center, btScalar
     btScalar distance;
     btVector3 n;
     if (const HullShape* hull = HullShape::Of(o.getCollisionShape())) {
-        // Clear of the sphere, inside the hull, or straight above a face, is told by the hull's
-        // face and edge planes; near an edge or a corner it touches GJK answers. Its distance, like theirs, is to
-        // the surface rounded by the margin; the slack covers rounding.
+        // Clear of the sphere, inside the hull, or straight above a face: told by the hull's
+        // face and edge planes. Reaching an edge or a corner: GJK answers. Distances are to the
+        // surface rounded by the margin, as GJK's; the slack covers rounding.
         constexpr btScalar kSlack = 1e-4f;
         const HullShape::FaceDistance f = hull->DistanceAboveFaces(local);
         if (f.distance - hull->getMargin() > radius + kSlack) return StartState::Clear;

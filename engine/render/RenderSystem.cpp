@@ -1002,10 +1002,7 @@ void RenderSystem::RenderFrame(bool present) {
     // The last frame's rasterising ran alongside this frame's updates and building; it is
     // shown before this frame draws into the same buffer.
     const auto built = Clock::now();
-    if (_presentPending) {
-        _presentPending = false;
-        _impl->backend->Present();
-    }
+    PresentWaitingFrame();
     const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
     stats.culledRenderers = _stats.culledRenderers;
     stats.cameras = static_cast<int>(_impl->cameraOrder.size());
@@ -1146,10 +1143,13 @@ void RenderSystem::LogFrameTimes(double now) {
 
 void RenderSystem::SetLatePresent(bool late) {
     _latePresent = late;
-    if (!late && _presentPending) {
-        _presentPending = false;
-        _impl->backend->Present();
-    }
+    if (!late) PresentWaitingFrame();
+}
+
+void RenderSystem::PresentWaitingFrame() {
+    if (!_presentPending) return;
+    _presentPending = false;
+    _impl->backend->Present();
 }
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -88,6 +88,9 @@ public:
     /// the game wait for the rasteriser first. The frame is shown no later when the rasteriser
     /// takes longer than the updates. A bench that times whole frames leaves it off.
     void SetLatePresent(bool late);
+    /// Shows at once a frame waiting for a late present (nothing when none waits): for a loop
+    /// about to idle, which would otherwise hold the frame back for the idle time.
+    void PresentWaitingFrame();
     /// Whether each frame is drawn after its updates (on by default). A run that only wants
     /// the picture of one late frame switches it off until that frame.
     void SetDrawEachFrame(bool draw) { _drawEachFrame = draw; }

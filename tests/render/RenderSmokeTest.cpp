@@ -420,6 +420,33 @@ TEST_P(GlScene, WaterCrestsShowNearAndFadeWhereAPixelSpansTooMuchWater) {
     EXPECT_GT(nearCrests, 60);
 }
 
+// A low sun ahead mirrors in the water as a broad glint below the horizon, where the view meets
+// the surface at the sun's height; with the sun behind the camera that part is water-coloured
+// but for the odd sparkle.
+TEST_P(GlScene, TheSunAheadGlintsOnTheWaterAndTheSunBehindDoesNot) {
+    camera->transform().SetPositionAndRotation({0, 1.5f, 0}, Quaternion::Euler(10, 0, 0));
+    auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
+    water->SetColor(Color(0.2f, 0.55f, 0.85f, 1));
+    GameObject& go = h.world().CreateObject("Water");
+    go.AddComponent<MeshRenderer>(Primitives::WaterPlane({400, 400}), water);
+    // The mirror image of a sun 16.7 degrees up lies that far below the horizon, straight ahead.
+    const float down = std::tan(16.7f * Mathf::Deg2Rad);
+    const Vector3 mirror = camera->WorldToScreenPoint({0, 1.5f - down * 20.0f, 20.0f});
+    auto glinting = [&](Vector3 sunDirection) {
+        RenderSettings::sunDirection = sunDirection;
+        h.Step();
+        const Frame f = Read();
+        int n = 0;
+        for (int y = static_cast<int>(mirror.y) - 25; y <= static_cast<int>(mirror.y) + 25; ++y)
+            for (int x = static_cast<int>(mirror.x) - 25; x <= static_cast<int>(mirror.x) + 25; ++x)
+                if (const Rgb c = f.AtScreen(static_cast<float>(x), static_cast<float>(y)); c.r > 190 && c.g > 220)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(glinting(Vector3(0, -0.3f, -1).normalized()), 400);
+    EXPECT_LT(glinting(Vector3(0, -0.3f, 1).normalized()), 40);
+}
+
 // Water of full alpha hides what lies under its surface, as any opaque surface does; water that
 // lets light through still shows it. Under the water, a quad sorted to paint after the water, so
 // only the depth the water leaves keeps it out of sight.
@@ -681,13 +708,20 @@ TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
     EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
     EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
 
-    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
+    // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
     h.Step();
     EXPECT_EQ(window->presentedFrames(), first + 3);
-    rs->SetLatePresent(false);
+    rs->PresentWaitingFrame();
+    rs->PresentWaitingFrame();
     EXPECT_EQ(window->presentedFrames(), first + 4);
+
+    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
     h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 4);
+    rs->SetLatePresent(false);
     EXPECT_EQ(window->presentedFrames(), first + 5);
+    h.Step();
+    EXPECT_EQ(window->presentedFrames(), first + 6);
 }
 
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.

@@ -361,10 +361,14 @@ void main() {
     float twinkle = max(SoftSin(uTime * 3.1 + r * 60.0), 0.0);
     c += vec3(1.0) * step(0.88, r) * smoothstep(0.09, 0.02, length(f)) * twinkle * 0.8 * crestFade;
 #ifdef KW_GLINT
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPosition - vWorld);
-    vec3 h = normalize(-uSunDirection + v);
-    c += uBrightColor.rgb * smoothstep(0.97, 0.98, dot(n, h)) * 0.6;
+    // The sun's glint where the normal lies within acos(0.97..0.98) of the half-way vector,
+    // told by squared cosines so that neither needs its length: one root, for the view
+    // direction, where three normalisations cost a software rasteriser much more.
+    vec3 toEye = uCameraPosition - vWorld;
+    vec3 h = toEye * inversesqrt(dot(toEye, toEye)) - uSunDirection;
+    float nh = max(dot(vNormal, h), 0.0);
+    float cos2 = nh * nh / max(dot(vNormal, vNormal) * dot(h, h), 1e-12);
+    c += uBrightColor.rgb * smoothstep(0.9409, 0.9604, cos2) * 0.6;
 #endif
     fragColor = vec4(c * uBrightness, uColor.a);
 }

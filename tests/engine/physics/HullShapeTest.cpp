@@ -41,8 +41,10 @@ TEST(HullShape, PlaneBoundsNeverExceedTheDistanceAndExactAnswersAreIt) {
         std::vector<btScalar> points;
         bool solid;
     };
-    const Case cases[] = {
-        {"pad", Prism(24, 1, 1), true}, {"ramp", Ramp(), true}, {"spike", Spike(), true}, {"tile", Tile(), false}};
+    const Case cases[] = {{"pad", Prism(24, 1, 1), true},
+                          {"ramp", Ramp(), true},
+                          {"spike", Spike(), true},
+                          {"tile", Tile(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HullShape hull(c.points.data(), static_cast<int>(c.points.size() / 3), 3 * sizeof(btScalar));
@@ -55,7 +57,8 @@ TEST(HullShape, PlaneBoundsNeverExceedTheDistanceAndExactAnswersAreIt) {
                     const btVector3 p(x, y, z);
                     btGjkEpaSolver2::sResults r;
                     // GJK leaves the margin out of its distance; the bounds are to the points' hull.
-                    const btScalar gjk = btGjkEpaSolver2::SignedDistance(p, 0, &hull, btTransform::getIdentity(), r);
+                    const btScalar gjk =
+                        btGjkEpaSolver2::SignedDistance(p, 0, &hull, btTransform::getIdentity(), r);
                     if (!(std::fabs(gjk) < 100)) continue; // GJK gave no answer here
                     const btScalar distance = gjk + hull.getMargin();
                     ++checked;

@@ -300,7 +300,8 @@ TEST_F(PhysicsFixture, GroundProbeAroundAConvexPadTellsTouchingSideAndClearApart
         ASSERT_EQ(copied, c.hits);
         if (!c.hits) continue;
         EXPECT_EQ(hit.collider, &mesh);
-        for (const auto& [distance, normal] : {std::pair{hit.distance, hit.normal}, {copy.distance, copy.normal}}) {
+        for (const auto& [distance, normal] :
+             {std::pair{hit.distance, hit.normal}, {copy.distance, copy.normal}}) {
             EXPECT_NEAR(distance, c.distance, 0.015f);
             EXPECT_NEAR(normal.x, c.normal.x, 0.02f);
             EXPECT_NEAR(normal.y, c.normal.y, 0.02f);
