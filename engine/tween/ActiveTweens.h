@@ -24,6 +24,11 @@ struct ActiveTweens {
     static constexpr uint32_t kUnscaled = 2; ///< moved by unscaled time
     static constexpr uint32_t kBack = 4;     ///< playing a yoyo loop backwards
 
+    // What the update found for an entry of a block.
+    static constexpr uint32_t kMoves = 1; ///< moves within its loop: write the value worked out
+    static constexpr uint32_t kStale = 2; ///< the lane changed since: work it out again
+    static constexpr uint32_t kDone = 3;  ///< written (or taken the long way) this frame
+
     std::vector<uint32_t> index; ///< the tween's slot
     std::vector<uint32_t> id;    ///< the tween's id when the entry was made
     std::vector<uint32_t> flags; ///< as wide as the floats, so the update's loop stays one width

@@ -141,53 +141,55 @@ void TweenSystem::Step(float dt, float unscaledDt) {
     ++_depth;
     LaneChanging(); // an update from inside another's callback first undoes what that one moved ahead
     // Tweens move in the order they were made, a block of entries at a time: first the lane moves
-    // the whole block's positions ahead and works out its values, then each entry in turn writes
-    // its value or takes the long way. A change to the lane while the block runs (a setter or a
-    // callback changing or making a tween) puts back the positions not yet written and has the
-    // rest of the block worked out again.
+    // the whole block's positions ahead and works out its values, then the entries in turn write
+    // their values (a run of setters of one kind in one call) or take the long way, each marked
+    // done as it goes. A change to the lane while the block runs (a setter or a callback
+    // changing or making a tween) puts back the positions not yet written and marks those
+    // entries stale, and the rest of the block is worked out again.
+    using A = detail::ActiveTweens;
     float prev[detail::kLaneBlock], value[detail::kLaneBlock];
-    uint32_t moves[detail::kLaneBlock];
+    uint32_t marks[detail::kLaneBlock];
     const size_t n = _active.size(); // tweens made by callbacks below first move next time
     for (size_t b = 0; b < n; b += detail::kLaneBlock) {
         const size_t m = std::min(detail::kLaneBlock, n - b);
         size_t j = 0;
         while (j < m) {
-            Predict(b + j, m - j, dt, unscaledDt, prev + j, value + j, moves + j);
-            _ahead = {b, b + m, b + j, prev, moves};
-            const uint32_t changes = _laneChanges;
-            // Valid while `changes` holds: a change that may move the arrays is counted too.
+            Predict(b + j, m - j, dt, unscaledDt, prev + j, value + j, marks + j);
+            _ahead = {b, b + m, prev, marks};
+            // Valid until an entry is stale: a change that may move the arrays marks them too.
             detail::FloatSink* sink = _active.sink.data() + b;
-            for (; j < m; ++j) {
-                _ahead.cursor = b + j;
-                try {
-                    if (moves[j]) {
-                        // Most tweens, most frames: a float moving within its loop, nothing else.
-                        sink[j](value[j]);
-                    } else {
-                        const size_t k = b + j;
-                        if (const uint32_t f = _active.flags[k];
-                            (f & detail::ActiveTweens::kLane) &&
-                            !((f & detail::ActiveTweens::kUnscaled) ? unscaledDt > 0 : dt > 0))
-                            continue; // no time: nothing moves
-                        const uint32_t i = _active.index[k];
-                        TweenCore& c = Core(i);
-                        if (c.id != _active.id[k] || c.killed || c.sequenced) continue;
-                        _stepping = k;
-                        Park(i);
-                        Advance(i, c.updateType == UpdateType::Unscaled ? unscaledDt : dt);
-                        _stepping = SIZE_MAX;
+            while (j < m) {
+                const uint32_t mark = marks[j];
+                if (mark == A::kMoves) {
+                    // Most tweens, most frames: floats moving within their loops, nothing else.
+                    try {
+                        j += sink[j].Run(sink + j, value + j, marks + j, m - j, A::kMoves, A::kDone);
+                    } catch (const std::exception& ex) {
+                        FailInRun(b, j, ex.what(), marks, m);
+                    } catch (...) {
+                        FailInRun(b, j, "unknown exception", marks, m);
                     }
+                    continue;
+                }
+                if (mark == A::kStale) break;
+                marks[j] = A::kDone;
+                const size_t k = b + j++;
+                if (const uint32_t f = _active.flags[k];
+                    (f & A::kLane) && !((f & A::kUnscaled) ? unscaledDt > 0 : dt > 0))
+                    continue; // no time: nothing moves
+                const uint32_t i = _active.index[k];
+                TweenCore& c = Core(i);
+                if (c.id != _active.id[k] || c.killed || c.sequenced) continue;
+                _stepping = k;
+                try {
+                    Park(i);
+                    Advance(i, c.updateType == UpdateType::Unscaled ? unscaledDt : dt);
                 } catch (const std::exception& ex) {
-                    _stepping = SIZE_MAX;
-                    Fail(_active.index[b + j], ex.what());
+                    Fail(i, ex.what());
                 } catch (...) {
-                    _stepping = SIZE_MAX;
-                    Fail(_active.index[b + j], "unknown exception");
+                    Fail(i, "unknown exception");
                 }
-                if (_laneChanges != changes) {
-                    ++j;
-                    break;
-                }
+                _stepping = SIZE_MAX;
             }
             _ahead.end = 0;
         }
@@ -553,13 +555,26 @@ bool TweenSystem::Fire(uint32_t i, std::function<void()>& callback) {
 // --- the lane ----------------------------------------------------------------------------------
 
 void TweenSystem::LaneChanging() {
-    ++_laneChanges;
     if (_ahead.end == 0) return;
-    // Entries after the one being updated have not written this frame's value: their positions
-    // go back to where they stood, as the long way and the next prediction expect.
-    for (size_t k = _ahead.cursor + 1; k < _ahead.end; ++k)
-        if (_ahead.moves[k - _ahead.first]) _active.position[k] = _ahead.prev[k - _ahead.first];
+    // Entries not yet done have not written this frame's value: their positions go back to
+    // where they stood, as the long way and the next prediction expect, and the update works
+    // them out again.
+    using A = detail::ActiveTweens;
+    for (size_t k = _ahead.first; k < _ahead.end; ++k) {
+        uint32_t& mark = _ahead.marks[k - _ahead.first];
+        if (mark == A::kDone) continue;
+        if (mark == A::kMoves) _active.position[k] = _ahead.prev[k - _ahead.first];
+        mark = A::kStale;
+    }
     _ahead.end = 0;
+}
+
+void TweenSystem::FailInRun(size_t first, size_t& j, std::string_view what, const uint32_t* marks, size_t end) {
+    // The setter that threw is the last one of the run marked done.
+    while (j + 1 < end && marks[j + 1] == detail::ActiveTweens::kDone)
+        ++j;
+    Fail(_active.index[first + j], what);
+    ++j;
 }
 
 uint32_t TweenSystem::EntryOf(uint32_t i) {

@@ -201,8 +201,12 @@ private:
     /// (`moves`), keeping their positions before (`prev`), and works out their values.
     void Predict(size_t first, size_t count, float dt, float unscaledDt, float* prev, float* value,
                  uint32_t* moves);
-    /// Before any change to the lane during an update: undoes the moves of the entries ahead.
+    /// Before any change to the lane (or its arrays) during an update: undoes the moves of the
+    /// entries not yet done and marks them stale.
     void LaneChanging();
+    /// A setter of a run of block entries from `first` + `j` threw: fails its tween and moves
+    /// `j` past it.
+    void FailInRun(size_t first, size_t& j, std::string_view what, const uint32_t* marks, size_t end);
 
     // playing
     void Advance(uint32_t i, float dt);
@@ -230,13 +234,9 @@ private:
     /// The block of entries the update has moved ahead (none when `end` is 0).
     struct Ahead {
         size_t first = 0, end = 0;
-        size_t cursor = 0; ///< the entry being updated; those after it have not written yet
         const float* prev = nullptr;
-        const uint32_t* moves = nullptr;
+        uint32_t* marks = nullptr; ///< ActiveTweens::kMoves, kDone, kStale or 0 (the long way)
     } _ahead;
-    /// Counts changes to the lane (but those to the entry taking the long way), so the update
-    /// knows when what it predicted ahead is stale.
-    uint32_t _laneChanges = 0;
     int _depth = 0;        ///< updates and callbacks under way
     bool _compact = false; ///< `_active` holds entries of ended or sequenced tweens
 };

@@ -6,6 +6,7 @@
 #include "TweenFixture.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 using namespace engine;
@@ -98,17 +99,21 @@ void Play(TweenFixture& fx, Scenario& r, bool tied) {
     GameObject& anchor = fx.world.CreateObject("Anchor");
     for (int i = 0; i < kCount; ++i) {
         float* v = &r.values[i];
-        const int index = i;
         Scenario* run = &r;
-        // Setters that apply the changes scheduled from inside them.
-        auto set = [v, index, run](float x) {
+        // Setters that apply the changes scheduled from inside them, of two kinds: held inline,
+        // and through a std::function, mixed so that runs of one kind start and stop.
+        auto set = [v, run](float x) {
             *v = x;
+            const int index = static_cast<int>(v - run->values.data());
             for (const Change& c : kChanges)
                 if (c.from == index && c.frame == run->frame) c.apply(*run);
         };
-        Tween t = Tween::Float([v] { return *v; }, std::function<void(float)>(set), 1.0f, 0.5f + 0.125f * (i % 3))
-                      .SetEase(EaseOf(i))
-                      .SetLoops(i >= 64 && i < 70 ? 3 : -1, i >= 128 && i % 4 == 1 ? LoopType::Yoyo : LoopType::Restart);
+        static_assert(detail::InlineFloatSetter<decltype(set)>);
+        Tween t = i % 5 == 2 ? Tween::Float([v] { return *v; }, std::function<void(float)>(set), 1.0f,
+                                            0.5f + 0.125f * (i % 3))
+                             : Tween::Float([v] { return *v; }, set, 1.0f, 0.5f + 0.125f * (i % 3));
+        t.SetEase(EaseOf(i)).SetLoops(i >= 64 && i < 70 ? 3 : -1,
+                                      i >= 128 && i % 4 == 1 ? LoopType::Yoyo : LoopType::Restart);
         if (i >= 256 && i % 7 == 3) t.SetDelay(0.25f);
         if (tied) t.SetTarget(anchor);
         r.tweens.push_back(t);
@@ -141,6 +146,35 @@ TEST_F(TweenLane, TweensMovingInAndOutOfTheBulkUpdateWriteWhatTheOneAtATimeUpdat
     EXPECT_EQ(bulk.frames[10][69], 1.0f) << "killed complete from a setter: at its end";
     EXPECT_EQ(bulk.frames[8][51], bulk.frames[7][51]) << "game clock stopped";
     EXPECT_NE(bulk.frames[8][50], bulk.frames[7][50]) << "unscaled clock still runs";
+}
+
+TEST_F(TweenLane, ASetterThrowingAmongOthersOfItsKindEndsOnlyItsTween) {
+    // Five tweens whose setters are of one kind, written in one go; the middle one throws once
+    // they run.
+    std::vector<float> values(5, 0.0f);
+    std::vector<Tween> made;
+    for (int i = 0; i < 5; ++i) {
+        float* v = &values[i];
+        float* third = &values[2];
+        made.push_back(Tween::Float([v] { return *v; },
+                                      [v, third](float x) {
+                                          if (v == third && x > 0.5f) throw std::runtime_error("setter broke");
+                                          *v = x;
+                                      },
+                                      1.0f, 1.0f));
+    }
+    Frames(2); // started, then on the bulk path (0.4375)
+    const std::vector<float> before = values;
+    Frame(); // the third throws at 0.609
+    for (int i : {0, 1, 3, 4}) {
+        EXPECT_TRUE(made[i].IsActive()) << i;
+        EXPECT_GT(values[i], before[i]) << i << " wrote this frame";
+    }
+    EXPECT_FALSE(made[2].IsActive());
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "setter broke"));
+    Frame();
+    EXPECT_GT(values[4], values[2]);
+    EXPECT_EQ(tweens().ActiveCount(), 4);
 }
 
 } // namespace
