@@ -16,6 +16,7 @@
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/Frame.h"
+#include "engine/render/detail/HighlightReach.h"
 #include "engine/render/detail/PngFile.h"
 #include "engine/render/detail/ShaderFeatures.h"
 #include "engine/render/detail/SunReach.h"
@@ -45,6 +46,76 @@ struct MeshLook {
     Color outlineColor;         ///< of the inner hull
     bool operator==(const MeshLook&) const = default;
 };
+
+/// The triangles of a batch of flat faces that share one normal (world), laid out together in
+/// its indices, and the box they lie in; `anyNormal`: the rest, beyond the groups kept apart.
+struct FaceGroup {
+    Vector3 normal;
+    Vector3 lo, hi;
+    uint32_t firstIndex = 0, indexCount = 0;
+    bool anyNormal = false;
+};
+/// Enough for boxes, bevels and ramps in a few turns; more normals share one group.
+constexpr size_t kMaxFaceGroups = 24;
+/// Faces at least this upright are floors (where the rim is 0, too).
+constexpr float kFloorNormalY = 0.95f;
+
+/// Lays out the triangles of `mesh` (flat faces) by normal, floors first, into `groups`. Runs
+/// when the batches are rebuilt, not every frame.
+void GroupFacesByNormal(Mesh& mesh, std::vector<FaceGroup>& groups) {
+    groups.clear();
+    const size_t triangles = mesh.indices.size() / 3;
+    const auto same = [](Vector3 a, Vector3 b) {
+        return std::abs(a.x - b.x) <= 1e-4f && std::abs(a.y - b.y) <= 1e-4f && std::abs(a.z - b.z) <= 1e-4f;
+    };
+    std::vector<uint32_t> groupOf(triangles);
+    for (size_t t = 0; t < triangles; ++t) {
+        const Vector3 n = mesh.vertices[mesh.indices[t * 3]].normal;
+        size_t g = 0;
+        while (g < groups.size() && (groups[g].anyNormal || !same(groups[g].normal, n.normalized())))
+            ++g;
+        if (g == groups.size() && groups.size() >= kMaxFaceGroups) {
+            g = 0;
+            while (g < groups.size() && !groups[g].anyNormal)
+                ++g;
+        }
+        if (g == groups.size()) groups.push_back({n.normalized(), {}, {}, 0, 0, groups.size() >= kMaxFaceGroups});
+        groupOf[t] = static_cast<uint32_t>(g);
+        groups[g].indexCount += 3;
+    }
+    // Draw order: floors first, then by the height of the normal; the rest last.
+    std::vector<uint32_t> order(groups.size());
+    for (uint32_t g = 0; g < order.size(); ++g)
+        order[g] = g;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (groups[a].anyNormal != groups[b].anyNormal) return groups[b].anyNormal;
+        return groups[a].normal.y > groups[b].normal.y;
+    });
+    std::vector<FaceGroup> sorted;
+    std::vector<uint32_t> rank(groups.size());
+    uint32_t next = 0;
+    for (uint32_t g : order) {
+        rank[g] = static_cast<uint32_t>(sorted.size());
+        sorted.push_back(groups[g]);
+        sorted.back().firstIndex = next;
+        sorted.back().indexCount = 0;
+        next += groups[g].indexCount;
+    }
+    std::vector<uint32_t> indices(mesh.indices.size());
+    for (size_t t = 0; t < triangles; ++t) {
+        FaceGroup& fg = sorted[rank[groupOf[t]]];
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t index = mesh.indices[t * 3 + k];
+            const Vector3 pos = mesh.vertices[index].position;
+            if (fg.indexCount == 0) fg.lo = fg.hi = pos;
+            fg.lo = {std::min(fg.lo.x, pos.x), std::min(fg.lo.y, pos.y), std::min(fg.lo.z, pos.z)};
+            fg.hi = {std::max(fg.hi.x, pos.x), std::max(fg.hi.y, pos.y), std::max(fg.hi.z, pos.z)};
+            indices[fg.firstIndex + fg.indexCount++] = index;
+        }
+    }
+    mesh.indices.swap(indices);
+    groups.swap(sorted);
+}
 
 } // namespace
 
@@ -84,6 +155,9 @@ struct RenderSystem::Impl {
         bool flatFaces = false;
         std::unique_ptr<Mesh> mesh = std::make_unique<Mesh>("Static batch");
         std::vector<Renderer*> members;
+        /// Of a batch of flat faces: its triangles by normal, so faces that cannot catch the
+        /// highlight from the camera draw without it.
+        std::vector<FaceGroup> faceGroups;
     };
     /// What a batched renderer was merged as; any difference later takes it out of the merge.
     struct StaticMember {
@@ -331,8 +405,12 @@ void RenderSystem::Impl::RebuildStaticBatches(RenderSystem& rs) {
         r->_batchSlot = static_cast<int>(staticMembers.size());
         staticMembers.push_back({look, mr.mesh->sortId(), mr.mesh->version(), r->transform().changeCount()});
     }
-    for (size_t i = 0; i < batchCount; ++i)
-        batches[i].mesh->MarkVerticesChanged();
+    for (size_t i = 0; i < batchCount; ++i) {
+        StaticBatch& batch = batches[i];
+        batch.faceGroups.clear();
+        if (batch.flatFaces) GroupFacesByNormal(*batch.mesh, batch.faceGroups);
+        batch.mesh->MarkVerticesChanged();
+    }
 }
 
 // --- coalescing -----------------------------------------------------------------------------
@@ -509,8 +587,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                   p.model.MultiplyPoint3x4({}));
     };
     // A mesh's surface and, for toon surfaces, its outline hulls (the wide outer one first).
+    // `faceGroups`: a static batch's faces by normal (world space).
     auto addMesh = [&](const Mesh& mesh, const Matrix4x4& model, const Matrix4x4& normalMatrix,
-                       const MeshLook& look, int sortingOrder, Vector3 centre) {
+                       const MeshLook& look, int sortingOrder, Vector3 centre,
+                       const std::vector<FaceGroup>* faceGroups) {
         DrawPass p;
         p.mesh = &mesh;
         p.texture = look.texture;
@@ -540,7 +620,42 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                 placePass(hull, look.queue, sortingOrder, false, centre);
             }
         }
-        placePass(p, look.queue, sortingOrder, look.transparent, centre);
+        if (!faceGroups || faceGroups->empty() || p.program != Program::Toon || p.uniforms.gloss == 0 ||
+            p.uniforms.wave > 0) {
+            placePass(p, look.queue, sortingOrder, look.transparent, centre);
+            return;
+        }
+        // Floors, and the other faces: each drawn without the highlight when none of its faces
+        // can catch it from here (the same pixels: its smoothstep is 0 all over them). Two parts
+        // at most, so the merge keeps its few draws; floors are most of the pixels.
+        const auto catches = [&](const FaceGroup& fg) {
+            if (fg.anyNormal) return true;
+            const Vector3 mid = (fg.lo + fg.hi) * 0.5f;
+            return detail::HighlightInReach(fg.normal, mid, (fg.hi - mid).magnitude(), cp.position,
+                                            g.sunDirection);
+        };
+        const std::vector<FaceGroup>& groups = *faceGroups;
+        size_t floors = 0;
+        while (floors < groups.size() && !groups[floors].anyNormal && groups[floors].normal.y >= kFloorNormalY)
+            ++floors;
+        bool floorGloss = false, otherGloss = false;
+        for (size_t i = 0; i < groups.size(); ++i)
+            (i < floors ? floorGloss : otherGloss) |= catches(groups[i]);
+        if (floors == 0 || floors == groups.size() || floorGloss == otherGloss) {
+            if (!floorGloss && !otherGloss) p.uniforms.gloss = 0;
+            placePass(p, look.queue, sortingOrder, look.transparent, centre);
+            return;
+        }
+        const uint32_t split = groups[floors].firstIndex;
+        DrawPass part = p;
+        part.indexCount = split;
+        if (!floorGloss) part.uniforms.gloss = 0;
+        placePass(part, look.queue, sortingOrder, look.transparent, centre);
+        part = p;
+        part.firstIndex = split;
+        part.indexCount = p.indexCount - split;
+        if (!otherGloss) part.uniforms.gloss = 0;
+        placePass(part, look.queue, sortingOrder, look.transparent, centre);
     };
 
     for (size_t i = 0; i < batchCount; ++i) {
@@ -553,7 +668,8 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         }
         for (Renderer* r : batch.members)
             r->_visible = true;
-        addMesh(*batch.mesh, Matrix4x4::identity(), Matrix4x4::identity(), batch.look, 0, b.center);
+        addMesh(*batch.mesh, Matrix4x4::identity(), Matrix4x4::identity(), batch.look, 0, b.center,
+                &batch.faceGroups);
     }
 
     for (Renderer* r : rs._renderers) {
@@ -586,7 +702,7 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                         mesh = lod.mesh.get();
             }
             addMesh(*mesh, model, model.inverse().transpose(), look, r->sortingOrder,
-                    model.MultiplyPoint3x4({}));
+                    model.MultiplyPoint3x4({}), nullptr);
             break;
         }
         case Renderer::Kind::Sprite: {

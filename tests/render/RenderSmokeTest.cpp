@@ -37,6 +37,17 @@ struct Frame {
     }
 };
 
+/// Pixels whose channels lie apart by more than rounding, over the whole frame.
+int Differing(const Frame& a, const Frame& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.px.size(); i += 4)
+        if (std::abs(a.px[i] - b.px[i]) + std::abs(a.px[i + 1] - b.px[i + 1]) +
+                std::abs(a.px[i + 2] - b.px[i + 2]) >
+            6)
+            ++n;
+    return n;
+}
+
 class GlScene : public ::testing::TestWithParam<GraphicsApi> {
 protected:
     void SetUp() override {
@@ -804,29 +815,51 @@ TEST_P(GlScene, StaticPiecesMergedLookAsTheyDoDrawnApart) {
         h.Step();
         return Read();
     };
-    // Channels apart by more than rounding, over the whole frame.
-    auto differing = [](const Frame& a, const Frame& b) {
-        int n = 0;
-        for (size_t i = 0; i < a.px.size(); i += 4)
-            if (std::abs(a.px[i] - b.px[i]) + std::abs(a.px[i + 1] - b.px[i + 1]) +
-                    std::abs(a.px[i + 2] - b.px[i + 2]) >
-                6)
-                ++n;
-        return n;
-    };
     const Frame apart = frameWith(false);
     const int drawsApart = rs->stats().drawCalls;
     const Frame merged = frameWith(true);
     EXPECT_LT(rs->stats().drawCalls, drawsApart);
-    EXPECT_LE(differing(apart, merged), 8); // a few edge pixels may round the other way
+    EXPECT_LE(Differing(apart, merged), 8); // a few edge pixels may round the other way
 
     // Moved after the merge: the piece shows at its new place, as if it had never been merged.
     pieces[2]->transform().SetPosition({1.1f, -0.6f, 0.5f});
     h.Step();
     const Frame moved = Read();
     const Frame movedApart = frameWith(false);
-    EXPECT_GT(differing(merged, moved), 100);
-    EXPECT_LE(differing(moved, movedApart), 8);
+    EXPECT_GT(Differing(merged, moved), 100);
+    EXPECT_LE(Differing(moved, movedApart), 8);
+}
+
+// Merged floors drop the crisp highlight only where they cannot catch it: seen along the sun
+// mirrored in them they keep it, as drawn apart; with the sun at the camera's back they look as
+// drawn apart too.
+TEST_P(GlScene, MergedFloorsKeepTheHighlightWhereTheyCatchTheSun) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    camera->transform().SetPosition({0, 4, -6});
+    camera->transform().LookAt({0, -1, 0});
+    auto floorMat = Material::Toon(Color(0.5f, 0.7f, 0.45f));
+    std::vector<MeshRenderer*> pieces{&Cube({0, -1.2f, 0}, floorMat),
+                                      &Cube({1.2f, -0.6f, 0.5f}, Material::Toon(Color(1.0f, 0.55f, 0.3f)))};
+    pieces[0]->transform().SetLocalScale({6, 0.2f, 6});
+    pieces[1]->transform().SetEulerAngles({15, 40, 0});
+    auto frameWith = [&](bool isStatic, float gloss) {
+        floorMat->SetFloat("_Gloss", gloss);
+        for (MeshRenderer* p : pieces)
+            p->isStatic = isStatic;
+        h.Step();
+        return Read();
+    };
+    const Vector3 toCamera = (Vector3(0, 4, -6) - Vector3(0, -1.1f, 0)).normalized();
+    const Vector3 mirroredIntoTheCamera = -Vector3(0, toCamera.y, -toCamera.z);
+    for (Vector3 sun : {mirroredIntoTheCamera, Vector3(0, -0.6f, 0.8f)}) {
+        SCOPED_TRACE(sun.z);
+        RenderSettings::sunDirection = sun;
+        const Frame matte = frameWith(false, 0);
+        const Frame apart = frameWith(false, 1);
+        const Frame merged = frameWith(true, 1);
+        EXPECT_LE(Differing(apart, merged), 8);
+        if (sun.z < 0) EXPECT_GT(Differing(matte, apart), 50); // the highlight is in the picture
+    }
 }
 
 // Transparent quads that share a draw still paint back to front: the nearer one is on top.
