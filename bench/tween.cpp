@@ -1,7 +1,9 @@
 // 10,000 float tweens updated once a frame: our tweening system against tweeny doing the same
 // tweens (0 to 1 over 2 s, out-quad, restarting when done, each frame's value written to a
 // float), in the same run. Reports ns per tween update and heap allocations per frame after
-// warm-up (expected 0), then our time / tweeny's time.
+// warm-up (expected 0), then our time / tweeny's time. Our update writes a run of setters of one
+// kind (the same setter code) in one call; the same tweens with setters of four kinds taking
+// turns, so that no two neighbours share one, show the cost without that.
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/GoalTable.h"
 #include "bench/support/SummaryReporter.h"
@@ -31,18 +33,29 @@ void Report(benchmark::State& state, unsigned long long allocationsBefore) {
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 
-void BM_EngineTween(benchmark::State& state) {
+/// Four setters of different kinds (each lambda its own type), all writing the float.
+engine::Tween MakeTween(float* v, int kind) {
+    auto get = [v] { return *v; };
+    switch (kind) {
+    case 0:
+        return engine::Tween::Float(get, [v](float x) { *v = x; }, 1.0f, 2.0f);
+    case 1:
+        return engine::Tween::Float(get, [v](float x) { v[0] = x; }, 1.0f, 2.0f);
+    case 2:
+        return engine::Tween::Float(get, [v](float x) { *(v + 0) = x; }, 1.0f, 2.0f);
+    default:
+        return engine::Tween::Float(get, [v](float x) { *v = x + 0.0f; }, 1.0f, 2.0f);
+    }
+}
+
+void RunEngine(benchmark::State& state, int kinds) {
     engine::SimulatedClock clock;
     engine::World world{clock};
     engine::TweenSystem& system = world.GetOrAddSystem<engine::TweenSystem>();
     system.Reserve(kTweens);
     std::vector<float> values(kTweens, 0.0f);
-    for (int i = 0; i < kTweens; ++i) {
-        float* v = &values[i];
-        engine::Tween::Float([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 2.0f)
-            .SetEase(engine::Ease::OutQuad)
-            .SetLoops(-1);
-    }
+    for (int i = 0; i < kTweens; ++i)
+        MakeTween(&values[i], i % kinds).SetEase(engine::Ease::OutQuad).SetLoops(-1);
     for (int f = 0; f < kWarmupFrames; ++f)
         system.Step(kFrameSeconds, kFrameSeconds);
     const auto before = benchsupport::AllocationCount();
@@ -53,6 +66,14 @@ void BM_EngineTween(benchmark::State& state) {
     Report(state, before);
     benchmark::DoNotOptimize(values.data());
     if (system.ActiveCount() != kTweens) state.SkipWithError("tweens were lost");
+}
+
+void BM_EngineTween(benchmark::State& state) {
+    RunEngine(state, 1);
+}
+
+void BM_EngineTweenMixedSetters(benchmark::State& state) {
+    RunEngine(state, 4);
 }
 
 void BM_Tweeny(benchmark::State& state) {
@@ -80,6 +101,7 @@ void BM_Tweeny(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EngineTween)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineTweenMixedSetters)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Tweeny)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 /// Prints the usual table, then ns per tween update of each and our time / tweeny's time.
@@ -89,11 +111,15 @@ class TweenSummary final : public benchsupport::SummaryReporter {
         auto nsPerTween = [&](const char* name) { return CpuTime(runs, name) * 1000.0 / kTweens; };
         auto allocs = [&](const char* name) { return CounterOf(runs, name, "allocs_per_frame", -1); };
         const double ours = nsPerTween("BM_EngineTween"), theirs = nsPerTween("BM_Tweeny");
-        std::printf("\n%-10s %16s %18s\n", "tweens", "ns/tween update", "allocs per frame");
-        std::printf("%-10s %16.2f %18.2f\n", "engine", ours, allocs("BM_EngineTween"));
-        std::printf("%-10s %16.2f %18.2f\n", "tweeny", theirs, allocs("BM_Tweeny"));
+        const double mixed = nsPerTween("BM_EngineTweenMixedSetters");
+        std::printf("\n%-16s %16s %18s\n", "tweens", "ns/tween update", "allocs per frame");
+        std::printf("%-16s %16.2f %18.2f\n", "engine", ours, allocs("BM_EngineTween"));
+        std::printf("%-16s %16.2f %18.2f\n", "engine, 4 kinds", mixed, allocs("BM_EngineTweenMixedSetters"));
+        std::printf("%-16s %16.2f %18.2f\n", "tweeny", theirs, allocs("BM_Tweeny"));
         std::printf("ratio engine / tweeny: %.2f (below 1: ours is faster)\n",
                     theirs > 0 ? ours / theirs : 0.0);
+        std::printf("ratio engine with setters of 4 kinds taking turns / tweeny: %.2f\n",
+                    theirs > 0 ? mixed / theirs : 0.0);
         benchsupport::GoalRow("tween update, 10k float tweens, per tween", ours, 5.0, "ns", "median of 5, interleaved");
         benchsupport::GoalRow("tween update / tweeny in the same run", ours / theirs, 0.25,
                               "x", "median of 5, interleaved");

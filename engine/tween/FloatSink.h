@@ -42,6 +42,8 @@ public:
     void operator()(float v) { _kind->call(*this, v); }
     /// False for a sink that writes nothing.
     bool HasSetter() const { return _kind != &kKind<Nothing>; }
+    /// Whether `other` holds a setter of the same kind (the same setter code).
+    bool SameKind(const FloatSink& other) const { return _kind == other._kind; }
 
     /// Writes values[j] through sinks[j] in order, starting with this sink (sinks[0]), for as
     /// long as marks[j] == go and sinks[j] is of this sink's kind, setting marks[j] = done just

@@ -163,7 +163,13 @@ void TweenSystem::Step(float dt, float unscaledDt) {
                 if (mark == A::kMoves) {
                     // Most tweens, most frames: floats moving within their loops, nothing else.
                     try {
-                        j += sink[j].Run(sink + j, value + j, marks + j, m - j, A::kMoves, A::kDone);
+                        if (j + 1 < m && !sink[j].SameKind(sink[j + 1])) {
+                            marks[j] = A::kDone; // a run of one: a plain call costs less
+                            sink[j](value[j]);
+                            ++j;
+                        } else {
+                            j += sink[j].Run(sink + j, value + j, marks + j, m - j, A::kMoves, A::kDone);
+                        }
                     } catch (const std::exception& ex) {
                         FailInRun(b, j, ex.what(), marks, m);
                     } catch (...) {

@@ -308,8 +308,16 @@ TEST(AmplitudeHttpClient, EventsLeftByOneRunAreDeliveredByTheNextWithTheirInsert
     u.client->Shutdown(0); // the run ends before the retry
     ASSERT_EQ(std::set<std::string>(firstIds.begin(), firstIds.end()).size(), 10u);
 
+    // The next run sends them at start, unasked: its first request is held until the count
+    // is read, or the worker could deliver them before the test looks.
+    std::promise<void> counted;
+    std::shared_future<void> countedDone = counted.get_future().share();
+    u.server.OnRequest([&](int index, const testing_sdk::SeenRequest&, ScriptedAnswer&) {
+        if (index == 1) countedDone.wait_for(std::chrono::seconds(10));
+    });
     u.client = u.Connect(8); // the next run, on the same outbox
     EXPECT_EQ(u.client->Pending(), 10);
+    counted.set_value();
     ASSERT_TRUE(u.RunUntil([&] { return u.client->Pending() == 0; }, 0)) << "sent at start, unasked";
     EXPECT_EQ(u.server.Requests()[1].insertIds, firstIds);
     EXPECT_EQ(u.server.Accepted().size(), 10u);
