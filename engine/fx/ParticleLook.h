@@ -14,6 +14,7 @@ struct ParticleLook {
     float startSize = 0.2f, endSize = 0.0f;
     Color startColor = Color::white();
     Color endColor = Color(1, 1, 1, 0);
+    bool round = false; ///< soft round drops instead of flat squares
 };
 
 } // namespace engine

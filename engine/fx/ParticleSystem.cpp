@@ -46,6 +46,7 @@ void ParticleSystem::ApplyLook(const ParticleLook& look) {
     endSize = look.endSize;
     startColor = look.startColor;
     endColor = look.endColor;
+    round = look.round;
 }
 
 void ParticleSystem::Play() {

@@ -59,6 +59,9 @@ public:
     Color endColor = Color(1, 1, 1, 0);
     /// Each particle gets a random bright hue at birth instead of startColor (confetti).
     bool randomHue = false;
+    /// Particles are soft round drops (splashes, dust, sparks) instead of flat squares
+    /// (confetti), when the renderer keeps its own material.
+    bool round = false;
 
     /// Sets the emission, motion, size and colour fields from `look`.
     void ApplyLook(const ParticleLook& look);

@@ -9,6 +9,7 @@ namespace {
 /// A ring of sparks flung out sideways.
 engine::ParticleLook SparksLook() {
     engine::ParticleLook l;
+    l.round = true;
     l.rateOverTime = 0.0f;
     l.burstCount = 24;
     l.startSpeed = 5.0f;

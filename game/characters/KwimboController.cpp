@@ -65,6 +65,7 @@ void RotateAround(engine::Transform& t, Vector3 pivot, Vector3 axis, float degre
 // The look of the creature's effects; how long each plays comes with the prefab.
 engine::ParticleLook DustLook() { // dust puffs behind a moving creature
     engine::ParticleLook l;
+    l.round = true;
     l.rateOverTime = 14.0f;
     l.startSpeed = 0.6f;
     l.spreadAngle = 60.0f;
@@ -76,6 +77,7 @@ engine::ParticleLook DustLook() { // dust puffs behind a moving creature
 }
 engine::ParticleLook SplashLook() { // one burst of droplets thrown up and falling back
     engine::ParticleLook l;
+    l.round = true;
     l.rateOverTime = 0.0f;
     l.burstCount = 40;
     l.startSpeed = 4.5f;
@@ -89,6 +91,7 @@ engine::ParticleLook SplashLook() { // one burst of droplets thrown up and falli
 }
 engine::ParticleLook DryLook() { // water shaken off on the way out
     engine::ParticleLook l;
+    l.round = true;
     l.rateOverTime = 25.0f;
     l.burstCount = 10;
     l.startSpeed = 1.8f;

@@ -2,6 +2,7 @@
 // xvfb-run -a, or with no display at all (hidden windows use SDL's offscreen EGL driver).
 #include "engine/app/Harness.h"
 #include "engine/core/Core.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Render.h"
 #include "tests/support/Process.h"
@@ -733,6 +734,37 @@ TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
     EXPECT_EQ(window->presentedFrames(), first + 5);
     h.Step();
     EXPECT_EQ(window->presentedFrames(), first + 6);
+}
+
+// Drops and puffs are soft discs, confetti flat squares: a particle's centre shows its colour
+// either way, the corner of its square only when it is square.
+TEST_P(GlScene, RoundParticlesAreDiscsAndOthersSquares) {
+    for (const bool round : {false, true}) {
+        SCOPED_TRACE(round ? "round" : "square");
+        GameObject& go = h.world().CreateObject("Drops");
+        auto& fx = go.AddComponent<ParticleSystem>();
+        fx.rateOverTime = 0;
+        fx.burstCount = 1;
+        fx.startSpeed = 0;
+        fx.startLifetime = 10;
+        fx.startSize = fx.endSize = 2.0f;
+        fx.startColor = fx.endColor = Color::red();
+        fx.round = round;
+        fx.Play();
+        h.Step();
+        const Frame f = Read();
+        const Vector3 centre = camera->WorldToScreenPoint({0, 0, 0});
+        const Vector3 corner = camera->WorldToScreenPoint({0.9f, 0.9f, 0});
+        EXPECT_GT(f.AtScreen(centre.x, centre.y).r, 200);
+        EXPECT_LT(f.AtScreen(centre.x, centre.y).g, 60);
+        const Rgb c = f.AtScreen(corner.x, corner.y);
+        if (round)
+            EXPECT_GT(c.g, 120) << "the corner shows the sky through the disc's edge";
+        else
+            EXPECT_LT(c.g, 60) << "a square covers its corner";
+        h.world().Destroy(go);
+        h.Step();
+    }
 }
 
 // Multisampling softens the silhouette: the edge of a cube shows blended colours.
