@@ -3,8 +3,9 @@
 ///
 /// Tweens live in a pool of slots that are reused; a slot's callbacks are allocated when the
 /// tween is made and freed when it ends, and a frame's update allocates nothing. Tweens are
-/// updated in the order they were made; tweens made during an update (by a callback) first
-/// move on the next one. Kills during an update only mark a slot; slots are recycled when no
+/// updated in the order they were made (running float tweens with nothing else to do in bulk,
+/// block by block, writing in that same order); tweens made during an update (by a callback)
+/// first move on the next one. Kills during an update only mark a slot; slots are recycled when no
 /// update or callback is running, so a callback may kill or make tweens freely.
 ///
 /// Game code goes through Tween and Sequence; the system is reached directly only to step it
@@ -51,7 +52,8 @@ struct TweenValue {
 
 /// What a frame's update of a running tween reads, one cache line a tween, so updating many
 /// tweens streams as little memory as it can; the rest of a tween's state is in TweenCold and
-/// a float tween's setter in its FloatSink.
+/// a float tween's setter in its FloatSink. A running float tween with nothing else to do moves
+/// in the active list's lane instead (ActiveTweens), which keeps copies of what it needs.
 struct alignas(64) TweenCore {
     uint32_t id = 0; ///< 0: free slot
     TweenKind kind = TweenKind::Interval;
