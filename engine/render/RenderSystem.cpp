@@ -1180,7 +1180,7 @@ std::vector<detail::PipelineState> PipelinesToPrepare(const Texture2D* font) {
     const auto variants = [&](Program p, uint32_t leaveOut, auto&& add) {
         const uint32_t mask = detail::FeatureMask(p) & ~leaveOut;
         for (uint32_t f = mask;; f = (f - 1) & mask) {
-            add(f);
+            if (detail::IsVariant(p, f)) add(f); // only programs the backend builds
             if (f == 0) break;
         }
     };
