@@ -54,11 +54,13 @@ struct FaceGroup {
     Vector3 lo, hi;
     uint32_t firstIndex = 0, indexCount = 0;
     bool anyNormal = false;
+    float area = 0; ///< square metres
 };
 /// Enough for boxes, bevels and ramps in a few turns; more normals share one group.
 constexpr size_t kMaxFaceGroups = 24;
-/// Faces at least this upright are floors (where the rim is 0, too).
-constexpr float kFloorNormalY = 0.95f;
+/// Floors of at least this area (square metres) are drawn on their own, without the rim: enough
+/// pixels to outweigh the extra draw.
+constexpr float kFloorDrawArea = 4.0f;
 
 /// Lays out the triangles of `mesh` (flat faces) by normal, floors first, into `groups`. Runs
 /// when the batches are rebuilt, not every frame.
@@ -79,9 +81,14 @@ void GroupFacesByNormal(Mesh& mesh, std::vector<FaceGroup>& groups) {
             while (g < groups.size() && !groups[g].anyNormal)
                 ++g;
         }
-        if (g == groups.size()) groups.push_back({n.normalized(), {}, {}, 0, 0, groups.size() >= kMaxFaceGroups});
+        if (g == groups.size())
+            groups.push_back({n.normalized(), {}, {}, 0, 0, groups.size() >= kMaxFaceGroups, 0});
         groupOf[t] = static_cast<uint32_t>(g);
         groups[g].indexCount += 3;
+        const Vector3 a = mesh.vertices[mesh.indices[t * 3]].position;
+        groups[g].area += 0.5f * Vector3::Cross(mesh.vertices[mesh.indices[t * 3 + 1]].position - a,
+                                                mesh.vertices[mesh.indices[t * 3 + 2]].position - a)
+                                     .magnitude();
     }
     // Draw order: floors first, then by the height of the normal; the rest last.
     std::vector<uint32_t> order(groups.size());
@@ -560,9 +567,11 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
 
     // `centre` places the draw for the depth order; `queue` orders opaque draws, `sortingOrder`
     // transparent ones.
-    auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre) {
-        p.features =
-            detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr, p.mesh && p.mesh->flatFaces());
+    // `floors`: every face of the draw is upright (`kFloorNormalY`).
+    auto placePass = [&](DrawPass p, int queue, int sortingOrder, bool transparent, Vector3 centre,
+                         bool floors = false) {
+        p.features = detail::FeaturesOf(p.program, p.uniforms, p.texture != nullptr,
+                                        p.mesh && p.mesh->flatFaces(), floors);
         if (p.program == Program::Water && waterGlint) p.features |= detail::kFeatureGlint;
         p.distance = (centre - cp.position).magnitude();
         // Opaque: by queue, program, texture, then front to back, so the depth test spares the
@@ -620,14 +629,14 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
                 placePass(hull, look.queue, sortingOrder, false, centre);
             }
         }
-        if (!faceGroups || faceGroups->empty() || p.program != Program::Toon || p.uniforms.gloss == 0 ||
-            p.uniforms.wave > 0) {
+        if (!faceGroups || faceGroups->empty() || p.program != Program::Toon || p.uniforms.wave > 0) {
             placePass(p, look.queue, sortingOrder, look.transparent, centre);
             return;
         }
-        // Floors, and the other faces: each drawn without the highlight when none of its faces
-        // can catch it from here (the same pixels: its smoothstep is 0 all over them). Two parts
-        // at most, so the merge keeps its few draws; floors are most of the pixels.
+        // Floors, which take no rim, and the other faces; each drawn without the highlight when
+        // none of its faces can catch it from here (the same pixels: its smoothstep is 0 all
+        // over them). Two parts at most, so the merge keeps its few draws; small floors stay
+        // with the other faces unless the highlight parts them.
         const auto catches = [&](const FaceGroup& fg) {
             if (fg.anyNormal) return true;
             const Vector3 mid = (fg.lo + fg.hi) * 0.5f;
@@ -636,26 +645,34 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
         };
         const std::vector<FaceGroup>& groups = *faceGroups;
         size_t floors = 0;
-        while (floors < groups.size() && !groups[floors].anyNormal && groups[floors].normal.y >= kFloorNormalY)
+        while (floors < groups.size() && !groups[floors].anyNormal &&
+               groups[floors].normal.y >= detail::kFloorNormalY)
             ++floors;
         bool floorGloss = false, otherGloss = false;
-        for (size_t i = 0; i < groups.size(); ++i)
-            (i < floors ? floorGloss : otherGloss) |= catches(groups[i]);
-        if (floors == 0 || floors == groups.size() || floorGloss == otherGloss) {
-            if (!floorGloss && !otherGloss) p.uniforms.gloss = 0;
-            placePass(p, look.queue, sortingOrder, look.transparent, centre);
-            return;
+        float floorArea = 0;
+        for (size_t i = 0; i < floors; ++i)
+            floorArea += groups[i].area;
+        if (p.uniforms.gloss != 0)
+            for (size_t i = 0; i < groups.size(); ++i)
+                (i < floors ? floorGloss : otherGloss) |= catches(groups[i]);
+        uint32_t split = floors < groups.size() ? groups[floors].firstIndex : p.indexCount;
+        if (split > 0 && split < p.indexCount && floorArea < kFloorDrawArea && floorGloss == otherGloss) {
+            split = 0; // small floors: one draw, with the rim
+            otherGloss = floorGloss;
         }
-        const uint32_t split = groups[floors].firstIndex;
         DrawPass part = p;
-        part.indexCount = split;
-        if (!floorGloss) part.uniforms.gloss = 0;
-        placePass(part, look.queue, sortingOrder, look.transparent, centre);
-        part = p;
-        part.firstIndex = split;
-        part.indexCount = p.indexCount - split;
-        if (!otherGloss) part.uniforms.gloss = 0;
-        placePass(part, look.queue, sortingOrder, look.transparent, centre);
+        if (split > 0) {
+            part.indexCount = split;
+            if (!floorGloss) part.uniforms.gloss = 0;
+            placePass(part, look.queue, sortingOrder, look.transparent, centre, true);
+        }
+        if (split < p.indexCount) {
+            part = p;
+            part.firstIndex = split;
+            part.indexCount = p.indexCount - split;
+            if (!otherGloss) part.uniforms.gloss = 0;
+            placePass(part, look.queue, sortingOrder, look.transparent, centre);
+        }
     };
 
     for (size_t i = 0; i < batchCount; ++i) {

@@ -143,7 +143,7 @@ void Shader::ResetGlobals() {
 
 // --- program variants -----------------------------------------------------------------------
 
-uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool textured, bool flatFaces) {
+uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool textured, bool flatFaces, bool floors) {
     uint32_t f = 0;
     if (textured) f |= kFeatureTexture;
     if (u.pattern > 0) f |= kFeaturePattern;
@@ -154,6 +154,7 @@ uint32_t detail::FeaturesOf(Program program, const DrawUniforms& u, bool texture
     const Color& glow = u.glowColor;
     if (u.strength != 0 && (glow.r != 0 || glow.g != 0 || glow.b != 0)) f |= kFeatureGlow;
     if (flatFaces && !(f & kFeaturesPerPixel)) f |= kFeatureFlat;
+    if (floors && (f & kFeatureFlat)) f |= kFeatureFloors;
     return f & FeatureMask(program);
 }
 

@@ -862,9 +862,9 @@ TEST_P(GlScene, StaticPiecesMergedLookAsTheyDoDrawnApart) {
     EXPECT_LE(Differing(moved, movedApart), 8);
 }
 
-// Merged floors drop the crisp highlight only where they cannot catch it: seen along the sun
-// mirrored in them they keep it, as drawn apart; with the sun at the camera's back they look as
-// drawn apart too.
+// Merged floors drop the crisp highlight only where they cannot catch it, and their rim (0 on
+// upright faces): seen along the sun mirrored in them they keep the highlight, as drawn apart;
+// with the sun at the camera's back they look as drawn apart too.
 TEST_P(GlScene, MergedFloorsKeepTheHighlightWhereTheyCatchTheSun) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
     camera->transform().SetPosition({0, 4, -6});

@@ -27,19 +27,21 @@ enum ShaderFeature : uint32_t {
     kFeatureSun = 1u << 8,         ///< the sky's sun disc and glow (within reach of the view)
     kFeatureGlint = 1u << 9,       ///< the sun's glint on water (within reach of the view)
     kFeatureGlow = 1u << 10,       ///< the warm glow towards the silhouette (`strength` != 0, a colour)
+    kFeatureFloors = 1u << 11,     ///< flat faces all upright, where the rim is 0: it is left out
 };
-inline constexpr uint32_t kFeatureCount = 11;
+inline constexpr uint32_t kFeatureCount = 12;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
     "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOSS", "KW_PIXEL_WIDTH",
-    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT", "KW_GLOW",
+    "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT", "KW_GLOW", "KW_FLOORS",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
 inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProgramFeatures{
     // Toon
-    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGloss | kFeatureFlat | kFeatureGlow,
+    kFeatureTexture | kFeaturePattern | kFeatureWave | kFeatureGloss | kFeatureFlat | kFeatureGlow |
+        kFeatureFloors,
     kFeatureWave | kFeaturePixelWidth, // Outline
     kFeatureTexture | kFeatureWave,    // Unlit
     kFeatureGlint,                     // Water
@@ -58,16 +60,24 @@ inline constexpr uint32_t FeatureMask(Program program) {
 /// few).
 inline constexpr uint32_t kFeaturesPerPixel = kFeatureTexture | kFeatureWave | kFeatureGlow;
 
-/// Whether the program is built in the variant `features`: only parts it has, and a face's light
-/// once per face only where no part of `kFeaturesPerPixel` is on.
+/// Whether the program is built in the variant `features`: only parts it has, a face's light
+/// once per face only where no part of `kFeaturesPerPixel` is on, and floors only of flat faces.
 inline constexpr bool IsVariant(Program program, uint32_t features) {
     if (features & ~FeatureMask(program)) return false;
+    if ((features & kFeatureFloors) && !(features & kFeatureFlat)) return false;
     return !(features & kFeatureFlat) || !(features & kFeaturesPerPixel);
 }
 
 /// The variant a draw needs: the parts its resolved values switch on, limited to the parts its
 /// program has. A part left out computes exactly what the values would make of it (nothing).
-/// `flatFaces`: the mesh's `flatFaces()`.
-uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured, bool flatFaces);
+/// `flatFaces`: the mesh's `flatFaces()`; `floors`: every face drawn has a normal at least
+/// `kFloorNormalY` upright (in world space).
+uint32_t FeaturesOf(Program program, const DrawUniforms& uniforms, bool textured, bool flatFaces,
+                    bool floors = false);
+
+/// Faces at least this upright (the normal's y, world space) take no rim: its weight, 1 -
+/// smoothstep(0.75, 0.95, y), is 0 there, with a margin for the normal's rounding on its way to the
+/// pixel.
+inline constexpr float kFloorNormalY = 0.951f;
 
 } // namespace engine::detail

@@ -270,7 +270,11 @@ void main() {
 #endif
     // A crisp highlight, and a rim in the bright colour on every side so shapes read against
     // the sky (not on floors, which would glow all over at a low view).
+#ifdef KW_FLOORS
+    float rim = 0.0; // its weight, terms.z, is 0 on upright faces
+#else
     float rim = smoothstep(0.6, 0.72, 1.0 - max(dot(n, v), 0.0)) * terms.z;
+#endif
 #ifdef KW_GLOSS
     vec3 h = normalize(v - uSunDirection);
     float specular = smoothstep(0.955, 0.965, dot(n, h)) * full;

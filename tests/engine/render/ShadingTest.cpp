@@ -107,6 +107,7 @@ TEST(ShaderVariantTest, TheVariantFollowsTheDrawsValues) {
         DrawUniforms u;
         bool textured, flat;
         uint32_t features;
+        bool floors = false;
     };
     auto with = [](auto&& edit) {
         DrawUniforms u;
@@ -137,6 +138,12 @@ TEST(ShaderVariantTest, TheVariantFollowsTheDrawsValues) {
          false, true, kFeatureWave},
         {"flat patterned ground", Program::Toon, with([](DrawUniforms& u) { u.pattern = 2; }), false, true,
          kFeatureFlat | kFeaturePattern | kFeatureGloss},
+        {"flat floors", Program::Toon, plain, false, true, kFeatureFlat | kFeatureFloors, true},
+        {"glossy patterned floors", Program::Toon, with([](DrawUniforms& u) { u.pattern = 2; }), false, true,
+         kFeatureFlat | kFeatureFloors | kFeaturePattern | kFeatureGloss, true},
+        {"floors of smooth faces", Program::Toon, plain, false, false, 0, true},
+        {"textured floors", Program::Toon, plain, true, true, kFeatureTexture, true},
+        {"outline of floors", Program::Outline, DrawUniforms{}, false, true, 0, true},
         {"outline in pixels of a flag", Program::Outline,
          with([](DrawUniforms& u) { u.outlinePixels = 1, u.wave = 0.3f, u.strength = 1; }), true, true,
          kFeaturePixelWidth | kFeatureWave},
@@ -145,7 +152,7 @@ TEST(ShaderVariantTest, TheVariantFollowsTheDrawsValues) {
         {"water", Program::Water, with([](DrawUniforms& u) { u.pattern = 2, u.wave = 1; }), true, true, 0},
     };
     for (const Case& c : cases) {
-        const uint32_t f = FeaturesOf(c.program, c.u, c.textured, c.flat);
+        const uint32_t f = FeaturesOf(c.program, c.u, c.textured, c.flat, c.floors);
         EXPECT_EQ(f, c.features) << c.name;
         EXPECT_TRUE(IsVariant(c.program, f)) << c.name << ": a variant the backend does not build";
     }
