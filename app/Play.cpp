@@ -152,6 +152,7 @@ int RunPlay(const Options& o, Session& session) {
         if (scripted || screenshot) events.pauseChanged = false;
         if (!lifecycle.Apply(events)) break;
         if (lifecycle.paused()) {
+            render.PresentWaitingFrame(); // the last frame before the pause stays in view
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
