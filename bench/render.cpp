@@ -103,6 +103,7 @@ void BM_LevelFrameVsClearOnly(benchmark::State& state) {
     state.counters["draw_calls"] = rs.stats().drawCalls;
     state.counters["state_changes"] = rs.stats().stateChanges;
     state.counters["triangles"] = rs.stats().triangles;
+    state.counters["outline_triangles"] = rs.stats().outlineTriangles;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(level.size() * kFramesPerBlock);
     rs.DetachWindow();
 }

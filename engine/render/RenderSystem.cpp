@@ -1035,6 +1035,7 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
             be.Draw(cam, p);
             ++stats.drawCalls;
             stats.triangles += static_cast<int>(p.indexCount / 3);
+            if (p.program == Program::Outline) stats.outlineTriangles += static_cast<int>(p.indexCount / 3);
         }
         if (!skyDone) drawSky();
     }
@@ -1271,9 +1272,9 @@ void RenderSystem::LogFrameTimes(double now) {
     std::snprintf(
         line, sizeof line,
         "Frame time: %.1f fps, p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms, render CPU %.2f ms "
-        "(%d frames, %d draws, %d state changes, %d triangles)",
+        "(%d frames, %d draws, %d state changes, %d triangles, %d of them outline hulls)",
         n * 1000.0 / sum, pct(0.5), pct(0.9), pct(0.99), _sortScratch[n - 1], _cpuAccum / n, n,
-        _stats.drawCalls, _stats.stateChanges, _stats.triangles);
+        _stats.drawCalls, _stats.stateChanges, _stats.triangles, _stats.outlineTriangles);
     Log::Info(line);
     _frameSampleCount = 0;
     _cpuAccum = 0;

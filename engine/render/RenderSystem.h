@@ -32,6 +32,8 @@ struct RenderStats {
     /// Program, vertex array, texture and blend/cull/depth changes.
     int stateChanges = 0;
     int triangles = 0;
+    /// The part of `triangles` drawn by outline hulls (each toon mesh's triangles again).
+    int outlineTriangles = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
     int cameras = 0;

@@ -60,6 +60,7 @@ TEST_F(HeadlessScene, DrawCountsFollowOutlinesSkyAndCulling) {
     h.Step();
     EXPECT_EQ(rs().stats().drawCalls, 2);
     EXPECT_EQ(rs().stats().triangles, 24);
+    EXPECT_EQ(rs().stats().outlineTriangles, 12);
     EXPECT_EQ(rs().stats().culledRenderers, 1);
     EXPECT_TRUE(visible.isVisible());
     EXPECT_FALSE(behind.isVisible());
@@ -71,6 +72,7 @@ TEST_F(HeadlessScene, DrawCountsFollowOutlinesSkyAndCulling) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f); // no outline width: no hull
     h.Step();
     EXPECT_EQ(rs().stats().drawCalls, 2);
+    EXPECT_EQ(rs().stats().outlineTriangles, 0);
 
     visible.SetEnabled(false);
     h.Step();
@@ -246,7 +248,8 @@ TEST_F(HeadlessScene, FrameTimeLogReportsFpsAndPercentiles) {
     EXPECT_TRUE(h.log().Contains(" fps, p50 "));
     EXPECT_TRUE(h.log().Contains("p99"));
     EXPECT_TRUE(h.log().Contains(" draws, ")); // and what the frames drew
-    EXPECT_TRUE(h.log().Contains(" triangles)"));
+    EXPECT_TRUE(h.log().Contains(" triangles, "));
+    EXPECT_TRUE(h.log().Contains(" of them outline hulls)"));
     rs().SetFrameTimeLog(false);
     h.log().Clear();
     for (int i = 0; i < 50; ++i)
