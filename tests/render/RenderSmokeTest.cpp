@@ -490,6 +490,42 @@ TEST_P(GlScene, FullAlphaWaterHidesWhatLiesUnderItsSurface) {
     EXPECT_GT(redPixels(0.5f), 200);
 }
 
+// Water that lets light through shows the sky under it as the sky itself draws it, and the box
+// under its surface. Clear water over a sky that runs far from its horizon colour, the sun's
+// glow ahead or behind: alpha 0 leaves the frame as it is without the water. Over a sky of one
+// colour (the sun behind): the frame is the one over a plain clear of that colour, at the same
+// moment.
+TEST_P(GlScene, WaterShowsTheSkyAndWhatLiesUnderItAsTheyAre) {
+    camera->transform().SetPositionAndRotation({0, 2, -6}, Quaternion::Euler(12, 0, 0));
+    Cube({0.5f, -2.6f, 0}, Material::Toon(Color(0.9f, 0.8f, 0.1f)));
+    auto water = std::make_shared<Material>(ShaderKind::Water, "Water");
+    GameObject& go = h.world().CreateObject("Water");
+    go.transform().SetPosition({0, -1.5f, 0});
+    auto& surface = go.AddComponent<MeshRenderer>(Primitives::WaterPlane({400, 400}), water);
+    water->SetColor(Color(0.2f, 0.55f, 0.85f, 0.0f));
+    Frame without;
+    for (const Vector3 sun : {Vector3(0, -0.3f, -1), Vector3(0, -0.3f, 1)}) {
+        SCOPED_TRACE(sun.z < 0 ? "sun ahead" : "sun behind");
+        RenderSettings::sunDirection = sun.normalized();
+        surface.SetEnabled(false);
+        h.Step();
+        without = Read();
+        surface.SetEnabled(true);
+        h.Step();
+        EXPECT_EQ(Differing(without, Read()), 0);
+    }
+    const Color plain(0.7f, 0.85f, 1.0f);
+    RenderSettings::skybox = Material::Sky(plain, plain, plain);
+    water->SetColor(Color(0.2f, 0.55f, 0.85f, 0.5f));
+    h.Step();
+    const Frame overSky = Read();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = plain;
+    rs->RenderFrame(false);
+    EXPECT_EQ(Differing(overSky, Read()), 0);
+    EXPECT_GT(Differing(without, overSky), 160 * 240 / 4); // the water itself shows
+}
+
 // A cloth with a sway waves: the same view a moment later differs; a still one does not.
 TEST_P(GlScene, AFlagWithASwayWavesAndAStillOneDoesNot) {
     Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
