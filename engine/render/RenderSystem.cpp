@@ -717,7 +717,9 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             }
             r->_visible = true;
             const Mesh* mesh = mr.mesh.get();
-            if (!mesh->lods.empty() && c.z > radius) {
+            // Static pieces always draw in full: merged with their like they do, and a piece must
+            // look the same either way.
+            if (!mesh->lods.empty() && !mr.isStatic && c.z > radius) {
                 // The coarsest stand-in that holds the shape at the size it is drawn.
                 const float pixels = radius * static_cast<float>(f.height) / (c.z * tanY);
                 for (const Mesh::Lod& lod : mr.mesh->lods)
