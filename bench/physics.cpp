@@ -170,7 +170,7 @@ class StepSummary final : public benchsupport::SummaryReporter {
                     CounterOf(runs, "BM_BareBulletStep/1", "allocs_per_step"));
         const double ours = CpuTime(runs, "BM_OurPhysicsStep/1"), bare = CpuTime(runs, "BM_BareBulletStep/1");
         benchsupport::GoalRow("physics step + 8 probes / bare Bullet", ours / bare, 1.3, "x",
-                              "median of 5");
+                              "median of 5, interleaved");
         benchsupport::GoalRow("physics step, allocations per step",
                               CounterOf(runs, "BM_OurPhysicsStep/1", "allocs_per_step"), 0, "",
                               "median of 5");
@@ -182,5 +182,7 @@ class StepSummary final : public benchsupport::SummaryReporter {
 int main(int argc, char** argv) {
     benchsupport::CountBulletAllocations();
     StepSummary reporter;
-    return benchsupport::RunWithReporter(argc, argv, reporter);
+    // Repetitions of ours and of bare Bullet interleaved, so on a loaded machine both see the
+    // same moments and the ratio compares like with like.
+    return benchsupport::RunWithReporter(argc, argv, reporter, {"--benchmark_enable_random_interleaving=true"});
 }
