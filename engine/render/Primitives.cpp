@@ -181,7 +181,9 @@ std::shared_ptr<Mesh> Ramp(float width, float length, float height) {
     return Finish(m);
 }
 
-std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+namespace {
+
+std::shared_ptr<Mesh> CylinderOf(float radius, float height, int segments) {
     auto m = std::make_shared<Mesh>("Cylinder");
     const float hh = height * 0.5f;
     AddGrid(
@@ -196,12 +198,48 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
     return Finish(m);
 }
 
-std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+std::shared_ptr<Mesh> SphereOf(float radius, int segments, int rings) {
     auto m = std::make_shared<Mesh>("Sphere");
     AddGrid(
         *m, segments, rings, [&](float u, float v) { return SphereDir(u, v) * radius; },
         [](float, float) { return Vector3(); }, Color::white());
     return Finish(m);
+}
+
+// Stand-ins for a mesh cut into `sides` round its axis: two thirds of the sides, then
+// kMinRoundSides, each drawn while its outline stays within half a pixel of the circle. Sides stay
+// a multiple of four, so every stand-in reaches the full mesh's bounds.
+template <typename Make>
+void AddRoundStandIns(Mesh& full, float roundRadius, int sides, const Make& make) {
+    int last = sides;
+    for (const int coarser : {sides * 2 / 3 / 4 * 4, kMinRoundSides}) {
+        if (coarser >= last || coarser < kMinRoundSides) continue;
+        full.lods.push_back({make(coarser), RoundMaxPixels(full.bounds().radius(), roundRadius, coarser)});
+        last = coarser;
+    }
+}
+
+} // namespace
+
+float RoundMaxPixels(float boundsRadius, float roundRadius, int sides) {
+    const float metresOff = roundRadius * (1.0f - std::cos(Mathf::PI / static_cast<float>(sides)));
+    if (!(metresOff > 0)) return 0;
+    return boundsRadius * 2.0f * (0.5f / metresOff);
+}
+
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+    auto m = CylinderOf(radius, height, segments);
+    AddRoundStandIns(*m, radius, segments, [&](int sides) { return CylinderOf(radius, height, sides); });
+    return m;
+}
+
+std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+    auto m = SphereOf(radius, segments, rings);
+    // Rings keep their share of the sides, and stay even so the equator keeps its vertices.
+    AddRoundStandIns(*m, radius, segments, [&](int sides) {
+        return SphereOf(radius, sides, std::max(2, (rings * sides / segments + 1) / 2 * 2));
+    });
+    return m;
 }
 
 std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int rings) {
@@ -268,12 +306,8 @@ std::shared_ptr<Mesh> CreatureBody(float radius) {
     // stays within half a pixel of the round body's: n sides cut a circle of radius r by at
     // most r (1 - cos(pi / n)), r the body's widest (its bottom, 1.07 radius).
     const float widest = radius * 1.07f;
-    for (const auto& [sides, rows] : {std::pair{24, 14}, std::pair{16, 10}, std::pair{12, 8}}) {
-        const float metresOff = widest * (1.0f - std::cos(Mathf::PI / static_cast<float>(sides)));
-        // Pixels across the bounding sphere when the cut is half a pixel.
-        const float maxPixels = m->bounds().radius() * 2.0f * (0.5f / metresOff);
-        m->lods.push_back({CreatureBodyGrid(radius, sides, rows), maxPixels});
-    }
+    for (const auto& [sides, rows] : {std::pair{24, 14}, std::pair{16, 10}, std::pair{12, 8}})
+        m->lods.push_back({CreatureBodyGrid(radius, sides, rows), RoundMaxPixels(m->bounds().radius(), widest, sides)});
     return m;
 }
 

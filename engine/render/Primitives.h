@@ -16,9 +16,17 @@ std::shared_ptr<Mesh> BevelBox(Vector3 size, float bevel, Color bevelColor);
 /// Wedge rising along +Z: bottom face on y = 0 from z = -length/2 to +length/2, the top
 /// slope climbing from height 0 at -Z to `height` at +Z.
 std::shared_ptr<Mesh> Ramp(float width = 2, float length = 4, float height = 1);
-/// Upright cylinder centred on the origin, capped.
+/// Fewest sides a round outline is ever cut into, the coarsest stand-in of a round mesh: below it
+/// a sphere or a post reads as a polygon whatever its size on screen.
+inline constexpr int kMinRoundSides = 12;
+/// Pixels across a bounding sphere of `boundsRadius` up to which a round outline of `roundRadius`
+/// (same units) cut into `sides` stays within half a pixel of the true circle.
+float RoundMaxPixels(float boundsRadius, float roundRadius, int sides);
+/// Upright cylinder centred on the origin, capped. With coarser stand-ins (`Mesh::lods`, down to
+/// kMinRoundSides sides) for when it is small on screen.
 std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
-/// UV sphere centred on the origin.
+/// UV sphere centred on the origin. With coarser stand-ins (`Mesh::lods`, down to kMinRoundSides
+/// segments) for when it is small on screen.
 std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
 /// Upright capsule centred on the origin: `height` is the full height including both caps.
 std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 24, int rings = 8);

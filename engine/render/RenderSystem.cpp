@@ -473,6 +473,12 @@ void RenderSystem::Impl::Build(RenderSystem& rs) {
     f.width = std::max(Screen::width(), 1);
     f.height = std::max(Screen::height(), 1);
     f.samples = rs._samples;
+    f.worldWidth = f.width;
+    f.worldHeight = f.height;
+    if (rs._renderScale < 1.0f) {
+        f.worldWidth = std::max(static_cast<int>(std::lround(static_cast<float>(f.width) * rs._renderScale)), 1);
+        f.worldHeight = std::max(static_cast<int>(std::lround(static_cast<float>(f.height) * rs._renderScale)), 1);
+    }
     f.cameras.clear();
     f.passes.clear();
     f.dynamicVertices.clear();
@@ -711,7 +717,9 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             }
             r->_visible = true;
             const Mesh* mesh = mr.mesh.get();
-            if (!mesh->lods.empty() && c.z > radius) {
+            // Static pieces always draw in full: merged with their like they do, and a piece must
+            // look the same either way.
+            if (!mesh->lods.empty() && !mr.isStatic && c.z > radius) {
                 // The coarsest stand-in that holds the shape at the size it is drawn.
                 const float pixels = radius * static_cast<float>(f.height) / (c.z * tanY);
                 for (const Mesh::Lod& lod : mr.mesh->lods)
@@ -1273,6 +1281,11 @@ void RenderSystem::LogFrameTimes(double now) {
     _frameSampleCount = 0;
     _cpuAccum = 0;
     _frameLogStart = now;
+}
+
+void RenderSystem::SetRenderScale(float scale) {
+    // NaN reads as full resolution rather than as a 1-pixel world.
+    _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.05f, 1.0f) : 1.0f;
 }
 
 void RenderSystem::SetLatePresent(bool late) {

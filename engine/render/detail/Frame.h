@@ -78,6 +78,9 @@ struct CameraPass {
 
 struct FrameData {
     int width = 1, height = 1;
+    /// The world cameras' target: `width` x `height` at the render scale (the same at 1). The
+    /// overlay draws at `width` x `height` over the world stretched to it.
+    int worldWidth = 1, worldHeight = 1;
     int samples = 0; ///< multisampling of the offscreen framebuffer (0: none)
     /// Drawn straight into the window's back buffer (a frame only shown, never read back):
     /// no offscreen clear and no copy to the window. Otherwise into the offscreen framebuffer.

@@ -96,6 +96,7 @@ const char* const kOutlineVertex = KW_ATTRIBUTES KW_FLAG_WAVE R"(
 uniform float uOutlineWidth;
 uniform vec2 uOutlinePixels;
 uniform vec2 uViewport;
+uniform float uRenderScale;
 out vec4 vColor;
 void main() {
     vColor = aColor;
@@ -113,6 +114,9 @@ void main() {
         float pixelsPerMetre = uProjection[1][1] * 0.5 * uViewport.y / depth;
         float scale = min(uViewport.x, uViewport.y) / 1080.0;
         float px = clamp(width * pixelsPerMetre, uOutlinePixels.x * scale, uOutlinePixels.y * scale);
+        // Drawn below full resolution, a hull thinner than a pixel of the smaller picture
+        // breaks into dashes once stretched over the screen.
+        if (uRenderScale < 1.0) px = max(px, 1.0);
         width = px / pixelsPerMetre;
     }
 #endif

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -112,6 +113,73 @@ TEST(MeshLodTest, AnEditedMeshDrawsInFullDetailFarAway) {
     mesh->MarkChanged();
     EXPECT_EQ(scene.TrianglesAt(100), static_cast<int>(mesh->triangleCount()));
     Shader::ResetGlobals();
+}
+
+} // namespace
+
+namespace {
+
+// Round level pieces (spheres, posts) drawn at 30 m on a 1920-pixel-high screen: how many
+// triangles each size draws. A piece keeps its full detail while big on screen, takes fewer sides
+// as it shrinks, never fewer than the round-looking minimum, and a static piece always draws in
+// full (as it does merged with its like).
+TEST(MeshLodTest, ARoundPieceIsCutByItsSizeOnScreenNeverBelowTheMinimum) {
+    Screen::SetSize(1080, 1920);
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f); // the surface alone
+    struct Case {
+        const char* shape;
+        float radius;
+        bool isStatic;
+        int triangles;
+    };
+    // A UV sphere of s sides and r rings has 2 s r - 2 s triangles; a capped cylinder 4 s.
+    const Case cases[] = {
+        {"Sphere", 3.0f, false, 720},  {"Sphere", 1.0f, false, 720},  {"Sphere", 0.35f, false, 288},
+        {"Sphere", 0.2f, false, 168},  {"Sphere", 0.01f, false, 168}, {"Sphere", 0.01f, true, 720},
+        {"Cylinder", 1.0f, false, 96}, {"Cylinder", 0.35f, false, 64}, {"Cylinder", 0.02f, false, 48},
+        {"Cylinder", 0.02f, true, 96},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        GameObject& cam = h.world().CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.AddComponent<Camera>();
+        GameObject& go = h.world().CreateObject("Piece");
+        go.transform().SetPosition({0, 0, 30});
+        const bool sphere = std::string(c.shape) == "Sphere";
+        auto mesh = sphere ? Primitives::Sphere(c.radius) : Primitives::Cylinder(c.radius, 2 * c.radius);
+        go.AddComponent<MeshRenderer>(mesh, Material::Toon(Color::white())).isStatic = c.isStatic;
+        h.Step();
+        EXPECT_EQ(h.world().GetSystem<RenderSystem>()->stats().triangles, c.triangles)
+            << c.shape << " of radius " << c.radius << (c.isStatic ? ", static" : "");
+    }
+    Shader::ResetGlobals();
+}
+
+// Every stand-in of a sphere or a post spans the full mesh's box, so culling and the static
+// merge see one size, and is never cut into fewer than the minimum of sides.
+TEST(MeshLodTest, RoundStandInsKeepTheBoundsAndTheMinimumOfSides) {
+    for (const auto& mesh : {Primitives::Sphere(0.7f), Primitives::Cylinder(0.4f, 1.5f), Primitives::Sphere(2, 32, 16)}) {
+        ASSERT_FALSE(mesh->lods.empty()) << mesh->name;
+        float finerPixels = 1e9f;
+        for (const Mesh::Lod& lod : mesh->lods) {
+            EXPECT_LT(lod.maxPixels, finerPixels);
+            finerPixels = lod.maxPixels;
+            const Bounds& full = mesh->bounds();
+            const Bounds& b = lod.mesh->bounds();
+            EXPECT_LT((b.center - full.center).magnitude(), 1e-5f) << mesh->name;
+            EXPECT_LT((b.extents - full.extents).magnitude(), 1e-5f) << mesh->name;
+            // The vertices round the top rim or the equator: one per side.
+            std::set<std::pair<int, int>> rim;
+            for (const Vertex& v : lod.mesh->vertices)
+                if (std::fabs(v.position.y - (mesh->name == "Sphere" ? 0.0f : full.extents.y)) < 1e-5f &&
+                    std::hypot(v.position.x, v.position.z) > 0.5f * full.extents.x)
+                    rim.insert({static_cast<int>(std::lround(v.position.x * 1e4f)),
+                                static_cast<int>(std::lround(v.position.z * 1e4f))});
+            EXPECT_GE(static_cast<int>(rim.size()), Primitives::kMinRoundSides) << mesh->name;
+        }
+        EXPECT_GE(mesh->lods.back().maxPixels, 1.0f);
+    }
 }
 
 } // namespace
