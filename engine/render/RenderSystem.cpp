@@ -1142,21 +1142,28 @@ void RenderSystem::RenderFrame(bool present) {
     _stats = stats;
     if (_impl->window) _impl->window->RefreshSize();
     _impl->Build(*this);
-    // The last frame's rasterising ran alongside this frame's updates and building; it is
-    // shown before this frame draws into the same buffer.
-    const auto built = Clock::now();
-    PresentWaitingFrame();
-    const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
-    stats.culledRenderers = _stats.culledRenderers;
-    stats.cameras = static_cast<int>(_impl->cameraOrder.size());
-    for (Renderer* r : _renderers)
-        if (r->_visible) ++stats.visibleRenderers;
     // A frame that is only shown goes straight to the window; one that may be read back (or is
     // multisampled, or of another size than the window) goes through the offscreen framebuffer.
     detail::FrameData& frame = _impl->frame;
     frame.toWindow = present && _impl->window && frame.samples == 0 &&
                      frame.width == _impl->window->drawableWidth() &&
                      frame.height == _impl->window->drawableHeight();
+    // The last frame's rasterising ran alongside this frame's updates and building; it is
+    // shown before this frame draws into the same buffer. A world drawn at a lower scale goes
+    // into a target of its own first: the last frame is shown only when the stretched world is
+    // copied into the window, so this frame's world is handed to the driver while the last
+    // one still rasterises (the wait is then part of the drawing time).
+    frame.showWaitingBeforeCompose = _presentPending && frame.toWindow && frame.scaled();
+    const auto built = Clock::now();
+    if (frame.showWaitingBeforeCompose)
+        _presentPending = false;
+    else
+        PresentWaitingFrame();
+    const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
+    stats.culledRenderers = _stats.culledRenderers;
+    stats.cameras = static_cast<int>(_impl->cameraOrder.size());
+    for (Renderer* r : _renderers)
+        if (r->_visible) ++stats.visibleRenderers;
     _impl->Execute(stats);
     const auto drawn = Clock::now();
     if (present && _impl->backend->hasGpu()) {

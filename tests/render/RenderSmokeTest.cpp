@@ -736,40 +736,49 @@ TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
 // A late present shows each frame once, at the start of the next frame's drawing (after that
 // frame's updates), and a frame read back in between is the current one.
 TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
-    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
-    MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
-    const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
-    const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
-    rs->SetPresent(true);
-    rs->SetLatePresent(true);
-    const int first = window->presentedFrames();
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first) << "shown before the next frame's updates";
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 1);
+    // At a lower scale the world draws into a target of its own, and the waiting frame is shown
+    // only when the stretched world goes into the window: still once, in the next frame.
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        rs->SetRenderScale(scale);
+        rs->SetPresent(false);
+        rs->SetLatePresent(false);
+        Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+        MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
+        const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+        const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+        rs->SetPresent(true);
+        rs->SetLatePresent(true);
+        const int first = window->presentedFrames();
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first) << "shown before the next frame's updates";
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 1);
 
-    cube.transform().SetPosition({1.2f, 0, 0});
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 2);
-    const Frame now = Read(); // shows the waiting frame first, then draws this state offscreen
-    EXPECT_EQ(window->presentedFrames(), first + 3);
-    EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
-    EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
+        cube.transform().SetPosition({1.2f, 0, 0});
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 2);
+        const Frame now = Read(); // shows the waiting frame first, then draws this state offscreen
+        EXPECT_EQ(window->presentedFrames(), first + 3);
+        EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
+        EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
 
-    // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 3);
-    rs->PresentWaitingFrame();
-    rs->PresentWaitingFrame();
-    EXPECT_EQ(window->presentedFrames(), first + 4);
+        // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 3);
+        rs->PresentWaitingFrame();
+        rs->PresentWaitingFrame();
+        EXPECT_EQ(window->presentedFrames(), first + 4);
 
-    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 4);
-    rs->SetLatePresent(false);
-    EXPECT_EQ(window->presentedFrames(), first + 5);
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 6);
+        // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 4);
+        rs->SetLatePresent(false);
+        EXPECT_EQ(window->presentedFrames(), first + 5);
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 6);
+        h.world().Destroy(cube.gameObject());
+    }
 }
 
 // Drops and puffs are soft discs, confetti flat squares: a particle's centre shows its colour

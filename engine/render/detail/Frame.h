@@ -85,11 +85,19 @@ struct FrameData {
     /// Drawn straight into the window's back buffer (a frame only shown, never read back):
     /// no offscreen clear and no copy to the window. Otherwise into the offscreen framebuffer.
     bool toWindow = false;
+    /// The window holds the last frame, waiting for its late present: it is shown just before
+    /// the stretched world is copied into the window (a scaled frame drawn to the window only).
+    bool showWaitingBeforeCompose = false;
     FrameGlobals globals;
     std::vector<CameraPass> cameras;
     std::vector<DrawPass> passes;
     std::vector<Vertex> dynamicVertices; ///< world space
     std::vector<uint32_t> dynamicIndices;
+    /// The world cameras draw into a target of their own, stretched over the frame before the
+    /// overlay draws (a render scale below 1 and a world camera to draw).
+    bool scaled() const {
+        return (worldWidth != width || worldHeight != height) && !cameras.empty() && !cameras.front().overlay;
+    }
 };
 
 /// Counts state changes the way a GL driver would see them; the backends skip redundant ones.

@@ -141,8 +141,8 @@ public:
         _toWindow = frame.toWindow;
         // At a render scale below 1 the world cameras draw into the smaller world target, which
         // is stretched over the frame before the overlay draws at full resolution.
-        _scaled = (frame.worldWidth != frame.width || frame.worldHeight != frame.height) &&
-                  !frame.cameras.empty() && !frame.cameras.front().overlay;
+        _scaled = frame.scaled();
+        _showWaiting = _scaled && frame.showWaitingBeforeCompose;
         _composed = false;
         _frameWidth = frame.width;
         _frameHeight = frame.height;
@@ -585,6 +585,10 @@ private:
     void ComposeWorld() {
         _composed = true;
         Resolve(_world);
+        if (_showWaiting) { // the last frame leaves the back buffer this frame composes into
+            _window.Present();
+            _showWaiting = false;
+        }
         const GLuint into = _toWindow ? 0 : _frame.fbo;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _world.shown());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
@@ -669,6 +673,7 @@ private:
     int _viewWidth = 0, _viewHeight = 0;   ///< of the target being drawn into
     bool _scaled = false;   ///< the frame's world draws into `_world`
     bool _composed = false; ///< `_world` is already stretched over the frame
+    bool _showWaiting = false; ///< the window's last frame is to be shown before composing
     ProgramInfo* _current = nullptr;
     const CameraPass* _camera = nullptr;
     const FrameGlobals* _globals = nullptr;
