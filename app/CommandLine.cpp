@@ -73,6 +73,11 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                 return {};
             },
             "WIDTHxHEIGHT"));
+    app.add_option("--render-scale", o.renderScale,
+                   "Draw the world at this fraction of the window's resolution, 0.3 to 1, instead of "
+                   "adapting it to the frame times (1: full resolution, adaptation off)")
+        ->check(Finite)
+        ->check(CLI::Range(0.3f, 1.0f));
     app.add_flag("--verbose", o.verbose,
                  "Echo the whole log on the terminal (by default only warnings, errors and a summary)");
     app.add_option(

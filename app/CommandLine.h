@@ -20,6 +20,9 @@ struct Options {
     float at = 3.0f;
     std::string script;      ///< recorded pointer input to replay
     bool frameStats = false; ///< log frames per second and frame-time percentiles
+    /// Fixed fraction of the window's resolution the world draws at (adaptation off); none:
+    /// adapted to the frame times in a shown window, full resolution in captures.
+    std::optional<float> renderScale;
     int windowWidth = 0, windowHeight = 0; ///< window size in pixels; 0: the profile's shape fitted to the desktop
     bool verbose = false;    ///< echo the whole log on the terminal, not only warnings and errors
     std::string attribution; ///< desktop attribution data: a JSON file, "organic", or none

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderScale.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/storage/KeyValueStore.h"
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace kwimbo {
@@ -63,6 +66,58 @@ engine::WindowDesc WindowFor(const Options& o) {
     }
     return d;
 }
+
+/// Hands the render-scale controller each frame's interval, start to start with the loop's idle
+/// time taken out, and leaves out the intervals that say nothing about the drawing; applies
+/// and logs each change of scale.
+class AdaptiveScale {
+public:
+    AdaptiveScale(engine::RenderSystem& render, const engine::Window& window)
+        : _render(render), _window(window), _control(Desc()) {
+        _render.SetRenderScale(_control.scale());
+    }
+    /// Leaves out the next `frames` intervals.
+    void Skip(int frames) { _skip = std::max(_skip, frames); }
+    /// The loop idled for `seconds` since the last frame started.
+    void Idle(double seconds) { _idle += seconds; }
+    /// A frame starts now (real seconds).
+    void FrameStart(double now) {
+        if (_last >= 0) {
+            const bool counts = _skip == 0;
+            if (_skip > 0) --_skip;
+            const float ms = static_cast<float>((now - _last - _idle) * 1000.0);
+            const float before = _control.scale();
+            if (_control.Update(ms, counts)) Apply(before);
+        }
+        _last = now;
+        _idle = 0;
+    }
+
+private:
+    static engine::RenderScaleDesc Desc() {
+        engine::RenderScaleDesc d;
+        d.floor = kFloor;
+        return d;
+    }
+    void Apply(float before) {
+        const float s = _control.scale();
+        _render.SetRenderScale(s);
+        const int w = _window.drawableWidth(), h = _window.drawableHeight();
+        char line[160];
+        std::snprintf(line, sizeof line, "Render scale %.2f: the world draws at %dx%d of %dx%d (%s)", s,
+                      static_cast<int>(std::lround(w * s)), static_cast<int>(std::lround(h * s)), w, h,
+                      s < before ? "frames over budget" : "frames with headroom");
+        engine::Log::Info(line);
+    }
+
+    /// The lowest scale: the creatures' faces, outlines and the water's sparkle still read.
+    static constexpr float kFloor = 0.6f;
+    engine::RenderSystem& _render;
+    const engine::Window& _window;
+    engine::RenderScale _control;
+    double _last = -1, _idle = 0;
+    int _skip = 0;
+};
 
 } // namespace
 
@@ -116,6 +171,13 @@ int RunPlay(const Options& o, Session& session) {
     }
 
     if (o.frameStats) render.SetFrameTimeLog(true, 5.0f);
+    // A shown window adapts its render scale to the frame times; a capture is drawn at full
+    // resolution; --render-scale fixes it for either.
+    std::optional<AdaptiveScale> adaptive;
+    if (o.renderScale)
+        render.SetRenderScale(*o.renderScale);
+    else if (!screenshot)
+        adaptive.emplace(render, window);
     // A screenshot run draws only the frame it captures: the frames before it show nothing
     // the capture would, and drawing them is most of a long run's cost.
     if (screenshot) render.SetDrawEachFrame(false);
@@ -154,10 +216,17 @@ int RunPlay(const Options& o, Session& session) {
         if (lifecycle.paused()) {
             render.PresentWaitingFrame(); // the last frame before the pause stays in view
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (adaptive) adaptive->Skip(2); // the frames around the pause
             continue;
         }
         if (screenshot) simClock.Advance(1.0 / 60.0);
+        // A frame that builds a scene, or a driver pipeline, is slow for reasons the render
+        // scale does not change: left out, with the next one, whose interval holds the first
+        // frame's rasterising.
+        const bool loading = world.sceneLoading();
+        if (adaptive) adaptive->FrameStart(realClock.RealSeconds());
         world.Tick();
+        if (adaptive && (loading || world.sceneLoading() || !pipelinesReady || !firstFrameShown)) adaptive->Skip(2);
         if (!firstFrameShown) {
             // The boot bench and a slow start's diagnosis look for this line: the frame is on
             // screen when it is written.
@@ -178,7 +247,9 @@ int RunPlay(const Options& o, Session& session) {
             const double spent = realClock.RealSeconds() - frameStart;
             if (spent < kMinFrameSeconds) {
                 render.PresentWaitingFrame(); // not held back by the idle time
+                const double idleFrom = realClock.RealSeconds();
                 std::this_thread::sleep_for(std::chrono::duration<double>(kMinFrameSeconds - spent));
+                if (adaptive) adaptive->Idle(realClock.RealSeconds() - idleFrom);
             }
             frameStart = realClock.RealSeconds();
         }

@@ -7,7 +7,9 @@
 // Then frame times as a player sees them: the game in a 720x1280 window with two rasteriser
 // threads (LP_NUM_THREADS=2), from a data folder past the tutorial, pressing Play and throwing
 // the creature through the first race by a pointer script; its frame-time log gives the p99 of
-// each 5-second window and every frame over 100 ms.
+// each 5-second window and every frame over 100 ms. The race runs twice: as the game runs, its
+// render scale adapting to the frame times (the judged row, with the scale it settled on), and
+// drawn at full resolution throughout (--render-scale 1).
 //
 //   bench_boot                      # all, with ratios and the menu's time beyond its own waits
 //   bench_boot --bare-window        # (internal) the bare window the bench spawns
@@ -256,7 +258,8 @@ double NumberAfter(const std::string& line, const std::string& key) {
     return at == std::string::npos ? 0 : std::atof(line.c_str() + at + key.size());
 }
 
-void BM_WindowedRaceFrames(benchmark::State& state) {
+/// The race as above; `extra` flags for the game (e.g. a fixed render scale).
+void WindowedRace(benchmark::State& state, const std::vector<std::string>& extra) {
     namespace fs = std::filesystem;
     for (auto _ : state) {
         char dir[] = "/tmp/kwimbo-bench-race-XXXXXX";
@@ -289,13 +292,23 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
         int windowsAfterMenu = 0, longFrames = 0, frames = 0;
         std::vector<double> p99s, p50s;
         double longest = 0;
+        // The render scale the game adapts to: full at the start, then each change it logs.
+        double scale = 1.0;
+        int scaleChanges = 0;
         // Thread CPU when the judged windows begin and when the last one so far ends.
         pid_t game = 0;
         ThreadCpu first, last;
+        std::vector<std::string> argv{KWIMBO_BINARY, "--data-dir",  data,     "--device",      "desktop",
+                                      "--window-size", "720x1280", "--seed", "8",          "--script",
+                                      script,          "--frame-stats", "--verbose"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
         ReadLines(
-            {KWIMBO_BINARY, "--data-dir", data, "--device", "desktop", "--window-size", "720x1280", "--seed", "8",
-             "--script", script, "--frame-stats", "--verbose"},
+            argv,
             [&](double, const std::string& line) {
+                if (line.find("Render scale ") != std::string::npos) {
+                    scale = NumberAfter(line, "Render scale ");
+                    ++scaleChanges;
+                }
                 if (line.find("Main menu ready") != std::string::npos) menu = true;
                 if (!menu) return true;
                 if (line.find("Long frame:") != std::string::npos) {
@@ -332,6 +345,8 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
         state.counters["max_ms"] = longest;
         state.counters["frames_over_100ms"] = longFrames;
         state.counters["windows"] = static_cast<double>(p99s.size());
+        state.counters["render_scale"] = scale;
+        state.counters["render_scale_changes"] = scaleChanges;
         // CPU per frame of the judged windows: unlike wall times, barely moved by other work
         // on the machine.
         if (frames > 0) {
@@ -341,9 +356,20 @@ void BM_WindowedRaceFrames(benchmark::State& state) {
     }
 }
 
+/// The game as it runs: its render scale adapts to the frame times.
+void BM_WindowedRaceFrames(benchmark::State& state) {
+    WindowedRace(state, {});
+}
+
+/// The same race drawn at the window's full resolution throughout.
+void BM_WindowedRaceFramesFullScale(benchmark::State& state) {
+    WindowedRace(state, {"--render-scale", "1"});
+}
+
 BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_GameBoot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_WindowedRaceFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowedRaceFramesFullScale)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class BootSummary final : public benchsupport::SummaryReporter {
     void Summarize(const Runs& runs) override {
@@ -381,6 +407,17 @@ class BootSummary final : public benchsupport::SummaryReporter {
         benchsupport::FigureRow("race: main thread CPU per frame", mainCpu, "ms", "the judged windows");
         benchsupport::FigureRow("race: CPU per frame of each rasteriser thread", rasterCpu, "ms",
                                 "the judged windows, mean of the llvmpipe threads");
+        const double scale = CounterOf(runs, "BM_WindowedRaceFrames", "render_scale", 1.0);
+        const double changes = CounterOf(runs, "BM_WindowedRaceFrames", "render_scale_changes");
+        std::printf("  render scale at the end: %.2f of the window's resolution, after %g changes\n", scale, changes);
+        benchsupport::FigureRow("race: render scale the game settled on", scale, "x", "of 720x1280, at the run's end");
+        const double fullP99 = CounterOf(runs, "BM_WindowedRaceFramesFullScale", "p99_ms");
+        if (fullP99 > 0) {
+            std::printf("race at full resolution (--render-scale 1): p50 %.1f ms, p99 %.1f ms\n",
+                        CounterOf(runs, "BM_WindowedRaceFramesFullScale", "p50_ms"), fullP99);
+            benchsupport::FigureRow("race frame p99 at render scale 1, 720x1280, LP_NUM_THREADS=2", fullP99, "ms",
+                                    "same race, adaptation off");
+        }
     }
 };
 

@@ -82,6 +82,8 @@ public:
     bool SetActiveScene(const std::string& name);
     Scene GetSceneByName(std::string_view name) const;
     std::vector<Scene> LoadedScenes() const;
+    /// Whether a scene is being built asynchronously (its frames carry the building).
+    bool sceneLoading() const { return !_pendingLoads.empty(); }
     /// Root objects of a scene, in creation order.
     std::vector<GameObject*> RootObjects(int sceneHandle) const;
 

@@ -473,6 +473,12 @@ void RenderSystem::Impl::Build(RenderSystem& rs) {
     f.width = std::max(Screen::width(), 1);
     f.height = std::max(Screen::height(), 1);
     f.samples = rs._samples;
+    f.worldWidth = f.width;
+    f.worldHeight = f.height;
+    if (rs._renderScale < 1.0f) {
+        f.worldWidth = std::max(static_cast<int>(std::lround(static_cast<float>(f.width) * rs._renderScale)), 1);
+        f.worldHeight = std::max(static_cast<int>(std::lround(static_cast<float>(f.height) * rs._renderScale)), 1);
+    }
     f.cameras.clear();
     f.passes.clear();
     f.dynamicVertices.clear();
@@ -994,8 +1000,9 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         auto drawSky = [&] {
             for (const detail::SkyRegion& region : cam.skyRegions) {
                 if (region.count < 3) continue;
-                const uint32_t features =
-                    (region.clouds ? uint32_t{detail::kFeatureClouds} : 0u) | (cam.skySun ? uint32_t{detail::kFeatureSun} : 0u);
+                const uint32_t features = (region.clouds ? uint32_t{detail::kFeatureClouds} : 0u) |
+                                          (region.below ? uint32_t{detail::kFeatureBelowHorizon} : 0u) |
+                                          (cam.skySun ? uint32_t{detail::kFeatureSun} : 0u);
                 if (tracker.Change(tracker.program,
                                    static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
                     be.UseProgram(Program::Sky, features);
@@ -1135,21 +1142,28 @@ void RenderSystem::RenderFrame(bool present) {
     _stats = stats;
     if (_impl->window) _impl->window->RefreshSize();
     _impl->Build(*this);
-    // The last frame's rasterising ran alongside this frame's updates and building; it is
-    // shown before this frame draws into the same buffer.
-    const auto built = Clock::now();
-    PresentWaitingFrame();
-    const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
-    stats.culledRenderers = _stats.culledRenderers;
-    stats.cameras = static_cast<int>(_impl->cameraOrder.size());
-    for (Renderer* r : _renderers)
-        if (r->_visible) ++stats.visibleRenderers;
     // A frame that is only shown goes straight to the window; one that may be read back (or is
     // multisampled, or of another size than the window) goes through the offscreen framebuffer.
     detail::FrameData& frame = _impl->frame;
     frame.toWindow = present && _impl->window && frame.samples == 0 &&
                      frame.width == _impl->window->drawableWidth() &&
                      frame.height == _impl->window->drawableHeight();
+    // The last frame's rasterising ran alongside this frame's updates and building; it is
+    // shown before this frame draws into the same buffer. A world drawn at a lower scale goes
+    // into a target of its own first: the last frame is shown only when the stretched world is
+    // copied into the window, so this frame's world is handed to the driver while the last
+    // one still rasterises (the wait is then part of the drawing time).
+    frame.showWaitingBeforeCompose = _presentPending && frame.toWindow && frame.scaled();
+    const auto built = Clock::now();
+    if (frame.showWaitingBeforeCompose)
+        _presentPending = false;
+    else
+        PresentWaitingFrame();
+    const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
+    stats.culledRenderers = _stats.culledRenderers;
+    stats.cameras = static_cast<int>(_impl->cameraOrder.size());
+    for (Renderer* r : _renderers)
+        if (r->_visible) ++stats.visibleRenderers;
     _impl->Execute(stats);
     const auto drawn = Clock::now();
     if (present && _impl->backend->hasGpu()) {
@@ -1275,6 +1289,11 @@ void RenderSystem::LogFrameTimes(double now) {
     _frameSampleCount = 0;
     _cpuAccum = 0;
     _frameLogStart = now;
+}
+
+void RenderSystem::SetRenderScale(float scale) {
+    // NaN reads as full resolution rather than as a 1-pixel world.
+    _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.05f, 1.0f) : 1.0f;
 }
 
 void RenderSystem::SetLatePresent(bool late) {

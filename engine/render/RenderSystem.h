@@ -100,6 +100,14 @@ public:
     /// what the GPU offers). Smoother edges at the cost of fill rate.
     void SetMultisample(int samples) { _samples = samples; }
     int multisample() const { return _samples; }
+    /// Fraction of the window's width and height the world cameras draw at, 0.05..1 (1 by
+    /// default). Below 1 they draw into a smaller offscreen target that is stretched over the
+    /// frame with linear filtering, and the overlay (interface, text) then draws at full
+    /// resolution over it, so fewer pixels are shaded while text and buttons stay sharp. At 1
+    /// the world draws straight into the frame: no extra target and no copy. Frames read back
+    /// are of the window's size either way.
+    void SetRenderScale(float scale);
+    float renderScale() const { return _renderScale; }
     /// Has the GL driver build, `count` at a time, the pipelines of the program variants and
     /// draw states frames are drawn with (untextured surfaces and outlines of every variant,
     /// water, shadows, the sky, and sprites and text with white or the default font), so the
@@ -141,6 +149,7 @@ private:
     bool _latePresent = false;
     bool _presentPending = false; ///< the last frame waits in the window's back buffer
     int _samples = 0;
+    float _renderScale = 1.0f;
     bool _frameLog = false;
     float _frameLogInterval = 5.0f;
     double _frameLogStart = -1, _lastFrameStart = -1;

@@ -2,7 +2,10 @@
 
 #include "engine/audio/Synth.h"
 
+#include <future>
 #include <initializer_list>
+#include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace Pobbin::Game {
@@ -273,6 +276,19 @@ GameSoundLibrary GameSoundLibrary::Synthesise() {
 const GameSoundLibrary& GameSoundLibrary::Get() {
     static const GameSoundLibrary library = Synthesise();
     return library;
+}
+
+void GameSoundLibrary::SynthesiseAhead() {
+    // Held for the process: at exit its destructor waits for a synthesis still running.
+    static std::future<void> ahead;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            ahead = std::async(std::launch::async, [] { (void)Get(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first use synthesises instead.
+        }
+    });
 }
 
 } // namespace Pobbin::Game

@@ -37,6 +37,9 @@ struct GameSoundLibrary {
 
     /// The library, synthesised on first use (thread-safe) and kept for the process.
     static const GameSoundLibrary& Get();
+    /// Starts synthesising the library on a worker thread, once, so that its first use finds it
+    /// ready; a Get meanwhile waits for that synthesis rather than starting another.
+    static void SynthesiseAhead();
     /// Synthesises a fresh library (what Get does once).
     static GameSoundLibrary Synthesise();
 };

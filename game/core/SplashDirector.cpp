@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Slider.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/GameManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/ui/PanelSplash.h"
@@ -11,6 +12,9 @@
 namespace Pobbin::Game {
 
 void SplashDirector::Start() {
+    // The sounds take a fifth of a second to synthesise: on a worker, during the splash's
+    // first wait, rather than as one frozen frame of the loading bar.
+    GameSoundLibrary::SynthesiseAhead();
     SetProgress(0);
     MatchScreen();
     StartCoroutine(Loading());

@@ -196,9 +196,9 @@ struct MenuBuild {
 engine::SceneBuilder MenuSceneBuilder() {
     auto build = std::make_shared<MenuBuild>();
     std::vector<std::function<void(engine::World&)>> steps;
-    // The game's sounds are synthesised behind the splash's bar rather than before its first
-    // frame; the manager then starts with the settings the application manager has read, and
-    // stays for the run.
+    // The game's sounds are ready behind the splash's bar (the splash started them on a worker;
+    // a menu built without it synthesises them here); the manager then starts with the settings
+    // the application manager has read, and stays for the run.
     steps.push_back([](engine::World&) { (void)GameSoundLibrary::Get(); });
     steps.push_back([](engine::World& world) { world.CreateObject("SoundManager").AddComponent<SoundManager>(); });
     steps.push_back([build](engine::World& world) {

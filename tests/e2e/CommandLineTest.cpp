@@ -41,6 +41,9 @@ TEST(CommandLine, BadFlagsAndValuesAreClearErrorsWithStatusTwo) {
         {testsupport::KwimboBinary(), "--window-size", "720x1280x3"},
         {testsupport::KwimboBinary(), "--window-size", "0x1280"},
         {testsupport::KwimboBinary(), "--window-size", "720x99999"},
+        {testsupport::KwimboBinary(), "--render-scale", "0.1"},
+        {testsupport::KwimboBinary(), "--render-scale", "1.5"},
+        {testsupport::KwimboBinary(), "--render-scale", "nan"},
     };
     for (const auto& argv : cases) {
         auto r = RunProcess(argv);

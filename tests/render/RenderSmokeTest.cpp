@@ -736,40 +736,49 @@ TEST_P(GlScene, ReadingAfterAPresentedFrameShowsTheCurrentState) {
 // A late present shows each frame once, at the start of the next frame's drawing (after that
 // frame's updates), and a frame read back in between is the current one.
 TEST_P(GlScene, ALatePresentShowsEachFrameOnceWhenTheNextFrameDraws) {
-    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
-    MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
-    const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
-    const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
-    rs->SetPresent(true);
-    rs->SetLatePresent(true);
-    const int first = window->presentedFrames();
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first) << "shown before the next frame's updates";
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 1);
+    // At a lower scale the world draws into a target of its own, and the waiting frame is shown
+    // only when the stretched world goes into the window: still once, in the next frame.
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        rs->SetRenderScale(scale);
+        rs->SetPresent(false);
+        rs->SetLatePresent(false);
+        Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+        MeshRenderer& cube = Cube({-1.2f, 0, 0}, Material::Toon(Color::red()));
+        const Vector3 left = camera->WorldToScreenPoint({-1.2f, 0, -0.5f});
+        const Vector3 right = camera->WorldToScreenPoint({1.2f, 0, -0.5f});
+        rs->SetPresent(true);
+        rs->SetLatePresent(true);
+        const int first = window->presentedFrames();
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first) << "shown before the next frame's updates";
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 1);
 
-    cube.transform().SetPosition({1.2f, 0, 0});
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 2);
-    const Frame now = Read(); // shows the waiting frame first, then draws this state offscreen
-    EXPECT_EQ(window->presentedFrames(), first + 3);
-    EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
-    EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
+        cube.transform().SetPosition({1.2f, 0, 0});
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 2);
+        const Frame now = Read(); // shows the waiting frame first, then draws this state offscreen
+        EXPECT_EQ(window->presentedFrames(), first + 3);
+        EXPECT_GT(now.AtScreen(right.x, right.y).r, 180);
+        EXPECT_LT(now.AtScreen(left.x, left.y).r, 180);
 
-    // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 3);
-    rs->PresentWaitingFrame();
-    rs->PresentWaitingFrame();
-    EXPECT_EQ(window->presentedFrames(), first + 4);
+        // A loop about to idle shows the waiting frame at once; with none waiting, nothing.
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 3);
+        rs->PresentWaitingFrame();
+        rs->PresentWaitingFrame();
+        EXPECT_EQ(window->presentedFrames(), first + 4);
 
-    // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 4);
-    rs->SetLatePresent(false);
-    EXPECT_EQ(window->presentedFrames(), first + 5);
-    h.Step();
-    EXPECT_EQ(window->presentedFrames(), first + 6);
+        // Switched off, the waiting frame is shown at once, and later ones as they are drawn.
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 4);
+        rs->SetLatePresent(false);
+        EXPECT_EQ(window->presentedFrames(), first + 5);
+        h.Step();
+        EXPECT_EQ(window->presentedFrames(), first + 6);
+        h.world().Destroy(cube.gameObject());
+    }
 }
 
 // Drops and puffs are soft discs, confetti flat squares: a particle's centre shows its colour
@@ -855,6 +864,94 @@ TEST_P(GlScene, OverlayDrawsInScreenPixelsOverTheScene) {
         }
     EXPECT_GT(white, 40); // the caption's glyphs
     rs->RemoveOverlaySource(ui);
+}
+
+// Below scale 1 the world is drawn at a fraction of the resolution and stretched with linear
+// filtering, so its edges soften; the overlay over it draws at full resolution, pixel for pixel
+// as at scale 1. Back at 1 the frame is exactly what it was.
+TEST_P(GlScene, AtHalfScaleTheWorldIsStretchedAndTheOverlayStaysSharp) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.0f);
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0.1f, 0.2f, 0.8f);
+    Cube({0, 0, 0}, Material::Toon(Color::green()));
+    PanelOverlay ui;
+    rs->AddOverlaySource(ui);
+    // Pixels of a row through the cube that are neither the background nor the cube's face.
+    const auto blended = [&](const Frame& f) {
+        const Vector3 c = camera->WorldToScreenPoint({0, 0, -0.5f});
+        const Rgb back = f.AtScreen(2, c.y), face = f.AtScreen(c.x, c.y);
+        const auto far = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12; };
+        int n = 0;
+        for (int x = 0; x < f.w; ++x) {
+            const Rgb p = f.AtScreen(static_cast<float>(x), c.y);
+            if (far(p, back) && far(p, face)) ++n;
+        }
+        return n;
+    };
+    // The overlay's panel and caption, and how far two frames differ there.
+    const auto overlayDiffers = [](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const bool panel = x < 48 && y < 38, caption = x >= 55 && y >= 180;
+                if (!panel && !caption) continue;
+                const Rgb p = a.AtScreen(static_cast<float>(x), static_cast<float>(y));
+                const Rgb q = b.AtScreen(static_cast<float>(x), static_cast<float>(y));
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 3) ++n;
+            }
+        return n;
+    };
+    h.Step();
+    const Frame full = Read();
+    rs->SetRenderScale(0.5f);
+    h.Step();
+    const Frame half = Read();
+    ASSERT_EQ(half.w, full.w);
+    ASSERT_EQ(half.h, full.h);
+    EXPECT_EQ(blended(full), 0) << "drawn at full resolution, the cube's edges are hard";
+    EXPECT_GE(blended(half), 2) << "stretched from half resolution, both edges blend into the background";
+    EXPECT_GT(Differing(full, half), 0);
+    EXPECT_EQ(overlayDiffers(full, half), 0) << "the overlay draws at full resolution over the stretched world";
+    int white = 0; // the caption is there at all
+    for (int y = 190; y < 230; ++y)
+        for (int x = 60; x < 130; ++x) {
+            const Rgb c = half.AtScreen(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+        }
+    EXPECT_GT(white, 40);
+    rs->SetRenderScale(1.0f);
+    h.Step();
+    EXPECT_TRUE(Read().px == full.px);
+    rs->RemoveOverlaySource(ui);
+}
+
+// Below scale 1 an outline thinner than a pixel of the smaller picture would break into dashes
+// once stretched; it is drawn at least a pixel wide there, unbroken along the silhouette.
+TEST_P(GlScene, AtReducedScaleAThinOutlineStaysUnbroken) {
+    Shader::SetGlobalFloat("_GeneralWidth", 0.08f);
+    const float toFrame = 1080.0f / 160.0f; // the pixel range is given at a 1080-pixel short side
+    Shader::SetGlobalColor("_OutlinePixels", Color(0.5f * toFrame, 0.6f * toFrame, 0, 0));
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::white();
+    auto mat = Material::Toon(Color::white());
+    mat->SetColor("_OutlineColor", Color::black());
+    MeshRenderer& cube = Cube({0, 0, 0}, mat);
+    cube.transform().SetEulerAngles({0, 0, 20});
+    rs->SetRenderScale(0.5f);
+    h.Step();
+    const Frame f = Read();
+    const Vector3 c = camera->WorldToScreenPoint({0, 0, -0.5f});
+    const Vector3 top = camera->WorldToScreenPoint({0, 0.5f, -0.5f});
+    const float reach = (top.y - c.y) * 0.8f; // rows well inside the silhouette's height
+    int rows = 0, broken = 0;
+    for (float y = c.y - reach; y <= c.y + reach; y += 1.0f, ++rows) {
+        bool dark = false; // the ring, right of the centre, on this row
+        for (float x = c.x; x < static_cast<float>(f.w) && !dark; x += 1.0f)
+            dark = Luma(f.AtScreen(x, y)) < 150;
+        if (!dark) ++broken;
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_EQ(broken, 0) << "of " << rows << " rows";
 }
 
 // Static pieces merged into one draw look as they do drawn one by one (placed, turned, scaled,

@@ -78,15 +78,26 @@ struct CameraPass {
 
 struct FrameData {
     int width = 1, height = 1;
+    /// The world cameras' target: `width` x `height` at the render scale (the same at 1). The
+    /// overlay draws at `width` x `height` over the world stretched to it.
+    int worldWidth = 1, worldHeight = 1;
     int samples = 0; ///< multisampling of the offscreen framebuffer (0: none)
     /// Drawn straight into the window's back buffer (a frame only shown, never read back):
     /// no offscreen clear and no copy to the window. Otherwise into the offscreen framebuffer.
     bool toWindow = false;
+    /// The window holds the last frame, waiting for its late present: it is shown just before
+    /// the stretched world is copied into the window (a scaled frame drawn to the window only).
+    bool showWaitingBeforeCompose = false;
     FrameGlobals globals;
     std::vector<CameraPass> cameras;
     std::vector<DrawPass> passes;
     std::vector<Vertex> dynamicVertices; ///< world space
     std::vector<uint32_t> dynamicIndices;
+    /// The world cameras draw into a target of their own, stretched over the frame before the
+    /// overlay draws (a render scale below 1 and a world camera to draw).
+    bool scaled() const {
+        return (worldWidth != width || worldHeight != height) && !cameras.empty() && !cameras.front().overlay;
+    }
 };
 
 /// Counts state changes the way a GL driver would see them; the backends skip redundant ones.

@@ -21,13 +21,21 @@ namespace {
 
 uint32_t g_nextEpoch = 1;
 
+/// An offscreen colour and depth target; multisampled, with the plain copy it resolves into.
+struct Target {
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    GLuint resolveFbo = 0, resolveRb = 0; ///< only when multisampling
+    int width = 0, height = 0, samples = 0;
+    GLuint shown() const { return resolveFbo ? resolveFbo : fbo; }
+};
+
 struct ProgramInfo {
     GLuint id = 0;
     GLint model = -1, normalMatrix = -1, view = -1, projection = -1, color = -1, glowColor = -1,
           strength = -1, outlineColor = -1, outlineWidth = -1, deepColor = -1, dark = -1, top = -1,
           bright = -1, brightness = -1, sun = -1, camera = -1, ambient = -1, time = -1, texture = -1,
           inverseViewProjection = -1, skyBottom = -1, skyHorizon = -1, skyTop = -1, pattern = -1, wave = -1,
-          viewport = -1, outlinePixels = -1, clouds = -1, gloss = -1, skyCorners = -1;
+          viewport = -1, outlinePixels = -1, renderScale = -1, clouds = -1, gloss = -1, skyCorners = -1;
     uint32_t cameraStamp = 0;
     DrawUniforms last;
     bool hasLast = false;
@@ -65,7 +73,8 @@ public:
         glDeleteVertexArrays(3, vaos);
         GLuint bufs[4] = {_dynamicVbo, _dynamicIbo, _prepareVbo, _prepareIbo};
         glDeleteBuffers(4, bufs);
-        DeleteTargets();
+        DeleteTarget(_frame);
+        DeleteTarget(_world);
         if (_white) glDeleteTextures(1, &_white);
     }
 
@@ -130,13 +139,24 @@ public:
     void BeginFrame(const FrameData& frame) override {
         _window.MakeCurrent();
         _toWindow = frame.toWindow;
-        if (_toWindow) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // At a render scale below 1 the world cameras draw into the smaller world target, which
+        // is stretched over the frame before the overlay draws at full resolution.
+        _scaled = frame.scaled();
+        _showWaiting = _scaled && frame.showWaitingBeforeCompose;
+        _composed = false;
+        _frameWidth = frame.width;
+        _frameHeight = frame.height;
+        if (_scaled) {
+            EnsureTarget(_world, frame.worldWidth, frame.worldHeight, frame.samples);
+            // Single-sampled: the stretched world is copied into it, and the overlay is flat.
+            if (!_toWindow) EnsureTarget(_frame, frame.width, frame.height, 0);
+            BindTarget(_world.fbo, frame.worldWidth, frame.worldHeight);
+        } else if (_toWindow) {
+            BindTarget(0, frame.width, frame.height);
         } else {
-            EnsureTargets(frame.width, frame.height, frame.samples);
-            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+            EnsureTarget(_frame, frame.width, frame.height, frame.samples);
+            BindTarget(_frame.fbo, frame.width, frame.height);
         }
-        glViewport(0, 0, frame.width, frame.height);
         if (frame.cameras.empty() || frame.cameras.front().overlay) {
             // No camera clears this frame: start from black rather than the last frame.
             glDepthMask(GL_TRUE);
@@ -170,6 +190,7 @@ public:
     }
 
     void BeginCamera(const FrameData&, const CameraPass& camera) override {
+        if (camera.overlay && _scaled && !_composed) ComposeWorld();
         ++_cameraStamp;
         _camera = &camera;
         glDepthMask(GL_TRUE);
@@ -255,12 +276,9 @@ public:
 
     void EndFrame() override {
         glBindVertexArray(0);
-        if (_resolveFbo && !_toWindow) { // multisampled: resolve into the plain framebuffer read by Present/ReadPixels
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
-            glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-        }
+        if (_scaled && !_composed) ComposeWorld();
+        // Multisampled: resolve into the plain framebuffer read by Present/ReadPixels.
+        if (!_scaled && !_toWindow) Resolve(_frame);
         if (GLenum e = glGetError(); e != GL_NO_ERROR && !_reportedError) {
             _reportedError = true;
             Log::Error("Renderer: GL error " + std::to_string(e) + " while drawing a frame");
@@ -304,27 +322,27 @@ public:
             _window.Present();
             return;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame.shown());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const int w = _window.drawableWidth(), h = _window.drawableHeight();
-        glBlitFramebuffer(0, 0, _width, _height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glBlitFramebuffer(0, 0, _frame.width, _frame.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, _frame.fbo);
         _window.Present();
     }
 
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
-        if (!_fbo) return false;
+        if (!_frame.fbo) return false;
         _window.MakeCurrent();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _frame.shown());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        width = _width;
-        height = _height;
-        rgba.resize(static_cast<size_t>(_width) * _height * 4);
+        width = _frame.width;
+        height = _frame.height;
+        rgba.resize(static_cast<size_t>(width) * height * 4);
         std::vector<uint8_t> raw(rgba.size());
-        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        const size_t row = static_cast<size_t>(_width) * 4;
-        for (int y = 0; y < _height; ++y) // GL rows run bottom to top; images top to bottom
-            std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(_height - 1 - y) * row],
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) // GL rows run bottom to top; images top to bottom
+            std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row],
                         row);
         return glGetError() == GL_NO_ERROR;
     }
@@ -402,6 +420,7 @@ private:
         p.wave = loc("uWave");
         p.viewport = loc("uViewport");
         p.outlinePixels = loc("uOutlinePixels");
+        p.renderScale = loc("uRenderScale");
         p.clouds = loc("uClouds");
         p.gloss = loc("uGloss");
         p.skyCorners = loc("uSkyCorners");
@@ -426,7 +445,12 @@ private:
         SetVec3(p.sun, g.sunDirection);
         SetFloat(p.ambient, g.ambient);
         SetFloat(p.time, g.time);
-        if (p.viewport >= 0) glUniform2f(p.viewport, static_cast<float>(_width), static_cast<float>(_height));
+        // The target drawn into: outline widths and the water's pixel footprint keep their size
+        // on screen at any render scale.
+        if (p.viewport >= 0)
+            glUniform2f(p.viewport, static_cast<float>(_viewWidth), static_cast<float>(_viewHeight));
+        if (p.renderScale >= 0)
+            glUniform1f(p.renderScale, static_cast<float>(_viewHeight) / static_cast<float>(std::max(_frameHeight, 1)));
         if (p.outlinePixels >= 0) glUniform2f(p.outlinePixels, g.outlinePixelMin, g.outlinePixelMax);
     }
 
@@ -549,52 +573,83 @@ private:
         _freeTextures.push_back(id);
     }
 
-    GLuint shownFbo() const { return _resolveFbo ? _resolveFbo : _fbo; }
+    void BindTarget(GLuint fbo, int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        _viewWidth = w;
+        _viewHeight = h;
+    }
 
-    void EnsureTargets(int w, int h, int samples) {
+    /// Stretches the world target over the frame (the window, or the full-size target) with
+    /// linear filtering; what follows (the overlay) draws at full resolution.
+    void ComposeWorld() {
+        _composed = true;
+        Resolve(_world);
+        if (_showWaiting) { // the last frame leaves the back buffer this frame composes into
+            _window.Present();
+            _showWaiting = false;
+        }
+        const GLuint into = _toWindow ? 0 : _frame.fbo;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _world.shown());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+        glBlitFramebuffer(0, 0, _world.width, _world.height, 0, 0, _frameWidth, _frameHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        BindTarget(into, _frameWidth, _frameHeight);
+    }
+
+    /// A multisampled target into its plain copy (same size; nothing for a plain target).
+    static void Resolve(const Target& t) {
+        if (!t.resolveFbo) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+        glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    }
+
+    static void EnsureTarget(Target& t, int w, int h, int samples) {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
-        if (_fbo && w == _width && h == _height && samples == _samples) return;
-        DeleteTargets();
-        _width = w;
-        _height = h;
-        _samples = samples;
-        glGenFramebuffers(1, &_fbo);
-        glGenRenderbuffers(1, &_colorRb);
-        glGenRenderbuffers(1, &_depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, _colorRb);
+        if (t.fbo && w == t.width && h == t.height && samples == t.samples) return;
+        DeleteTarget(t);
+        t.width = w;
+        t.height = h;
+        t.samples = samples;
+        glGenFramebuffers(1, &t.fbo);
+        glGenRenderbuffers(1, &t.colorRb);
+        glGenRenderbuffers(1, &t.depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colorRb);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depthRb);
         // Depth only: nothing uses stencil, and clearing depth alone on a packed depth-stencil
         // buffer costs a read-modify-write of every pixel on software rasterisers.
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthRb);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (samples > 1) {
-            glGenFramebuffers(1, &_resolveFbo);
-            glGenRenderbuffers(1, &_resolveRb);
-            glBindRenderbuffer(GL_RENDERBUFFER, _resolveRb);
+            glGenFramebuffers(1, &t.resolveFbo);
+            glGenRenderbuffers(1, &t.resolveRb);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.resolveRb);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-            glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveRb);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.resolveRb);
             complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-            glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         }
         if (!complete)
             Log::Error("Renderer: the offscreen framebuffer of " + std::to_string(w) + "x" +
                        std::to_string(h) + " is incomplete");
     }
 
-    void DeleteTargets() {
-        if (_fbo) glDeleteFramebuffers(1, &_fbo);
-        if (_colorRb) glDeleteRenderbuffers(1, &_colorRb);
-        if (_depthRb) glDeleteRenderbuffers(1, &_depthRb);
-        if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);
-        if (_resolveRb) glDeleteRenderbuffers(1, &_resolveRb);
-        _fbo = _colorRb = _depthRb = _resolveFbo = _resolveRb = 0;
+    static void DeleteTarget(Target& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.colorRb) glDeleteRenderbuffers(1, &t.colorRb);
+        if (t.depthRb) glDeleteRenderbuffers(1, &t.depthRb);
+        if (t.resolveFbo) glDeleteFramebuffers(1, &t.resolveFbo);
+        if (t.resolveRb) glDeleteRenderbuffers(1, &t.resolveRb);
+        t = Target{};
     }
 
     Window& _window;
@@ -610,10 +665,15 @@ private:
     GLuint _dynamicVao = 0, _emptyVao = 0, _dynamicVbo = 0, _dynamicIbo = 0, _white = 0;
     GLuint _prepareVao = 0, _prepareVbo = 0, _prepareIbo = 0;
     size_t _dynamicVboSize = 0, _dynamicIboSize = 0;
-    GLuint _fbo = 0, _colorRb = 0, _depthRb = 0;
-    GLuint _resolveFbo = 0, _resolveRb = 0; ///< only when multisampling
-    int _samples = 0;
-    int _width = 0, _height = 0;
+    /// The frame at the window's size, when it is read back or not shown straight in the window.
+    Target _frame;
+    /// The world cameras' target at a render scale below 1.
+    Target _world;
+    int _frameWidth = 0, _frameHeight = 0; ///< of the frame being drawn
+    int _viewWidth = 0, _viewHeight = 0;   ///< of the target being drawn into
+    bool _scaled = false;   ///< the frame's world draws into `_world`
+    bool _composed = false; ///< `_world` is already stretched over the frame
+    bool _showWaiting = false; ///< the window's last frame is to be shown before composing
     ProgramInfo* _current = nullptr;
     const CameraPass* _camera = nullptr;
     const FrameGlobals* _globals = nullptr;
