@@ -227,18 +227,20 @@ float RoundMaxPixels(float boundsRadius, float roundRadius, int sides) {
     return boundsRadius * 2.0f * (0.5f / metresOff);
 }
 
-std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, StandIns standIns) {
     auto m = CylinderOf(radius, height, segments);
-    AddRoundStandIns(*m, radius, segments, [&](int sides) { return CylinderOf(radius, height, sides); });
+    if (standIns == StandIns::BySize)
+        AddRoundStandIns(*m, radius, segments, [&](int sides) { return CylinderOf(radius, height, sides); });
     return m;
 }
 
-std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings, StandIns standIns) {
     auto m = SphereOf(radius, segments, rings);
     // Rings keep their share of the sides, and stay even so the equator keeps its vertices.
-    AddRoundStandIns(*m, radius, segments, [&](int sides) {
-        return SphereOf(radius, sides, std::max(2, (rings * sides / segments + 1) / 2 * 2));
-    });
+    if (standIns == StandIns::BySize)
+        AddRoundStandIns(*m, radius, segments, [&](int sides) {
+            return SphereOf(radius, sides, std::max(2, (rings * sides / segments + 1) / 2 * 2));
+        });
     return m;
 }
 

@@ -22,12 +22,16 @@ inline constexpr int kMinRoundSides = 12;
 /// Pixels across a bounding sphere of `boundsRadius` up to which a round outline of `roundRadius`
 /// (same units) cut into `sides` stays within half a pixel of the true circle.
 float RoundMaxPixels(float boundsRadius, float roundRadius, int sides);
-/// Upright cylinder centred on the origin, capped. With coarser stand-ins (`Mesh::lods`, down to
-/// kMinRoundSides sides) for when it is small on screen.
-std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
-/// UV sphere centred on the origin. With coarser stand-ins (`Mesh::lods`, down to kMinRoundSides
-/// segments) for when it is small on screen.
-std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+/// Whether a round mesh comes with coarser stand-ins (`Mesh::lods`, down to kMinRoundSides sides),
+/// each drawn while its outline keeps within half a pixel of the circle: worth building for a
+/// piece that is drawn on its own (static level pieces are merged and always draw in full).
+enum class StandIns { None, BySize };
+/// Upright cylinder centred on the origin, capped.
+std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24,
+                               StandIns standIns = StandIns::None);
+/// UV sphere centred on the origin.
+std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16,
+                             StandIns standIns = StandIns::None);
 /// Upright capsule centred on the origin: `height` is the full height including both caps.
 std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 24, int rings = 8);
 /// Flat quad on y = 0 facing up, centred, `size` along X and Z, split into `divisions` cells a side.

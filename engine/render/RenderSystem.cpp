@@ -1000,8 +1000,9 @@ void RenderSystem::Impl::Execute(RenderStats& stats) {
         auto drawSky = [&] {
             for (const detail::SkyRegion& region : cam.skyRegions) {
                 if (region.count < 3) continue;
-                const uint32_t features =
-                    (region.clouds ? uint32_t{detail::kFeatureClouds} : 0u) | (cam.skySun ? uint32_t{detail::kFeatureSun} : 0u);
+                const uint32_t features = (region.clouds ? uint32_t{detail::kFeatureClouds} : 0u) |
+                                          (region.below ? uint32_t{detail::kFeatureBelowHorizon} : 0u) |
+                                          (cam.skySun ? uint32_t{detail::kFeatureSun} : 0u);
                 if (tracker.Change(tracker.program,
                                    static_cast<int>(Program::Sky) | static_cast<int>(features << 8)))
                     be.UseProgram(Program::Sky, features);

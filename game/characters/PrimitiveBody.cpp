@@ -47,6 +47,8 @@ void PrimitiveBody::Awake() {
     std::shared_ptr<engine::Mesh> mesh;
     bool hasCollider = solid;
     const float radius = size.x * 0.5f;
+    // A piece that can move draws on its own, cut by its size on screen; static ones merge.
+    const auto standIns = motion == "Static" ? engine::Primitives::StandIns::None : engine::Primitives::StandIns::BySize;
 
     // The body first, so the collider joins the world as its shape.
     if (motion == "Kinematic" || motion == "Dynamic") {
@@ -71,18 +73,18 @@ void PrimitiveBody::Awake() {
                            : engine::Primitives::Box(size);
         if (hasCollider) go.AddComponent<engine::BoxCollider>(size);
     } else if (shape == "Sphere") {
-        mesh = engine::Primitives::Sphere(radius);
+        mesh = engine::Primitives::Sphere(radius, 24, 16, standIns);
         if (hasCollider) go.AddComponent<engine::SphereCollider>(radius);
     } else if (shape == "Ramp") {
         mesh = engine::Primitives::Ramp(size.x, size.z, size.y);
         if (hasCollider) AddMeshCollider(go, *mesh, true);
     } else if (shape == "Cylinder") {
-        mesh = engine::Primitives::Cylinder(radius, size.y);
+        mesh = engine::Primitives::Cylinder(radius, size.y, 24, standIns);
         if (hasCollider) AddMeshCollider(go, *mesh, true);
         // A patterned cylinder is a pad of the course, its top level with the floor slabs it
         // joins: drawn a centimetre taller than it collides, so the two tops do not fight in
         // the depth buffer (streaks of the other colour across the pad).
-        if (pattern > 0) mesh = engine::Primitives::Cylinder(radius, size.y + 2 * kPadLift);
+        if (pattern > 0) mesh = engine::Primitives::Cylinder(radius, size.y + 2 * kPadLift, 24, standIns);
     } else if (shape == "Rail") {
         std::vector<engine::Vector3> path;
         for (size_t i = 0; i + 2 < points.size(); i += 3)

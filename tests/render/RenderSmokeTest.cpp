@@ -971,9 +971,8 @@ TEST_P(GlScene, StaticPiecesMergedLookAsTheyDoDrawnApart) {
     pieces[2]->transform().SetEulerAngles({0, -25, 0});
     GameObject& post = h.world().CreateObject("Post");
     post.transform().SetPosition({0.2f, 1.3f, 0.8f});
-    auto postMesh = Primitives::Cylinder(0.3f, 1.2f);
-    postMesh->lods.clear(); // drawn apart it would be cut by its size on screen: the merge is under test
-    pieces.push_back(&post.AddComponent<MeshRenderer>(postMesh, Material::Toon(Color::white())));
+    pieces.push_back(
+        &post.AddComponent<MeshRenderer>(Primitives::Cylinder(0.3f, 1.2f), Material::Toon(Color::white())));
 
     auto frameWith = [&](bool isStatic) {
         for (MeshRenderer* p : pieces)

@@ -28,13 +28,15 @@ enum ShaderFeature : uint32_t {
     kFeatureGlint = 1u << 9,       ///< the sun's glint on water (within reach of the view)
     kFeatureGlow = 1u << 10,       ///< the warm glow towards the silhouette (`strength` != 0, a colour)
     kFeatureFloors = 1u << 11,     ///< flat faces all upright, where the rim is 0: it is left out
+    kFeatureBelowHorizon = 1u << 12, ///< a part of the sky all below the horizon (no clouds there)
 };
-inline constexpr uint32_t kFeatureCount = 12;
+inline constexpr uint32_t kFeatureCount = 13;
 
 /// The `#define` name of each feature bit, in bit order.
 inline constexpr std::array<const char*, kFeatureCount> kFeatureDefines{
     "KW_TEXTURE", "KW_PATTERN",      "KW_WAVE", "KW_GLOSS", "KW_PIXEL_WIDTH",
     "KW_CLOUDS",  "KW_TEXT_OUTLINE", "KW_FLAT", "KW_SUN",   "KW_GLINT", "KW_GLOW", "KW_FLOORS",
+    "KW_BELOW_HORIZON",
 };
 
 /// The features each program is written with (every other bit is ignored for it).
@@ -47,7 +49,7 @@ inline constexpr std::array<uint32_t, static_cast<size_t>(Program::Count)> kProg
     kFeatureGlint,                     // Water
     kFeatureTextOutline,               // Sprite
     0,                                 // BlobShadow
-    kFeatureClouds | kFeatureSun,      // Sky
+    kFeatureClouds | kFeatureSun | kFeatureBelowHorizon, // Sky
 };
 
 inline constexpr uint32_t FeatureMask(Program program) {
@@ -61,9 +63,11 @@ inline constexpr uint32_t FeatureMask(Program program) {
 inline constexpr uint32_t kFeaturesPerPixel = kFeatureTexture | kFeatureWave | kFeatureGlow;
 
 /// Whether the program is built in the variant `features`: only parts it has, a face's light
-/// once per face only where no part of `kFeaturesPerPixel` is on, and floors only of flat faces.
+/// once per face only where no part of `kFeaturesPerPixel` is on, floors only of flat faces, and
+/// the sky's clouds only above the horizon.
 inline constexpr bool IsVariant(Program program, uint32_t features) {
     if (features & ~FeatureMask(program)) return false;
+    if ((features & kFeatureClouds) && (features & kFeatureBelowHorizon)) return false;
     if ((features & kFeatureFloors) && !(features & kFeatureFlat)) return false;
     return !(features & kFeatureFlat) || !(features & kFeaturesPerPixel);
 }

@@ -14,6 +14,7 @@ std::array<SkyRegion, 2> SplitSkyAtHorizon(const Matrix4x4& viewProjection, Vect
         below.count = 3;
         return regions;
     }
+    below.below = true;
     // The far plane's point under a screen position, in homogeneous world coordinates, is affine
     // in that position; so is its height above the eye times its w, whose sign is fixed.
     const Matrix4x4 inv = viewProjection.inverse();

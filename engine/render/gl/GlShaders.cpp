@@ -453,17 +453,31 @@ float Cloud(vec2 q, float aa) {
 }
 #endif
 void main() {
-    vec3 dir = normalize(vDirection);
-    float y = dir.y;
+    // Only the height of the unit direction where neither the sun nor the clouds need the rest.
+    float unit = inversesqrt(dot(vDirection, vDirection));
+    float y = vDirection.y * unit;
     // Above the horizon towards the zenith by |y|^0.55, below it towards the bottom colour by
-    // |y|^0.45: one polynomial in sqrt|y| with the side's coefficients, within 0.0034 of pow,
-    // which costs a software rasteriser several times as much (and it evaluates both arms of
-    // a branch, so the side picks coefficients, not code).
-    bool above = y > 0.0;
+    // |y|^0.45: one polynomial in sqrt|y| within 0.0034 of pow, which costs a software
+    // rasteriser several times as much. A region of one side (clouds only lie above) has the
+    // side's coefficients built in; one on both sides picks them per pixel.
     float s = sqrt(abs(y));
+#if defined(KW_BELOW_HORIZON)
+    const vec4 k = vec4(1.33761, -1.09445, 1.71989, -1.42402);
+    const float k5 = 0.46145;
+    vec3 far = uSkyBottom.rgb;
+#elif defined(KW_CLOUDS)
+    const vec4 k = vec4(0.73822, 0.73825, -1.04911, 0.84011);
+    const float k5 = -0.26773;
+    vec3 far = uSkyTop.rgb;
+#else
+    bool above = y > 0.0;
     vec4 k = above ? vec4(0.73822, 0.73825, -1.04911, 0.84011) : vec4(1.33761, -1.09445, 1.71989, -1.42402);
-    float ramp = s * (k.x + s * (k.y + s * (k.z + s * (k.w + s * (above ? -0.26773 : 0.46145)))));
-    vec3 c = mix(uSkyHorizon.rgb, above ? uSkyTop.rgb : uSkyBottom.rgb, ramp);
+    float k5 = above ? -0.26773 : 0.46145;
+    vec3 far = above ? uSkyTop.rgb : uSkyBottom.rgb;
+#endif
+    float ramp = s * (k.x + s * (k.y + s * (k.z + s * (k.w + s * k5))));
+    vec3 c = mix(uSkyHorizon.rgb, far, ramp);
+    vec3 dir = vDirection * unit;
 #ifdef KW_SUN
     float sun = max(dot(dir, -uSunDirection), 0.0);
     float sun4 = sun * sun;

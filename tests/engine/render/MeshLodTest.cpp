@@ -147,7 +147,8 @@ TEST(MeshLodTest, ARoundPieceIsCutByItsSizeOnScreenNeverBelowTheMinimum) {
         GameObject& go = h.world().CreateObject("Piece");
         go.transform().SetPosition({0, 0, 30});
         const bool sphere = std::string(c.shape) == "Sphere";
-        auto mesh = sphere ? Primitives::Sphere(c.radius) : Primitives::Cylinder(c.radius, 2 * c.radius);
+        auto mesh = sphere ? Primitives::Sphere(c.radius, 24, 16, Primitives::StandIns::BySize)
+                           : Primitives::Cylinder(c.radius, 2 * c.radius, 24, Primitives::StandIns::BySize);
         go.AddComponent<MeshRenderer>(mesh, Material::Toon(Color::white())).isStatic = c.isStatic;
         h.Step();
         EXPECT_EQ(h.world().GetSystem<RenderSystem>()->stats().triangles, c.triangles)
@@ -159,7 +160,10 @@ TEST(MeshLodTest, ARoundPieceIsCutByItsSizeOnScreenNeverBelowTheMinimum) {
 // Every stand-in of a sphere or a post spans the full mesh's box, so culling and the static
 // merge see one size, and is never cut into fewer than the minimum of sides.
 TEST(MeshLodTest, RoundStandInsKeepTheBoundsAndTheMinimumOfSides) {
-    for (const auto& mesh : {Primitives::Sphere(0.7f), Primitives::Cylinder(0.4f, 1.5f), Primitives::Sphere(2, 32, 16)}) {
+    constexpr auto bySize = Primitives::StandIns::BySize;
+    EXPECT_TRUE(Primitives::Sphere(0.7f)->lods.empty()); // only when asked for
+    for (const auto& mesh : {Primitives::Sphere(0.7f, 24, 16, bySize), Primitives::Cylinder(0.4f, 1.5f, 24, bySize),
+                             Primitives::Sphere(2, 32, 16, bySize)}) {
         ASSERT_FALSE(mesh->lods.empty()) << mesh->name;
         float finerPixels = 1e9f;
         for (const Mesh::Lod& lod : mesh->lods) {

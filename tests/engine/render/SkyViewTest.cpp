@@ -1,6 +1,7 @@
 // What of the sky and the sun a view can show. The sky's screen split at the horizon: every sky
 // pixel is drawn by exactly one region, the one with clouds exactly where the view points above
-// the horizon, and the two regions meet on the very same corners. The sun's glow and the water's
+// the horizon and the other exactly where it points below, and the two regions meet on the very
+// same corners. The sun's glow and the water's
 // glint: left out only of views where they would not show.
 #include "engine/math/Mathf.h"
 #include "engine/render/detail/SkySplit.h"
@@ -40,7 +41,7 @@ float ViewHeight(const Matrix4x4& inverse, Vector3 eye, Vector2 p) {
     return ViewDirection(inverse, eye, p).y;
 }
 
-TEST(SkySplit, EachPointOfTheScreenIsInOneRegionWithCloudsExactlyAboveTheHorizon) {
+TEST(SkySplit, EachPointOfTheScreenIsInOneRegionOfItsSideWithCloudsExactlyAboveTheHorizon) {
     struct Case {
         const char* name;
         Vector3 euler; // degrees: pitch (down is positive), yaw, roll
@@ -71,6 +72,7 @@ TEST(SkySplit, EachPointOfTheScreenIsInOneRegionWithCloudsExactlyAboveTheHorizon
                 ASSERT_NE(inAbove, inBelow) << c.name << " at " << p.x << ", " << p.y;
                 const SkyRegion& r = inAbove ? regions[0] : regions[1];
                 ASSERT_EQ(r.clouds, height > 0) << c.name << " at " << p.x << ", " << p.y;
+                ASSERT_EQ(r.below, height < 0) << c.name << " at " << p.x << ", " << p.y;
                 ++checked;
             }
         EXPECT_GT(checked, 1600) << c.name;
@@ -105,6 +107,7 @@ TEST(SkySplit, WithoutCloudsOneTriangleWithoutCloudsCoversTheScreen) {
     ASSERT_EQ(regions[0].count + regions[1].count, 3);
     const SkyRegion& r = regions[0].count ? regions[0] : regions[1];
     EXPECT_FALSE(r.clouds);
+    EXPECT_FALSE(r.below); // on both sides of the horizon
     for (Vector2 corner : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{1, 1}, Vector2{-1, 1}, Vector2{0, 0}})
         EXPECT_TRUE(Inside(r, corner)) << corner.x << ", " << corner.y;
 }

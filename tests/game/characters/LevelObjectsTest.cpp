@@ -174,8 +174,10 @@ TEST(LevelObjects, PrimitivesBuildTheirMeshColliderAndBody) {
         {"Box", "Static", false, engine::ColliderShape::Box, true},
         {"Box", "Kinematic", true, engine::ColliderShape::Box, true},
         {"Sphere", "Dynamic", false, engine::ColliderShape::Sphere, true},
+        {"Sphere", "Static", false, engine::ColliderShape::Sphere, true},
         {"Ramp", "Static", false, engine::ColliderShape::Mesh, true},
         {"Cylinder", "Static", false, engine::ColliderShape::Mesh, true},
+        {"Cylinder", "Kinematic", false, engine::ColliderShape::Mesh, true},
         {"Rail", "Static", false, engine::ColliderShape::Mesh, true},
         {"Creature", "Static", false, engine::ColliderShape::Mesh, false},
         {"Water", "Static", false, engine::ColliderShape::Mesh, false},
@@ -195,7 +197,12 @@ TEST(LevelObjects, PrimitivesBuildTheirMeshColliderAndBody) {
         holder.SetActive(true);
         SCOPED_TRACE(k.shape);
         EXPECT_TRUE(p.built());
-        EXPECT_NE(go.GetComponent<engine::MeshRenderer>(), nullptr);
+        const auto* renderer = go.GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        // A round piece that moves draws on its own, with stand-ins for when it is small on
+        // screen; a static one is merged and draws in full, so it builds none.
+        const bool round = std::string(k.shape) == "Sphere" || std::string(k.shape) == "Cylinder";
+        if (round) { EXPECT_EQ(!renderer->mesh->lods.empty(), std::string(k.motion) != "Static") << k.motion; }
         engine::Collider* c = go.GetComponent<engine::Collider>();
         ASSERT_EQ(c != nullptr, k.solid);
         if (c) {
