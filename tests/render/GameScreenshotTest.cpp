@@ -20,12 +20,14 @@ using testsupport::ReadPicture;
 
 /// Plays the phone profile's first level: the play button sits at the bottom centre of the
 /// menu (540, 360 in pixels from the bottom-left) once the boot scene is gone.
-testsupport::ProcessResult Shoot(const testsupport::TempDir& dir, const std::string& png) {
+testsupport::ProcessResult Shoot(const testsupport::TempDir& dir, const std::string& png,
+                                 const std::vector<std::string>& extra = {}) {
     const std::string script = dir.path + "/play.script";
     std::ofstream(script) << "6.0 press 540 360\n6.1 release 540 360\n";
-    return testsupport::RunProcess({testsupport::KwimboBinary(), "--data-dir", dir.path + "/data", "--device", "phone",
-                                    "--seed", "1", "--script", script, "--screenshot", png, "--at", "12"},
-                                   120);
+    std::vector<std::string> argv{testsupport::KwimboBinary(), "--data-dir", dir.path + "/data", "--device", "phone",
+                                  "--seed", "1", "--script", script, "--screenshot", png, "--at", "12"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return testsupport::RunProcess(argv, 120);
 }
 
 TEST(GameScreenshot, TheFirstLevelIsDrawnWithSkyLevelAndCreatureAndRepeatsExactly) {
@@ -64,6 +66,23 @@ TEST(GameScreenshot, TheFirstLevelIsDrawnWithSkyLevelAndCreatureAndRepeatsExactl
     for (size_t i = 0; i < p.rgba.size(); i += 4)
         if (std::memcmp(&p.rgba[i], &q.rgba[i], 3) != 0) ++differing;
     EXPECT_LT(differing, 50u);
+}
+
+// A capture is drawn at full resolution unless --render-scale asks otherwise: then the picture
+// is still of the screen's size, its world softened from the lower resolution.
+TEST(GameScreenshot, RenderScaleFlagDrawsTheWorldAtThatScale) {
+    testsupport::TempDir full, half;
+    auto r = Shoot(full, full.path + "/full.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto r2 = Shoot(half, half.path + "/half.png", {"--render-scale", "0.5"});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    const Picture p = ReadPicture(full.path + "/full.png"), q = ReadPicture(half.path + "/half.png");
+    ASSERT_EQ(q.w, p.w);
+    ASSERT_EQ(q.h, p.h);
+    size_t differing = 0;
+    for (size_t i = 0; i < p.rgba.size(); i += 4)
+        if (std::memcmp(&p.rgba[i], &q.rgba[i], 3) != 0) ++differing;
+    EXPECT_GT(differing, 10000u) << "every edge of the world is softer";
 }
 
 } // namespace
