@@ -3,7 +3,9 @@
 /// baked into one mesh on one renderer when the level starts, so the scenery costs one draw and
 /// one outline hull however many pieces it has. The pieces' own renderers are removed; what
 /// draws with another shader (the water) or is no mesh (labels) is left as it is. Nothing in
-/// the scenery is solid, so it never changes how a race runs.
+/// the scenery is solid, so it never changes how a race runs. The outline hull leaves out what
+/// lies deep under murky water (`engine::Mesh::outlineHull`), where it would only draw a faint
+/// line through the water.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Renderer.h"
