@@ -33,6 +33,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     _bounds = other._bounds;
     _flatFaces = other._flatFaces;
     lods.clear();
+    outlineHull.reset();
     ++_version;
     return *this;
 }
@@ -44,6 +45,7 @@ void Mesh::MarkChanged() {
 
 void Mesh::MarkVerticesChanged() {
     lods.clear();
+    outlineHull.reset();
     if (vertices.empty()) {
         _bounds = {};
     } else {
@@ -118,6 +120,20 @@ void Mesh::AppendTransformed(const Mesh& other, const Matrix4x4& transform, Colo
     }
     for (uint32_t i : other.indices)
         indices.push_back(base + i);
+}
+
+std::shared_ptr<Mesh> Mesh::CopyOutside(const Bounds& box) const {
+    auto out = std::make_shared<Mesh>(*this);
+    const auto inside = [&](uint32_t i) {
+        const Vector3 d = vertices[i].position - box.center;
+        return std::fabs(d.x) <= box.extents.x && std::fabs(d.y) <= box.extents.y && std::fabs(d.z) <= box.extents.z;
+    };
+    out->indices.clear();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        if (!inside(indices[i]) || !inside(indices[i + 1]) || !inside(indices[i + 2]))
+            out->indices.insert(out->indices.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    out->MarkChanged();
+    return out;
 }
 
 // Vertices at the same place (hard edges split them) share one outline direction, so the

@@ -57,6 +57,10 @@ public:
     /// is drawn. Copies leave them out and editing (MarkChanged, MarkVerticesChanged) drops
     /// them, so they never stand in for a shape the mesh no longer has.
     std::vector<Lod> lods;
+    /// Drawn as this mesh's outline hull in its place (a part of it, e.g. `CopyOutside` of
+    /// where the hull would not show); null: the mesh itself. Copies leave it out and editing
+    /// drops it.
+    std::shared_ptr<const Mesh> outlineHull;
 
     /// Recomputes `bounds()` and the outline normals and bumps the version: call after editing.
     void MarkChanged();
@@ -74,6 +78,10 @@ public:
     /// so it draws as `other` drawn with that model matrix and colour would. Allocates only when
     /// the vectors must grow.
     void AppendTransformed(const Mesh& other, const Matrix4x4& transform, Color tint = Color::white());
+    /// A copy without the triangles lying wholly inside `box` (mesh space). Every vertex is kept,
+    /// so the copy has the same bounds and outline normals: as an `outlineHull` it grows exactly
+    /// as this mesh's hull does where it is kept.
+    std::shared_ptr<Mesh> CopyOutside(const Bounds& box) const;
 
     const Bounds& bounds() const { return _bounds; }
     /// Every triangle's three vertices share one normal and one colour, so a face's light is

@@ -623,6 +623,10 @@ void RenderSystem::Impl::BuildCamera(RenderSystem& rs, Camera& cam) {
             hull.program = Program::Outline;
             hull.cullFront = true;
             hull.texture = nullptr;
+            if (mesh.outlineHull) {
+                hull.mesh = mesh.outlineHull.get();
+                hull.indexCount = static_cast<uint32_t>(hull.mesh->indices.size());
+            }
             if (look.secondOutline && g.width2 > 0) {
                 hull.uniforms.outlineWidth = g.width2 * look.outlineScale;
                 hull.uniforms.outlineColor = g.outline2;

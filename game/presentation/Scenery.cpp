@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Pobbin::Game {
@@ -24,6 +25,47 @@ void CollectPieces(engine::Transform& t, std::vector<engine::MeshRenderer*>& out
             out.push_back(r);
         CollectPieces(*child, out);
     }
+}
+
+/// Water at least this opaque shows what lies deep under it only as a faint tint.
+constexpr float kMurkyWater = 0.8f;
+
+/// The murky water surfaces below `t`.
+void CollectMurkyWater(engine::Transform& t, std::vector<engine::MeshRenderer*>& out) {
+    for (engine::Transform* child : t.children()) {
+        engine::GameObject& go = child->gameObject();
+        if (!go.activeSelf()) continue;
+        if (auto* r = go.GetComponent<engine::MeshRenderer>(); r && r->enabled() && r->mesh && r->sharedMaterial &&
+                                                             r->sharedMaterial->shader().kind() == engine::ShaderKind::Water &&
+                                                             r->sharedMaterial->color().a >= kMurkyWater)
+            out.push_back(r);
+        CollectMurkyWater(*child, out);
+    }
+}
+
+/// Metres under a water surface below which the hull is left out: well past the surface's
+/// waves (about 0.16 m) and the few pixels a hull grows, and past the islets' pads (0.7 m
+/// deep), whose faint outline through the water stays whole.
+constexpr float kHullUnderWater = 3.0f;
+
+/// The box (in the space `toLocal` maps into) of what lies more than kHullUnderWater under the
+/// water surface `water`: its horizontal extent, from far below up to that depth.
+engine::Bounds DeepUnder(const engine::MeshRenderer& water, const engine::Matrix4x4& toLocal) {
+    const engine::Bounds& b = water.mesh->bounds();
+    const engine::Matrix4x4 m = toLocal * water.transform().localToWorldMatrix();
+    engine::Vector3 lo, hi;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vector3 p = m.MultiplyPoint3x4(b.center + engine::Vector3((corner & 1) ? b.extents.x : -b.extents.x,
+                                                                                   (corner & 2) ? b.extents.y : -b.extents.y,
+                                                                                   (corner & 4) ? b.extents.z : -b.extents.z));
+        if (corner == 0) lo = hi = p;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    // The lowest point of the surface, so a tilted one is reckoned where it is deepest.
+    const float top = lo.y - kHullUnderWater, bottom = top - 1e4f;
+    return {{(lo.x + hi.x) * 0.5f, (top + bottom) * 0.5f, (lo.z + hi.z) * 0.5f},
+            {(hi.x - lo.x) * 0.5f, (top - bottom) * 0.5f, (hi.z - lo.z) * 0.5f}};
 }
 
 } // namespace
@@ -46,6 +88,18 @@ void Scenery::Bake() {
     }
     baked->MarkChanged();
     _pieces = static_cast<int>(pieces.size());
+    // Deep under murky water an outline only draws a faint line through it: the hull leaves out
+    // what lies there (the hills' lower parts), fewer triangles for the same picture. The
+    // surface stays whole: it tints the water.
+    std::vector<engine::MeshRenderer*> waters;
+    CollectMurkyWater(transform(), waters);
+    std::shared_ptr<engine::Mesh> hull;
+    for (const engine::MeshRenderer* water : waters)
+        hull = (hull ? *hull : *baked).CopyOutside(DeepUnder(*water, toLocal));
+    if (hull && hull->triangleCount() < baked->triangleCount()) {
+        hull->name = "Scenery hull";
+        baked->outlineHull = std::move(hull);
+    }
     // Matte: a highlight on a hill tens of metres wide would be a pale disc, not a glint.
     auto material = engine::Material::Toon(engine::Color::white(), "Scenery");
     material->SetFloat("_Gloss", 0.0f);

@@ -176,9 +176,12 @@ inline DemoScene BuildDemoScene(World& w, int creatureCount = 6) {
             baked->AppendTransformed(*p.mesh, Matrix4x4::TRS(p.at, Quaternion::identity(), Vector3::one()),
                                      Hex(p.colour));
         baked->MarkChanged();
+        // Its outline hull leaves out what lies more than 3 m under the water, as the game's does.
+        baked->outlineHull = baked->CopyOutside({{0, -1.5f - 3.0f - 500.0f, 0}, {200, 500, 200}});
         auto matte = Material::Toon(Color::white(), "Scenery");
         matte->SetFloat("_Gloss", 0.0f);
-        Solid(w, "Scenery", baked, matte, {});
+        // Drawn on its own, not merged, as the game's baked scenery is.
+        Solid(w, "Scenery", baked, matte, {}).GetComponent<MeshRenderer>()->isStatic = false;
     }
 
     // Creatures: body, face, name label, blob shadow.

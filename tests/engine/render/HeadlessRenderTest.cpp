@@ -53,6 +53,21 @@ TEST_F(HeadlessScene, ComponentsAddTheHeadlessRenderSystemAndCameraMainFindsTheT
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// A mesh with an outline hull of its own: the hull pass draws that part, the surface the whole.
+TEST_F(HeadlessScene, AMeshsOwnOutlineHullIsWhatTheHullPassDraws) {
+    auto sphere = Primitives::Sphere(1.0f);
+    sphere->outlineHull = sphere->CopyOutside({{0, -10.5f, 0}, {5, 10, 5}}); // the part above y = -0.5
+    const int whole = static_cast<int>(sphere->triangleCount()), hull = static_cast<int>(sphere->outlineHull->triangleCount());
+    ASSERT_LT(hull, whole);
+    h.world().CreateObject("Ball").AddComponent<MeshRenderer>(sphere, toon);
+    h.Step();
+    EXPECT_EQ(rs().stats().outlineTriangles, hull);
+    EXPECT_EQ(rs().stats().triangles, whole + hull);
+    sphere->MarkChanged(); // an edited mesh drops its hull part, which no longer fits it
+    h.Step();
+    EXPECT_EQ(rs().stats().outlineTriangles, whole);
+}
+
 // One toon mesh is an outline hull and the surface; the sky adds one draw.
 TEST_F(HeadlessScene, DrawCountsFollowOutlinesSkyAndCulling) {
     MeshRenderer& visible = Cube({0, 0, 0});

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -194,3 +196,38 @@ TEST(PrimitivesTest, FlatFacesHoldOnlyWhileEveryTriangleSharesItsNormalAndColour
     copy.MarkVerticesChanged();
     EXPECT_FALSE(copy.flatFaces());
 }
+
+namespace {
+
+// A part of a mesh for its outline hull: the triangles wholly inside the box go, those reaching
+// out of it stay, and every vertex stays, so the part has the mesh's bounds and grows along the
+// same outline normals.
+TEST(PrimitivesTest, CopyOutsideLeavesOutOnlyTrianglesWhollyInTheBox) {
+    auto sphere = Primitives::Sphere(2.0f);
+    const Bounds below{{0, -51.0f, 0}, {10, 50, 10}}; // everything under y = -1
+    auto part = sphere->CopyOutside(below);
+    ASSERT_EQ(part->vertices.size(), sphere->vertices.size());
+    EXPECT_LT(part->triangleCount(), sphere->triangleCount());
+    EXPECT_GT(part->triangleCount(), sphere->triangleCount() / 2);
+    for (size_t i = 0; i < sphere->vertices.size(); ++i)
+        EXPECT_EQ(part->vertices[i].outlineNormal, sphere->vertices[i].outlineNormal) << i;
+    EXPECT_EQ(part->bounds().center, sphere->bounds().center);
+    EXPECT_EQ(part->bounds().extents, sphere->bounds().extents);
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> kept;
+    for (size_t i = 0; i + 2 < part->indices.size(); i += 3)
+        kept.insert({part->indices[i], part->indices[i + 1], part->indices[i + 2]});
+    size_t gone = 0;
+    for (size_t i = 0; i + 2 < sphere->indices.size(); i += 3) {
+        const uint32_t a = sphere->indices[i], b = sphere->indices[i + 1], c = sphere->indices[i + 2];
+        const float top = std::max({sphere->vertices[a].position.y, sphere->vertices[b].position.y,
+                                    sphere->vertices[c].position.y});
+        EXPECT_EQ(kept.count({a, b, c}) == 0, top < -1.0f) << "triangle " << i / 3 << " reaching to y " << top;
+        gone += kept.count({a, b, c}) == 0;
+    }
+    EXPECT_EQ(gone + part->triangleCount(), sphere->triangleCount());
+    // A box round the whole mesh leaves nothing; one beside it leaves all.
+    EXPECT_EQ(sphere->CopyOutside({{}, {3, 3, 3}})->triangleCount(), 0u);
+    EXPECT_EQ(sphere->CopyOutside({{10, 0, 0}, {3, 3, 3}})->triangleCount(), sphere->triangleCount());
+}
+
+} // namespace

@@ -5,12 +5,16 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "game/characters/PrimitiveBody.h"
 #include "game/presentation/Scenery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -82,6 +86,68 @@ TEST(Scenery, BakesItsPiecesIntoOneMeshInTheirPlacesTurnsAndColours) {
     EXPECT_EQ(furthest([](Vector3 p) { return p.x; }), Color::red());
     EXPECT_EQ(furthest([](Vector3 p) { return p.y; }), Color::green());
     EXPECT_EQ(furthest([](Vector3 p) { return p.z; }), Color::blue());
+}
+
+// Deep under the water the outline hull leaves the hills out; the surface keeps them (it tints the
+// water), and so does the hull of a hill beyond the water's edge.
+TEST(Scenery, ItsOutlineHullLeavesOutOnlyWhatLiesDeepUnderTheWater) {
+    engine::Harness h;
+    engine::GameObject& root = h.world().CreateObject("Scenery");
+    root.SetActive(false);
+    auto piece = [&](Vector3 at, const char* shape, Vector3 size) {
+        engine::GameObject& go = h.world().CreateObject(shape, &root.transform());
+        go.transform().SetPosition(at);
+        auto& body = go.AddComponent<PrimitiveBody>();
+        body.shape = shape;
+        body.size = size;
+        body.solid = false;
+    };
+    piece({0, -1, 0}, "Water", {50, 1, 50}); // x and z from -25 to 25
+    piece({0, -6, 0}, "Sphere", {20, 0, 0});
+    piece({60, -6, 0}, "Sphere", {20, 0, 0}); // beyond the water's edge
+    auto& scenery = root.AddComponent<Scenery>();
+    root.SetActive(true);
+    h.Step();
+    ASSERT_NE(scenery.renderer(), nullptr);
+    const engine::Mesh& mesh = *scenery.renderer()->mesh;
+    ASSERT_NE(mesh.outlineHull, nullptr);
+    const engine::Mesh& hull = *mesh.outlineHull;
+    ASSERT_EQ(hull.vertices.size(), mesh.vertices.size());
+    EXPECT_EQ(mesh.triangleCount(), 2 * engine::Primitives::Sphere(10)->triangleCount());
+
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> kept;
+    for (size_t i = 0; i + 2 < hull.indices.size(); i += 3)
+        kept.insert({hull.indices[i], hull.indices[i + 1], hull.indices[i + 2]});
+    size_t gone = 0;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vector3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                      c = mesh.vertices[mesh.indices[i + 2]].position;
+        const bool deep = std::max({a.y, b.y, c.y}) < -1 - 3.0f && std::max({a.x, b.x, c.x}) <= 25;
+        const bool left = kept.count({mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]}) == 0;
+        EXPECT_EQ(left, deep) << "triangle " << i / 3 << " at " << a.x << ", " << a.y;
+        gone += left;
+    }
+    EXPECT_GT(gone, mesh.triangleCount() / 5);
+
+    // Under clear water the whole hull shows.
+    engine::GameObject& clearRoot = h.world().CreateObject("Clear scenery");
+    clearRoot.SetActive(false);
+    engine::GameObject& pool = h.world().CreateObject("Water", &clearRoot.transform());
+    auto& water = pool.AddComponent<PrimitiveBody>();
+    water.shape = "Water";
+    water.size = {50, 1, 50};
+    water.color = Color(0.3f, 0.6f, 0.9f, 0.3f);
+    engine::GameObject& hill = h.world().CreateObject("Hill", &clearRoot.transform());
+    hill.transform().SetPosition({0, -6, 0});
+    auto& round = hill.AddComponent<PrimitiveBody>();
+    round.shape = "Sphere";
+    round.size = {20, 0, 0};
+    round.solid = false;
+    auto& clear = clearRoot.AddComponent<Scenery>();
+    clearRoot.SetActive(true);
+    h.Step();
+    ASSERT_NE(clear.renderer(), nullptr);
+    EXPECT_EQ(clear.renderer()->mesh->outlineHull, nullptr);
 }
 
 } // namespace
