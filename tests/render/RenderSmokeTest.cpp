@@ -1023,7 +1023,9 @@ TEST_P(GlScene, MergedFloorsKeepTheHighlightWhereTheyCatchTheSun) {
         const Frame apart = frameWith(false, 1);
         const Frame merged = frameWith(true, 1);
         EXPECT_LE(Differing(apart, merged), 8);
-        if (sun.z < 0) EXPECT_GT(Differing(matte, apart), 50); // the highlight is in the picture
+        if (sun.z < 0) {
+            EXPECT_GT(Differing(matte, apart), 50); // the highlight is in the picture
+        }
     }
 }
 
