@@ -60,7 +60,13 @@ bool RenderScale::Update(float intervalMs, bool counts) {
             _windowsToRise = std::min(_windowsToRise * 2, _desc.maxWindowsToRise);
             _justRose = false;
         }
-        return Set(_scale - _desc.step);
+        // As far down as the window's frames ask at once, taking the whole interval to follow
+        // the pixel count (the rest of the frame does not shrink, so this never drops too far),
+        // and at least a step: a race starting far over budget is not left stuttering for a
+        // window per step.
+        const double fits = _scale * std::sqrt(_desc.budgetMs / std::max(meanMs, 1e-3));
+        const int steps = std::max(1, static_cast<int>(std::ceil((_scale - fits) / _desc.step - 1e-3)));
+        return Set(_scale - static_cast<float>(steps) * _desc.step);
     }
     if (over > 0) { // in budget but without headroom: hold
         _goodWindows = 0;

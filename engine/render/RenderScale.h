@@ -7,7 +7,8 @@
 ///   ...each frame: if (scale.Update(intervalMs, counts)) render.SetRenderScale(scale.scale());
 ///
 /// Frames are judged in windows of `windowFrames` counted frames. A window with more than
-/// `overFramesToDrop` frames over budget steps the scale down at once; it steps back up only
+/// `overFramesToDrop` frames over budget steps the scale down at once, by as many steps as its
+/// mean interval says the drawing needs to fit (at least one); it steps back up only
 /// after `windowsToRise` windows in a row with no frame over budget whose mean, grown by the
 /// pixel count of the next step, still leaves `riseHeadroom` of the budget free. A rise that
 /// is taken back by a drop doubles the wait before the next rise, so the scale settles instead

@@ -139,6 +139,7 @@ struct RenderSystem::Impl {
     std::vector<detail::PipelineState> toPrepare;
     size_t prepared = 0;
     bool listedPreparations = false;
+    bool preparedScaledCompose = false;
 
     struct Ids {
         int color = PropertyToID("_Color"), color2 = PropertyToID("_Color2"),
@@ -1226,6 +1227,16 @@ std::vector<detail::PipelineState> PipelinesToPrepare(const Texture2D* font) {
         list.push_back({Program::Sprite, 0, true, false, scene, font});
         list.push_back({Program::Sprite, detail::kFeatureTextOutline, true, false, scene, font});
     }
+    // The world's pipelines (the depth-tested ones) once more for the target of a world drawn
+    // below full resolution, after the window's: the first frame at a lower scale would
+    // otherwise wait a tenth of a second for them.
+    const size_t inWindow = list.size();
+    for (size_t i = 0; i < inWindow; ++i)
+        if (list[i].depthTest) {
+            PipelineState scaled = list[i];
+            scaled.scaledWorld = true;
+            list.push_back(scaled);
+        }
     return list;
 }
 
@@ -1239,8 +1250,17 @@ bool RenderSystem::PrepareShaders(int count) {
         impl.toPrepare = PipelinesToPrepare(font ? font->texture().get() : nullptr);
         impl.listedPreparations = true;
     }
-    for (int i = 0; i < count && impl.prepared < impl.toPrepare.size(); ++i)
+    for (int i = 0; i < count && impl.prepared < impl.toPrepare.size(); ++i) {
+        if (!impl.preparedScaledCompose) {
+            // First, while the game's first picture stands still anyway: it takes the driver a
+            // tenth of a second. It writes a few pixels of the back buffer, so the frame waiting
+            // there is shown before.
+            PresentWaitingFrame();
+            impl.backend->PrepareScaledCompose();
+            impl.preparedScaledCompose = true;
+        }
         impl.backend->Prepare(impl.toPrepare[impl.prepared++]);
+    }
     return impl.prepared >= impl.toPrepare.size();
 }
 

@@ -123,6 +123,9 @@ struct PipelineState {
     uint32_t features = 0;
     bool blend = false, depthWrite = true, depthTest = true;
     const Texture2D* texture = nullptr; ///< null: white
+    /// Into the target a world drawn below full resolution goes to, not the window: its pixel
+    /// formats differ, and the driver builds each pipeline per format.
+    bool scaledWorld = false;
 };
 
 /// What the render system asks of a GPU (or of nothing, for the headless twin).
@@ -146,6 +149,10 @@ public:
     virtual void EndFrame() = 0;
     /// Makes the driver build `state`'s pipeline by a draw that covers no pixel; between frames.
     virtual void Prepare(const PipelineState& state) = 0;
+    /// Makes the driver build the stretch of a world drawn below full resolution into the
+    /// window, by a real copy of a few pixels into the back buffer: between frames, with no
+    /// frame waiting to be shown (the next frame draws over them).
+    virtual void PrepareScaledCompose() {}
     virtual void Present() = 0;
     /// Hands the frame's commands to the driver without waiting for them (a threaded software
     /// rasteriser starts on them).

@@ -75,6 +75,7 @@ public:
         glDeleteBuffers(4, bufs);
         DeleteTarget(_frame);
         DeleteTarget(_world);
+        DeleteTarget(_prepareWorld);
         if (_white) glDeleteTextures(1, &_white);
     }
 
@@ -288,9 +289,15 @@ public:
     void Prepare(const PipelineState& state) override {
         _window.MakeCurrent();
         _camera = nullptr; // the last frame's camera uniforms stay as they are
-        // Into the window's framebuffer, as a shown frame draws: its format is part of the
-        // pipeline. The scissor box is empty, so no pixel is touched.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Into the window's framebuffer, as a shown frame draws, or into a target of the scaled
+        // world's formats: the formats are part of the pipeline. The scissor box is empty, so
+        // no pixel is touched.
+        if (state.scaledWorld) {
+            EnsureTarget(_prepareWorld, 1, 1, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, _prepareWorld.fbo);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
         UseProgram(state.program, state.features);
@@ -313,6 +320,16 @@ public:
         glBindVertexArray(0);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
+    }
+
+    void PrepareScaledCompose() override {
+        _window.MakeCurrent();
+        EnsureTarget(_prepareWorld, 1, 1, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _prepareWorld.shown());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Stretched, as the compose is: a same-size copy takes another path in the driver.
+        glBlitFramebuffer(0, 0, 1, 1, 0, 0, 2, 2, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void Flush() override { glFlush(); }
@@ -669,6 +686,7 @@ private:
     Target _frame;
     /// The world cameras' target at a render scale below 1.
     Target _world;
+    Target _prepareWorld; ///< 1x1, of the world target's formats: pipelines are prepared in it
     int _frameWidth = 0, _frameHeight = 0; ///< of the frame being drawn
     int _viewWidth = 0, _viewHeight = 0;   ///< of the target being drawn into
     bool _scaled = false;   ///< the frame's world draws into `_world`

@@ -52,7 +52,9 @@ TEST(RenderScale, IntervalSequencesLeadToTheseScales) {
     const Case cases[] = {
         {"in budget stays at full resolution", {{600, 15.0f}}, 1.0f},
         {"a 60 Hz display's refresh is in budget", {{600, 1000.0f / 60.0f}}, 1.0f},
-        {"one window over budget steps down once", {{30, 25.0f}}, 0.9f},
+        {"one window a little over budget steps down once", {{30, 20.0f}}, 0.9f},
+        {"one window well over budget steps down as far as its pixels ask", {{30, 25.0f}}, 0.8f},
+        {"one window far over budget drops to the floor at once", {{30, 40.0f}}, 0.6f},
         {"a window not yet full changes nothing", {{29, 40.0f}}, 1.0f},
         {"long over budget stops at the floor", {{2000, 40.0f}}, 0.6f},
         {"two slow frames a window are not the drawing", Spiky(20, 14.0f, 35.0f, 2), 1.0f},
@@ -60,10 +62,10 @@ TEST(RenderScale, IntervalSequencesLeadToTheseScales) {
         {"frames left out do not count however slow", {{600, 200.0f, false}}, 1.0f},
         {"frames left out do not fill a window", {{20, 40.0f}, {100, 40.0f, false}, {9, 40.0f}}, 1.0f},
         {"clear headroom recovers step by step to full", {{2000, 40.0f}, {2000, 6.0f}}, 1.0f},
-        {"recovering needs three clean windows", {{34, 25.0f}, {89, 6.0f}}, 0.9f},
-        {"three clean windows recover one step", {{34, 25.0f}, {90, 6.0f}}, 1.0f},
-        {"in budget without headroom holds", {{34, 25.0f}, {3000, 12.5f}}, 0.9f},
-        {"a slow frame in each window holds", Then({{34, 25.0f}}, Spiky(100, 6.0f, 30.0f, 1)), 0.9f},
+        {"recovering needs three clean windows", {{34, 20.0f}, {89, 6.0f}}, 0.9f},
+        {"three clean windows recover one step", {{34, 20.0f}, {90, 6.0f}}, 1.0f},
+        {"in budget without headroom holds", {{34, 20.0f}, {3000, 12.5f}}, 0.9f},
+        {"a slow frame in each window holds", Then({{34, 20.0f}}, Spiky(100, 6.0f, 30.0f, 1)), 0.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +90,8 @@ TEST(RenderScale, StaysWithinItsFloorAndCeiling) {
     EXPECT_FLOAT_EQ(Feed(wide, {{3000, 60.0f}}), 0.9f);
 }
 
-// A drawing cost that grows with the pixel count settles on one scale: the frames at the step
-// above were over budget, so the prediction from the step below never asks for it back.
+// A drawing cost that grows with the pixel count settles on one scale, reached in one drop: the
+// frames at the step above would be over budget, so the prediction never asks for it back.
 TEST(RenderScale, SettlesWhereTheDrawingFitsWithoutSwinging) {
     RenderScale scale;
     int changes = 0;
@@ -99,8 +101,8 @@ TEST(RenderScale, SettlesWhereTheDrawingFitsWithoutSwinging) {
         const float ms = 3.0f + 19.0f * s * s + (i % 200 == 0 ? 12.0f : 0.0f) + 0.5f * static_cast<float>(i % 3);
         changes += scale.Update(ms) ? 1 : 0;
     }
-    EXPECT_FLOAT_EQ(scale.scale(), 0.8f); // 0.9: 18.4 ms, over; 0.8: 15.2 ms
-    EXPECT_EQ(changes, 2);
+    EXPECT_FLOAT_EQ(scale.scale(), 0.8f); // 1.0: 22.5 ms; 0.9: 18.4 ms, over; 0.8: 15.2 ms
+    EXPECT_EQ(changes, 1);
 }
 
 // When a rise does not hold (here the frame is far cheaper just below full resolution than the
@@ -110,7 +112,7 @@ TEST(RenderScale, ARiseThatDoesNotHoldWaitsLongerEachTime) {
     std::vector<int> rises;
     for (int i = 0; i < 3000; ++i) {
         const float before = scale.scale();
-        scale.Update(before >= 1.0f ? 30.0f : 5.0f);
+        scale.Update(before >= 1.0f ? 18.0f : 5.0f); // over budget by one step's worth
         if (scale.scale() > before) rises.push_back(i);
     }
     ASSERT_GE(rises.size(), 4u);
