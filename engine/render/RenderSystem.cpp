@@ -1250,17 +1250,16 @@ bool RenderSystem::PrepareShaders(int count) {
         impl.toPrepare = PipelinesToPrepare(font ? font->texture().get() : nullptr);
         impl.listedPreparations = true;
     }
-    for (int i = 0; i < count && impl.prepared < impl.toPrepare.size(); ++i) {
-        if (!impl.preparedScaledCompose) {
-            // First, while the game's first picture stands still anyway: it takes the driver a
-            // tenth of a second. It writes a few pixels of the back buffer, so the frame waiting
-            // there is shown before.
-            PresentWaitingFrame();
-            impl.backend->PrepareScaledCompose();
-            impl.preparedScaledCompose = true;
-        }
-        impl.backend->Prepare(impl.toPrepare[impl.prepared++]);
+    if (!impl.preparedScaledCompose && impl.prepared < impl.toPrepare.size()) {
+        // First, while the game's first picture stands still anyway: it takes the driver a
+        // tenth of a second. It writes a few pixels of the back buffer, so the frame waiting
+        // there is shown before.
+        PresentWaitingFrame();
+        impl.backend->PrepareScaledCompose();
+        impl.preparedScaledCompose = true;
     }
+    for (int i = 0; i < count && impl.prepared < impl.toPrepare.size(); ++i)
+        impl.backend->Prepare(impl.toPrepare[impl.prepared++]);
     return impl.prepared >= impl.toPrepare.size();
 }
 

@@ -15,32 +15,29 @@ namespace Pobbin::Game {
 
 namespace {
 
-void CollectPieces(engine::Transform& t, std::vector<engine::MeshRenderer*>& out) {
+/// The enabled mesh renderers with a material below `t` (inactive branches left out) that
+/// `wanted` picks.
+template <typename Wanted>
+void CollectRenderers(engine::Transform& t, std::vector<engine::MeshRenderer*>& out, const Wanted& wanted) {
     for (engine::Transform* child : t.children()) {
         engine::GameObject& go = child->gameObject();
         if (!go.activeSelf()) continue;
         if (auto* r = go.GetComponent<engine::MeshRenderer>();
-            r && r->enabled() && r->mesh && r->sharedMaterial &&
-            r->sharedMaterial->shader().kind() == engine::ShaderKind::Toon)
+            r && r->enabled() && r->mesh && r->sharedMaterial && wanted(*r->sharedMaterial))
             out.push_back(r);
-        CollectPieces(*child, out);
+        CollectRenderers(*child, out, wanted);
     }
+}
+
+bool IsToon(const engine::Material& m) {
+    return m.shader().kind() == engine::ShaderKind::Toon;
 }
 
 /// Water at least this opaque shows what lies deep under it only as a faint tint.
 constexpr float kMurkyWater = 0.8f;
 
-/// The murky water surfaces below `t`.
-void CollectMurkyWater(engine::Transform& t, std::vector<engine::MeshRenderer*>& out) {
-    for (engine::Transform* child : t.children()) {
-        engine::GameObject& go = child->gameObject();
-        if (!go.activeSelf()) continue;
-        if (auto* r = go.GetComponent<engine::MeshRenderer>(); r && r->enabled() && r->mesh && r->sharedMaterial &&
-                                                             r->sharedMaterial->shader().kind() == engine::ShaderKind::Water &&
-                                                             r->sharedMaterial->color().a >= kMurkyWater)
-            out.push_back(r);
-        CollectMurkyWater(*child, out);
-    }
+bool IsMurkyWater(const engine::Material& m) {
+    return m.shader().kind() == engine::ShaderKind::Water && m.color().a >= kMurkyWater;
 }
 
 /// Metres under a water surface below which the hull is left out: well past the surface's
@@ -74,7 +71,7 @@ void Scenery::Bake() {
     if (_baked) return;
     _baked = true;
     std::vector<engine::MeshRenderer*> pieces;
-    CollectPieces(transform(), pieces);
+    CollectRenderers(transform(), pieces, IsToon);
     if (pieces.empty()) return;
 
     auto baked = std::make_shared<engine::Mesh>("Scenery");
@@ -92,7 +89,7 @@ void Scenery::Bake() {
     // what lies there (the hills' lower parts), fewer triangles for the same picture. The
     // surface stays whole: it tints the water.
     std::vector<engine::MeshRenderer*> waters;
-    CollectMurkyWater(transform(), waters);
+    CollectRenderers(transform(), waters, IsMurkyWater);
     std::shared_ptr<engine::Mesh> hull;
     for (const engine::MeshRenderer* water : waters)
         hull = (hull ? *hull : *baked).CopyOutside(DeepUnder(*water, toLocal));
